@@ -1,0 +1,27 @@
+// The game-changing steps of one frame of the play window, without drawing.
+// The play window interleaves them with its drawing; the simulator runs them
+// as they are. The order is the frame's order.
+#pragma once
+
+#include "engine/Global.h"
+#include "engine/Random.h"
+
+// Steps 2-4: whether Background must be copied over BackBuffer this frame
+// (RedrawBackground, loading or ending), then the iris: opening (and the level
+// set-up when it is fully open) or closing (and reading the next level).
+// The play window copies Background and draws the iris between the two calls.
+bool FrameNeedsBackgroundCopy();  // clears RedrawBackground
+void FrameAdvanceIris();
+
+// Steps 8, 10-12 in order: holes, hero, guards, guard touch.
+void FrameUpdateActors(TRandom& rng);
+
+// Drawing-time bookkeeping that changes the game:
+bool FrameShowsActors();       // guards and hero are drawn in this state
+bool FrameShowsHoles();        // holes are drawn in this state
+void FrameBlinkHero();         // step 6 blink counter; sets HeroVisible
+void FrameCountUpScore();      // step 8 of drawing: one portion of PendingScore
+int FrameGameOverImage();      // step 10: frame to draw (-1: none), then advances
+
+// A whole frame without drawing: what the simulator and benchmarks run.
+void RunFrame(TRandom& rng);

@@ -1,0 +1,33 @@
+// Level map set files: "Level Maps/<set>.lms", a headerless array of
+// 468-byte level records. Every read and write of a set goes through here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Global.h"
+
+constexpr int kLevelRecordSize = 468;
+
+// Folder holding the set files, with trailing separator; set at start.
+extern std::string LevelMapsFolder;
+
+// A set name is used as a file name; one that could leave the folder
+// (separators, "..", control characters, empty) is refused.
+bool IsSafeMapSetName(const std::string& name);
+std::string LevelFilePath(const std::string& setName);
+
+void EncodeLevel(const TLevelMap& level, std::uint8_t* bytes);  // 468 bytes
+void DecodeLevel(const std::uint8_t* bytes, TLevelMap& level);
+
+// Throws EInOutError when the file cannot be opened.
+int CountLevels(const std::string& setName);
+// False when record n cannot be read whole; dest is then untouched. Throws
+// EInOutError when the file cannot be opened at all.
+bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
+// Shows "Cannot find file: <set>.lms" through the host when it fails.
+void WriteLevel(const std::string& setName, int n, const TLevelMap& source);
+// Creates or truncates the set to no levels; throws EInOutError on failure.
+void CreateSet(const std::string& setName);
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels);

@@ -1,0 +1,48 @@
+// The player's settings and key bindings, stored whole as one 76-byte record
+// in "Cavewright.opt" in the program folder, and the names of keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kBindingCount = 16;
+constexpr int kOptionsSize = 76;
+
+// Modifier bits of a binding and of a key press.
+enum : std::uint8_t { kShiftBit = 1, kAltBit = 2, kCtrlBit = 4 };
+
+struct TKeyBinding {
+  std::uint8_t Shift = 0;  // 1 Shift, 2 Alt, 4 Ctrl
+  std::uint16_t Key = 0;   // Windows virtual-key code
+  bool operator==(const TKeyBinding&) const = default;
+};
+
+struct TOptions {
+  std::uint8_t MusicOn = 0;
+  std::uint8_t SoundOn = 1;
+  std::int32_t Speed = 3;  // 1..5
+  std::uint8_t FullScreen = 0;
+  std::array<TKeyBinding, kBindingCount + 1> KeyBindings{};  // 1-based: [1..16]
+};
+
+// Frames per second for Speed 1..5, and the frame interval in milliseconds.
+int SpeedFps(int speed);
+int SpeedIntervalMs(int speed);
+
+// Field-by-field little-endian encoding of the 76-byte record.
+std::array<std::uint8_t, kOptionsSize> EncodeOptions(const TOptions& options);
+// False when a value is out of its range (the record then counts as unreadable).
+bool DecodeOptions(const std::uint8_t* bytes, TOptions& options);
+
+// The options file lives in this folder (with trailing separator); set at start.
+extern std::string OptionsFolder;
+std::string OptionsFilePath();
+// Reads Game.Options; defaults and a fresh file when missing, short or unreadable.
+void ReadOptions();
+// Writes Game.Options whole; throws EInOutError when the file cannot be written.
+void WriteOptions();
+void DefaultKeyBindings(TOptions& options);
+std::string KeyName(std::uint16_t key);
+std::string KeyComboText(const TKeyBinding& binding);
+bool IsDuplicateBinding(const TKeyBinding& binding, int slot);

@@ -1,0 +1,16 @@
+// A game from start to end: new game, designer play, level start and set-up,
+// hidden ladders, level completion, game over, and the cheat effects.
+#pragma once
+
+#include "engine/Global.h"
+
+void NewGame();
+void PlayDesignerLevel();
+void StartNextLevel();
+void LevelSetUp();
+void ShowHiddenLadders();
+void LevelComplete();
+void FinishGame();
+// The skip-level and extra-life commands.
+void SkipLevel();
+void ExtraLife();

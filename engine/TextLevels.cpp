@@ -1,0 +1,133 @@
+#include "engine/TextLevels.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+constexpr char kTileChars[] = ".#=H-Th$GCog";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string TrimRight(const std::string& s) {
+  size_t end = s.size();
+  while (end > 0 && (s[end - 1] == '\r' || s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+  return s.substr(0, end);
+}
+}  // namespace
+
+char TileChar(std::uint8_t tile) { return tile < 12 ? kTileChars[tile] : '?'; }
+
+int TileFromChar(char c) {
+  for (int i = 0; i < 12; ++i)
+    if (kTileChars[i] == c) return i;
+  return -1;
+}
+
+TTextParseResult ParseTextLevels(const std::string& text) {
+  TTextParseResult result;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    result.Ok = false;
+    result.Levels.clear();
+    result.Error = "line " + std::to_string(lineNo) + ": " + why;
+    return result;
+  };
+
+  TLevelMap* level = nullptr;
+  int rowsRead = 0;
+  bool reservedAllowed = false;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = TrimRight(raw);
+    const bool inRows = level != nullptr && rowsRead < kRows;
+    if (!inRows) {
+      if (line.empty() || line[0] == ';') continue;
+      if (line.rfind("level", 0) == 0 && (line.size() == 5 || line[5] == ' ')) {
+        result.Levels.emplace_back();
+        level = &result.Levels.back();
+        rowsRead = 0;
+        reservedAllowed = true;
+        std::string rest = line.substr(5);
+        size_t p = rest.find_first_not_of(' ');
+        if (p != std::string::npos) {
+          rest = rest.substr(p);
+          char* end = nullptr;
+          const long v = std::strtol(rest.c_str(), &end, 10);
+          if (*end != '\0' || rest.empty() || v < INT32_MIN || v > INT32_MAX) return fail("level status must be a whole number, got \"" + rest + "\"");
+          level->Status = static_cast<std::int32_t>(v);
+        }
+        continue;
+      }
+      if (level == nullptr) return fail("expected \"level\" to begin a level, got \"" + line + "\"");
+      return fail("unexpected text after the 16 rows of a level: \"" + line + "\"");
+    }
+    if (reservedAllowed && rowsRead == 0 && line.rfind("reserved", 0) == 0) {
+      reservedAllowed = false;
+      std::string hex = line.substr(8);
+      const size_t p = hex.find_first_not_of(' ');
+      hex = p == std::string::npos ? std::string() : hex.substr(p);
+      if (hex.size() != 32) return fail("reserved needs exactly 32 hex digits");
+      for (int i = 0; i < 16; ++i) {
+        const int hi = HexValue(hex[2 * i]), lo = HexValue(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return fail("reserved has a character that is not a hex digit");
+        level->Reserved[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+      }
+      continue;
+    }
+    reservedAllowed = false;
+    if (line.size() != static_cast<size_t>(kCols))
+      return fail("row " + std::to_string(rowsRead + 1) + " has " + std::to_string(line.size()) + " tiles, expected 28");
+    for (int c = 0; c < kCols; ++c) {
+      const int t = TileFromChar(line[c]);
+      if (t < 0 || t > tlCavewright)
+        return fail("unknown tile '" + std::string(1, line[c]) + "' in column " + std::to_string(c + 1));
+      level->Tiles[rowsRead][c] = static_cast<std::uint8_t>(t);
+    }
+    ++rowsRead;
+  }
+  if (level != nullptr && rowsRead < kRows) {
+    ++lineNo;
+    return fail("level ends after " + std::to_string(rowsRead) + " rows, expected 16");
+  }
+  result.Ok = true;
+  return result;
+}
+
+std::string FormatTiles(const TTileGrid& tiles) {
+  std::string out;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) out += TileChar(tiles[r][c]);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string FormatTextLevels(const std::vector<TLevelMap>& levels) {
+  static const char* const hex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const TLevelMap& l = levels[i];
+    if (i > 0) out += '\n';
+    out += "; level " + std::to_string(i + 1) + "\n";
+    out += "level " + std::to_string(l.Status) + "\n";
+    bool anyReserved = false;
+    for (auto b : l.Reserved) anyReserved |= b != 0;
+    if (anyReserved) {
+      out += "reserved ";
+      for (auto b : l.Reserved) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+      }
+      out += '\n';
+    }
+    out += FormatTiles(l.Tiles);
+  }
+  return out;
+}

@@ -1,0 +1,63 @@
+// Sound through SDL_mixer: wave samples on one voice, and one MIDI player
+// (FluidSynth with the TimGM6mb sound font) with an end-of-tune notice.
+// Without an audio device both stay silent and report nothing as playing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+class TAudioDevice {
+ public:
+  TAudioDevice();  // opens the device; Ok() tells whether it opened
+  ~TAudioDevice();
+  TAudioDevice(const TAudioDevice&) = delete;
+  TAudioDevice& operator=(const TAudioDevice&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// Eight (or any number of) samples, played once each on a single channel:
+// starting one cuts off the one still playing.
+class TWaveVoice {
+ public:
+  TWaveVoice() = default;
+  ~TWaveVoice();
+  bool Load(const std::vector<std::string>& paths);  // false if any is missing
+  void Play(int index);
+  bool Playing() const;
+
+ private:
+  struct ChunkDeleter { void operator()(Mix_Chunk* c) const; };
+  std::vector<std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
+};
+
+class TMidiPlayer {
+ public:
+  TMidiPlayer();
+  ~TMidiPlayer();
+  // Opens a file (closing the one open); false when it cannot be opened.
+  bool Open(const std::string& path);
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& name) { fileName_ = name; }
+  // Plays from the start; on reaching the end, OnFinished runs on the UI thread.
+  bool Play();
+  void Stop();  // no end-of-tune notice
+  bool Playing() const;
+  std::function<void()> OnFinished;
+
+  // Used by the event loop to deliver the notice on the UI thread.
+  static void DeliverFinished();
+
+ private:
+  struct MusicDeleter { void operator()(_Mix_Music* m) const; };
+  std::unique_ptr<_Mix_Music, MusicDeleter> music_;
+  std::string fileName_;
+  bool playing_ = false;
+};

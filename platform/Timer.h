@@ -1,0 +1,60 @@
+// Timers run by the application's event loop on the UI thread. A TTimer
+// fires every Interval ms while enabled (a one-shot handler stops it first).
+// A TFrameTimer runs at most one frame per interval, none while the program
+// is inactive, and never makes up missed ticks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class TTimer {
+ public:
+  explicit TTimer(int intervalMs = 1000, std::function<void()> onTimer = {});
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+
+  void SetInterval(int ms);
+  int Interval() const { return interval_; }
+  void Start();  // (re)starts counting the interval from now
+  void Stop();
+  bool Enabled() const { return enabled_; }
+  std::function<void()> OnTimer;
+
+  // Used by the event loop.
+  std::uint64_t DueAt() const { return due_; }
+  void Fire(std::uint64_t now);
+
+ private:
+  int interval_;
+  bool enabled_ = false;
+  std::uint64_t due_ = 0;
+};
+
+class TFrameTimer {
+ public:
+  explicit TFrameTimer(int intervalMs = 40, std::function<void()> onFrame = {});
+  ~TFrameTimer();
+  TFrameTimer(const TFrameTimer&) = delete;
+  TFrameTimer& operator=(const TFrameTimer&) = delete;
+
+  void SetInterval(int ms) { interval_ = ms; }
+  int Interval() const { return interval_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  bool Enabled() const { return enabled_; }
+  // Frames counted over each second and more.
+  int FrameRate() const { return frameRate_; }
+  std::function<void()> OnFrame;
+
+  // Used by the event loop: runs one frame when due; returns ms until due.
+  int Poll(std::uint64_t now, bool active);
+
+ private:
+  int interval_;
+  bool enabled_ = true;
+  bool running_ = false;  // a frame is in progress (a dialog opened inside it)
+  std::uint64_t last_ = 0;
+  std::uint64_t rateStart_ = 0;
+  int rateFrames_ = 0;
+  int frameRate_ = 0;
+};

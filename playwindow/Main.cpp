@@ -1,0 +1,1 @@
+// Placeholder until the play window lands.
