@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: a Release run
+# (engine, windows, tools and the end-to-end tests under Xvfb) and an
+# AddressSanitizer + UndefinedBehaviorSanitizer run of the headless tests.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${JOBS:-2}"
+"$root/scripts/setup-deps.sh"
+
+echo "== Release build and tests"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAVEWRIGHT_TESTS=ON
+cmake --build "$root/build" -j "$jobs"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE e2e)
+(cd "$root/build" && ctest --output-on-failure -L e2e)
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCAVEWRIGHT_TESTS=ON -DCAVEWRIGHT_SANITIZE=ON
+cmake --build "$root/build-asan" -j "$jobs"
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE e2e)
+
+echo "== All tests passed"
