@@ -98,3 +98,5 @@ class TBitmap {
 // The folder that holds the font files; set once at start (the program
 // folder's "Fonts/"). Fonts are opened on first use and kept.
 void SetFontFolder(const std::string& folder);
+// Closes every open font and forgets rendered texts (before TTF_Quit).
+void CloseFonts();

@@ -1,0 +1,412 @@
+// Software drawing on 32-bit bitmaps, text through SDL2_ttf, PNG through
+// SDL2_image. Everything clips to the target bitmap.
+#include "platform/Bitmap.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
+
+struct TSurfaceDeleter {
+  void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); }
+};
+using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
+
+struct TFontDeleter {
+  void operator()(TTF_Font* f) const {
+    // A font closed after TTF_Quit would touch freed FreeType state; at that
+    // point the library has let go of everything anyway.
+    if (f && TTF_WasInit()) TTF_CloseFont(f);
+  }
+};
+using TFontPtr = std::unique_ptr<TTF_Font, TFontDeleter>;
+
+// The open fonts, by file and pixel size, kept for the life of the program
+// (or until CloseFonts). Opened on first use.
+class TFontCache {
+ public:
+  ~TFontCache() { Clear(); }
+
+  void SetFolder(const std::string& folder) {
+    folder_ = folder;
+    if (!folder_.empty() && folder_.back() != '/' && folder_.back() != '\\') folder_ += '/';
+    Clear();
+  }
+
+  void Clear() {
+    fonts_.clear();
+    reported_ = false;
+    if (ownsTtf_ && TTF_WasInit()) TTF_Quit();
+    ownsTtf_ = false;
+  }
+
+  // The font for face/style at an em height of `px` pixels, or nullptr when
+  // no font file can be opened (reported once on stderr).
+  TTF_Font* Get(const TFont& font) {
+    const int px = PixelSize(font);
+    const int style = font.Style & (fsBold | fsItalic);
+    const int key = px * 4 + style;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    if (!TTF_WasInit()) {
+      if (TTF_Init() != 0) return Report("Cannot start the font library: ", TTF_GetError());
+      ownsTtf_ = true;
+    }
+    static constexpr std::array<const char*, 4> kFiles = {
+        "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+        "LiberationSans-BoldItalic.ttf"};
+    const std::string file = kFiles[static_cast<size_t>(style)];
+    TFontPtr opened;
+    for (const std::string& dir : Folders()) {
+      opened.reset(TTF_OpenFont((dir + file).c_str(), px));
+      if (opened) break;
+    }
+    if (!opened) return Report("Cannot open the font file ", (Folders().front() + file).c_str());
+    TTF_Font* result = opened.get();
+    fonts_.emplace(key, std::move(opened));
+    return result;
+  }
+
+  static int PixelSize(const TFont& font) {
+    if (font.HeightPx > 0) return font.HeightPx;
+    // Points at 96 dpi, rounded as Windows does (10 pt -> 13 px).
+    const int pt = std::max(1, font.SizePt);
+    return std::max(1, (pt * 96 + 36) / 72);
+  }
+
+ private:
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> dirs;
+    if (!folder_.empty()) {
+      dirs.push_back(folder_);
+    } else if (char* base = SDL_GetBasePath()) {
+      dirs.push_back(std::string(base) + "Fonts/");
+      SDL_free(base);
+    }
+    // The system copy of the same face, for tools run outside the program folder.
+    dirs.push_back("/usr/share/fonts/truetype/liberation2/");
+    dirs.push_back("/usr/share/fonts/truetype/liberation/");
+    return dirs;
+  }
+
+  TTF_Font* Report(const char* what, const char* detail) {
+    if (!reported_) std::fprintf(stderr, "%s%s\n", what, detail);
+    reported_ = true;
+    return nullptr;
+  }
+
+  std::string folder_;
+  std::map<int, TFontPtr> fonts_;
+  bool ownsTtf_ = false;
+  bool reported_ = false;
+};
+
+TFontCache& Fonts() {
+  static TFontCache cache;
+  return cache;
+}
+
+// Rendered texts as coverage masks, so that the few texts a window writes
+// every frame are rendered once. A small cache with least-recently-used
+// replacement; an evicted entry's buffers are reused.
+struct TTextEntry {
+  std::string Text;
+  int Px = 0, Style = 0;
+  int Width = 0, Height = 0;
+  std::vector<std::uint8_t> Alpha;
+  std::uint64_t LastUse = 0;
+  bool Used = false;
+};
+
+class TTextCache {
+ public:
+  const TTextEntry* Get(const std::string& text, const TFont& font) {
+    const int px = TFontCache::PixelSize(font);
+    const int style = font.Style & (fsBold | fsItalic);
+    ++clock_;
+    TTextEntry* victim = &entries_[0];
+    for (TTextEntry& e : entries_) {
+      if (e.Used && e.Px == px && e.Style == style && e.Text == text) {
+        e.LastUse = clock_;
+        return &e;
+      }
+      if (!e.Used || (victim->Used && e.LastUse < victim->LastUse)) victim = &e;
+    }
+    TTF_Font* ttf = Fonts().Get(font);
+    if (!ttf) return nullptr;
+    TSurfacePtr rendered(TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!rendered) return nullptr;
+    TSurfacePtr argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return nullptr;
+    TTextEntry& e = *victim;
+    e.Text.assign(text);
+    e.Px = px;
+    e.Style = style;
+    e.Width = argb->w;
+    e.Height = argb->h;
+    e.Alpha.resize(static_cast<size_t>(e.Width) * static_cast<size_t>(e.Height));
+    if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
+    for (int y = 0; y < e.Height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < e.Width; ++x) e.Alpha[static_cast<size_t>(y * e.Width + x)] = std::uint8_t(row[x] >> 24);
+    }
+    if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
+    e.Used = true;
+    e.LastUse = clock_;
+    return &e;
+  }
+
+  void Clear() {
+    for (TTextEntry& e : entries_) e = TTextEntry{};
+  }
+
+ private:
+  std::array<TTextEntry, 48> entries_{};
+  std::uint64_t clock_ = 0;
+};
+
+TTextCache& Texts() {
+  static TTextCache cache;
+  return cache;
+}
+
+inline std::uint8_t Blend(std::uint8_t dst, std::uint8_t src, std::uint32_t a) {
+  return std::uint8_t((src * a + dst * (255 - a) + 127) / 255);
+}
+
+}  // namespace
+
+void SetFontFolder(const std::string& folder) {
+  Texts().Clear();
+  Fonts().SetFolder(folder);
+}
+
+void CloseFonts() {
+  Texts().Clear();
+  Fonts().Clear();
+}
+
+TBitmap::TBitmap(int width, int height, TColor fill)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill.Pixel()) {}
+
+TColor TBitmap::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return clr::Black;
+  return TColor::FromPixel(pixels_[static_cast<size_t>(y * width_ + x)]);
+}
+
+void TBitmap::SetPixel(int x, int y, TColor c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y * width_ + x)] = c.Pixel();
+}
+
+namespace {
+
+// Clips a copy of srcRect (within src) to (x, y) in dst; false when nothing is left.
+bool ClipCopy(int& x, int& y, TRect& s, int srcW, int srcH, int dstW, int dstH) {
+  if (s.Left < 0) { x -= s.Left; s.Left = 0; }
+  if (s.Top < 0) { y -= s.Top; s.Top = 0; }
+  s.Right = std::min(s.Right, srcW);
+  s.Bottom = std::min(s.Bottom, srcH);
+  if (x < 0) { s.Left -= x; x = 0; }
+  if (y < 0) { s.Top -= y; y = 0; }
+  s.Right = std::min(s.Right, s.Left + (dstW - x));
+  s.Bottom = std::min(s.Bottom, s.Top + (dstH - y));
+  return s.Right > s.Left && s.Bottom > s.Top;
+}
+
+}  // namespace
+
+void TBitmap::Draw(int x, int y, const TBitmap& src) {
+  CopyRect(x, y, src, TRect{0, 0, src.Width(), src.Height()});
+}
+
+void TBitmap::DrawTransparent(int x, int y, const TBitmap& src, TColor transparent) {
+  TRect s{0, 0, src.Width(), src.Height()};
+  if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  const std::uint32_t key = transparent.Pixel() & kRgbMask;
+  for (int row = 0; row < s.Height(); ++row) {
+    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
+    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    for (int i = 0; i < s.Width(); ++i)
+      if ((from[i] & kRgbMask) != key) to[i] = from[i];
+  }
+}
+
+void TBitmap::CopyRect(int x, int y, const TBitmap& src, const TRect& srcRect) {
+  TRect s = srcRect;
+  if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  // A bitmap may copy onto itself: walk the rows away from the overlap and
+  // move each row as memmove does.
+  const bool upward = &src == this && y > s.Top;
+  for (int i = 0; i < s.Height(); ++i) {
+    const int row = upward ? s.Height() - 1 - i : i;
+    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
+    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    std::memmove(to, from, static_cast<size_t>(s.Width()) * sizeof(std::uint32_t));
+  }
+}
+
+void TBitmap::CopyRectAnd(int x, int y, const TBitmap& src, const TRect& srcRect) {
+  TRect s = srcRect;
+  if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  for (int row = 0; row < s.Height(); ++row) {
+    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
+    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    for (int i = 0; i < s.Width(); ++i) to[i] = 0xFF000000u | (to[i] & from[i] & kRgbMask);
+  }
+}
+
+void TBitmap::FillRect(const TRect& r, TColor c) {
+  const int l = std::max(r.Left, 0), t = std::max(r.Top, 0);
+  const int rr = std::min(r.Right, width_), b = std::min(r.Bottom, height_);
+  if (rr <= l || b <= t) return;
+  const std::uint32_t p = c.Pixel();
+  for (int y = t; y < b; ++y)
+    std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], rr - l, p);
+}
+
+void TBitmap::FrameRect(const TRect& r, TColor c) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  FillRect({r.Left, r.Top, r.Right, r.Top + 1}, c);
+  FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom}, c);
+  FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, c);
+  FillRect({r.Right - 1, r.Top, r.Right, r.Bottom}, c);
+}
+
+void TBitmap::FillEllipse(const TRect& box, TColor c) {
+  // The ellipse inscribed in the box's pixels: a pixel is filled when its
+  // centre lies inside. Symmetric in both axes.
+  const double w = box.Width(), h = box.Height();
+  if (w <= 0 || h <= 0) return;
+  const double cx = box.Left + w / 2.0, cy = box.Top + h / 2.0;
+  const double a = w / 2.0, b = h / 2.0;
+  const std::uint32_t p = c.Pixel();
+  const int y0 = std::max(box.Top, 0), y1 = std::min(box.Bottom, height_);
+  for (int y = y0; y < y1; ++y) {
+    const double dy = (y + 0.5 - cy) / b;
+    const double q = 1.0 - dy * dy;
+    if (q < 0) continue;
+    const double half = a * std::sqrt(q);
+    // Pixel x is inside when |x + 0.5 - cx| <= half.
+    int l = static_cast<int>(std::ceil(cx - half - 0.5));
+    int r = static_cast<int>(std::floor(cx + half - 0.5));
+    l = std::max({l, box.Left, 0});
+    r = std::min({r, box.Right - 1, width_ - 1});
+    if (r >= l) std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], r - l + 1, p);
+  }
+}
+
+void TBitmap::FillPolygon(const std::vector<std::pair<int, int>>& points, TColor c) {
+  const size_t n = points.size();
+  if (n < 3) return;
+  int top = points[0].second, bottom = top;
+  for (const auto& pt : points) {
+    top = std::min(top, pt.second);
+    bottom = std::max(bottom, pt.second);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height_);
+  const std::uint32_t p = c.Pixel();
+  std::vector<double> xs;
+  xs.reserve(n);
+  for (int y = top; y < bottom; ++y) {
+    // Crossings of the scan line through the pixel centres; each edge is
+    // half-open in y so that shared vertices count once.
+    const double sy = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const auto [x0, y0] = points[i];
+      const auto [x1, y1] = points[(i + 1) % n];
+      if ((y0 <= sy) == (y1 <= sy)) continue;
+      xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      // Pixels whose centre lies in [xs[i], xs[i+1]).
+      int l = static_cast<int>(std::ceil(xs[i] - 0.5));
+      int r = static_cast<int>(std::ceil(xs[i + 1] - 0.5)) - 1;
+      l = std::max(l, 0);
+      r = std::min(r, width_ - 1);
+      if (r >= l) std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], r - l + 1, p);
+    }
+  }
+}
+
+void TBitmap::Line(int x0, int y0, int x1, int y1, TColor c) {
+  // Bresenham, both end points drawn.
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    SetPixel(x0, y0, c);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+int TBitmap::TextOut(int x, int y, const std::string& text, const TFont& font, const TColor* background) {
+  if (text.empty()) return 0;
+  const TTextEntry* e = Texts().Get(text, font);
+  if (!e) return 0;
+  if (background) FillRect({x, y, x + e->Width, y + e->Height}, *background);
+  const int l = std::max(x, 0), t = std::max(y, 0);
+  const int r = std::min(x + e->Width, width_), b = std::min(y + e->Height, height_);
+  const TColor fg = font.Color;
+  for (int py = t; py < b; ++py) {
+    const std::uint8_t* cover = &e->Alpha[static_cast<size_t>((py - y) * e->Width + (l - x))];
+    std::uint32_t* to = &pixels_[static_cast<size_t>(py * width_ + l)];
+    for (int i = 0; i < r - l; ++i) {
+      const std::uint32_t a = cover[i];
+      if (a == 0) continue;
+      if (a == 255) { to[i] = fg.Pixel(); continue; }
+      const TColor d = TColor::FromPixel(to[i]);
+      to[i] = TColor{Blend(d.R, fg.R, a), Blend(d.G, fg.G, a), Blend(d.B, fg.B, a)}.Pixel();
+    }
+  }
+  return e->Width;
+}
+
+std::pair<int, int> TBitmap::TextExtent(const std::string& text, const TFont& font) {
+  TTF_Font* ttf = Fonts().Get(font);
+  if (!ttf) return {0, 0};
+  int w = 0, h = 0;
+  if (text.empty() || TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return {0, TTF_FontHeight(ttf)};
+  return {w, h};
+}
+
+bool TBitmap::LoadPng(const std::string& path) {
+  TSurfacePtr loaded(IMG_Load(path.c_str()));
+  if (!loaded) return false;
+  TSurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) return false;
+  TBitmap result(argb->w, argb->h);
+  if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+    // Our pictures are opaque; the colour alone decides transparency.
+    for (int x = 0; x < argb->w; ++x) result.pixels_[static_cast<size_t>(y * argb->w + x)] = row[x] | 0xFF000000u;
+  }
+  if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
+  *this = std::move(result);
+  return true;
+}
+
+bool TBitmap::SavePng(const std::string& path) const {
+  if (Empty()) return false;
+  TSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels_.data()), width_, height_, 32,
+                                                         width_ * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface) return false;
+  return IMG_SavePNG(surface.get(), path.c_str()) == 0;
+}
