@@ -15,7 +15,10 @@ extern std::string LevelMapsFolder;
 
 // A set name is used as a file name; one that could leave the folder
 // (separators, "..", control characters, empty) is refused.
+// A safe name has 1 to 20 characters and no leading '.'.
 bool IsSafeMapSetName(const std::string& name);
+// LevelMapsFolder + name + ".lms"; empty for an unsafe name, so that every
+// operation treats such a set as a missing file.
 std::string LevelFilePath(const std::string& setName);
 
 void EncodeLevel(const TLevelMap& level, std::uint8_t* bytes);  // 468 bytes
@@ -26,8 +29,12 @@ int CountLevels(const std::string& setName);
 // False when record n cannot be read whole; dest is then untouched. Throws
 // EInOutError when the file cannot be opened at all.
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
-// Shows "Cannot find file: <set>.lms" through the host when it fails.
+// Writes record n (1..CountLevels + 1; the latter appends, overwriting an
+// incomplete tail). Never creates the file. Shows "Cannot find file: <set>.lms"
+// through the host when it fails.
 void WriteLevel(const std::string& setName, int n, const TLevelMap& source);
 // Creates or truncates the set to no levels; throws EInOutError on failure.
 void CreateSet(const std::string& setName);
+// Writes the set anew with these records; false (and the old file kept whole)
+// when anything fails.
 bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels);

@@ -1,6 +1,8 @@
 #include "engine/TextLevels.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 namespace {

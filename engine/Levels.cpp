@@ -1,0 +1,168 @@
+#include "engine/Levels.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/Errors.h"
+#include "engine/Host.h"
+
+std::string LevelMapsFolder;
+
+namespace {
+constexpr int kReservedOffset = 4;
+constexpr int kTilesOffset = 20;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Byte offset of record n (1-based); 64-bit so a huge n cannot overflow.
+std::int64_t RecordOffset(int n) { return static_cast<std::int64_t>(n - 1) * kLevelRecordSize; }
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// Opens an existing set file; null when the name is unsafe, the file is
+// missing, is not a plain file, or cannot be opened in this mode.
+FilePtr OpenExisting(const std::string& path, const char* mode) {
+  if (!IsRegularFile(path)) return nullptr;
+  return FilePtr(std::fopen(path.c_str(), mode));
+}
+
+std::string FileText(const std::string& setName) { return "\"" + setName + ".lms\""; }
+
+[[noreturn]] void ThrowCannotOpen(const std::string& setName, const std::string& path) {
+  if (path.empty()) throw EInOutError("Cannot open level map set " + FileText(setName) + ": not a valid set name");
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  throw EInOutError("Cannot open level map set file " + path + ": " +
+                    (exists ? "not a readable file" : "file not found"));
+}
+
+std::int64_t FileSize(std::FILE* f) {
+  if (fseeko(f, 0, SEEK_END) != 0) return -1;
+  return static_cast<std::int64_t>(ftello(f));
+}
+
+bool WriteRecord(std::FILE* f, const TLevelMap& level) {
+  std::array<std::uint8_t, kLevelRecordSize> bytes{};
+  EncodeLevel(level, bytes.data());
+  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+}  // namespace
+
+bool IsSafeMapSetName(const std::string& name) {
+  if (name.empty() || name.size() > static_cast<size_t>(kMapSetNameMax)) return false;
+  if (name[0] == '.') return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || ch == '/' || ch == '\\') return false;
+  }
+  return true;
+}
+
+std::string LevelFilePath(const std::string& setName) {
+  if (!IsSafeMapSetName(setName)) return {};
+  return LevelMapsFolder + setName + ".lms";
+}
+
+void EncodeLevel(const TLevelMap& level, std::uint8_t* bytes) {
+  const auto status = static_cast<std::uint32_t>(level.Status);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(status >> (8 * i));
+  for (int i = 0; i < 16; ++i) bytes[kReservedOffset + i] = level.Reserved[i];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) bytes[kTilesOffset + r * kCols + c] = level.Tiles[r][c];
+}
+
+void DecodeLevel(const std::uint8_t* bytes, TLevelMap& level) {
+  std::uint32_t status = 0;
+  for (int i = 0; i < 4; ++i) status |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+  level.Status = static_cast<std::int32_t>(status);
+  for (int i = 0; i < 16; ++i) level.Reserved[i] = bytes[kReservedOffset + i];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) level.Tiles[r][c] = bytes[kTilesOffset + r * kCols + c];
+}
+
+int CountLevels(const std::string& setName) {
+  const std::string path = LevelFilePath(setName);
+  FilePtr f = OpenExisting(path, "rb");
+  if (!f) ThrowCannotOpen(setName, path);
+  const std::int64_t size = FileSize(f.get());
+  if (size < 0) throw EInOutError("Cannot read the size of level map set file " + path);
+  const std::int64_t count = size / kLevelRecordSize;
+  return count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
+}
+
+bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
+  const std::string path = LevelFilePath(setName);
+  FilePtr f = OpenExisting(path, "rb");
+  if (!f) ThrowCannotOpen(setName, path);
+  if (n < 1) return false;
+  if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0) return false;
+  std::array<std::uint8_t, kLevelRecordSize> bytes{};
+  // Only a whole record is taken: an incomplete tail leaves dest as it was.
+  if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
+  DecodeLevel(bytes.data(), dest);
+  return true;
+}
+
+void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
+  const std::string path = LevelFilePath(setName);
+  bool ok = false;
+  if (FilePtr f = OpenExisting(path, "r+b")) {
+    const std::int64_t size = FileSize(f.get());
+    // Record n may replace an existing record or be appended right after the
+    // last whole one; anything further would leave a gap of garbage levels.
+    ok = n >= 1 && size >= 0 && RecordOffset(n) <= size / kLevelRecordSize * kLevelRecordSize &&
+         fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) == 0 &&
+         WriteRecord(f.get(), source) && std::fflush(f.get()) == 0;
+    if (std::fclose(f.release()) != 0) ok = false;
+  }
+  if (!ok) Host().ShowMessage("Cannot find file: " + setName + ".lms");
+}
+
+void CreateSet(const std::string& setName) {
+  const std::string path = LevelFilePath(setName);
+  if (path.empty()) ThrowCannotOpen(setName, path);
+  std::FILE* raw = std::fopen(path.c_str(), "wb");
+  if (raw == nullptr)
+    throw EInOutError("Cannot create level map set file " + path + ": " + std::strerror(errno));
+  if (std::fclose(raw) != 0) throw EInOutError("Cannot create level map set file " + path);
+}
+
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels) {
+  const std::string path = LevelFilePath(setName);
+  if (path.empty()) return false;
+  // The records go to a side file that replaces the set only once it is
+  // complete, so a failure part way never costs the levels already stored.
+  const std::string temp = path + ".tmp";
+  bool ok = false;
+  if (FilePtr f{std::fopen(temp.c_str(), "wb")}) {
+    ok = true;
+    for (const TLevelMap& level : levels) {
+      if (!WriteRecord(f.get(), level)) {
+        ok = false;
+        break;
+      }
+    }
+    if (std::fflush(f.get()) != 0) ok = false;
+    if (std::fclose(f.release()) != 0) ok = false;
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(temp, path, ec);
+    if (!ec) return true;
+  }
+  std::filesystem::remove(temp, ec);
+  return false;
+}

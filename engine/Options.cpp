@@ -1,0 +1,197 @@
+#include "engine/Options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+
+std::string OptionsFolder;
+
+namespace {
+constexpr int kFpsTable[5] = {10, 15, 25, 35, 50};
+constexpr int kBindingsOffset = 10;
+constexpr std::uint8_t kModifierMask = kShiftBit | kAltBit | kCtrlBit;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads exactly one record from the file; false on any failure.
+bool ReadRecord(const std::string& path, std::array<std::uint8_t, kOptionsSize>& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  return f && std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+}
+}  // namespace
+
+int SpeedFps(int speed) {
+  // A speed outside 1..5 never comes from a checked file; clamp rather than
+  // index outside the table.
+  if (speed < 1) speed = 1;
+  if (speed > 5) speed = 5;
+  return kFpsTable[speed - 1];
+}
+
+int SpeedIntervalMs(int speed) { return 1000 / SpeedFps(speed); }
+
+std::array<std::uint8_t, kOptionsSize> EncodeOptions(const TOptions& options) {
+  std::array<std::uint8_t, kOptionsSize> b{};
+  b[0] = options.MusicOn != 0 ? 1 : 0;
+  b[1] = options.SoundOn != 0 ? 1 : 0;
+  const auto speed = static_cast<std::uint32_t>(options.Speed);
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(speed >> (8 * i));
+  b[8] = options.FullScreen != 0 ? 1 : 0;
+  for (int k = 1; k <= kBindingCount; ++k) {
+    const TKeyBinding& kb = options.KeyBindings[k];
+    const int at = kBindingsOffset + 4 * (k - 1);
+    b[at] = kb.Shift;
+    b[at + 1] = 0;
+    b[at + 2] = static_cast<std::uint8_t>(kb.Key & 0xFF);
+    b[at + 3] = static_cast<std::uint8_t>(kb.Key >> 8);
+  }
+  return b;
+}
+
+bool DecodeOptions(const std::uint8_t* bytes, TOptions& options) {
+  TOptions o;
+  o.MusicOn = bytes[0] != 0 ? 1 : 0;
+  o.SoundOn = bytes[1] != 0 ? 1 : 0;
+  std::uint32_t speed = 0;
+  for (int i = 0; i < 4; ++i) speed |= static_cast<std::uint32_t>(bytes[4 + i]) << (8 * i);
+  o.Speed = static_cast<std::int32_t>(speed);
+  if (o.Speed < 1 || o.Speed > 5) return false;
+  o.FullScreen = bytes[8] != 0 ? 1 : 0;
+  for (int k = 1; k <= kBindingCount; ++k) {
+    const int at = kBindingsOffset + 4 * (k - 1);
+    TKeyBinding& kb = o.KeyBindings[k];
+    kb.Shift = bytes[at];
+    if ((kb.Shift & ~kModifierMask) != 0) return false;
+    kb.Key = static_cast<std::uint16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
+  }
+  options = o;
+  return true;
+}
+
+std::string OptionsFilePath() { return OptionsFolder + "Cavewright.opt"; }
+
+void ReadOptions() {
+  std::array<std::uint8_t, kOptionsSize> bytes{};
+  if (ReadRecord(OptionsFilePath(), bytes) && DecodeOptions(bytes.data(), Game.Options)) return;
+  // Missing, short, unreadable or out of range: the defaults, and a fresh file.
+  Game.Options = TOptions{};
+  Game.Options.SoundOn = 1;
+  Game.Options.MusicOn = 0;
+  Game.Options.Speed = 3;
+  Game.Options.FullScreen = 0;
+  DefaultKeyBindings(Game.Options);
+  WriteOptions();
+}
+
+void WriteOptions() {
+  const std::string path = OptionsFilePath();
+  const auto bytes = EncodeOptions(Game.Options);
+  // Written beside the real file and renamed over it, so a failed write
+  // leaves the settings stored before untouched.
+  const std::string temp = path + ".tmp";
+  bool ok = false;
+  int error = 0;
+  if (FilePtr f{std::fopen(temp.c_str(), "wb")}) {
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
+    if (!ok) error = errno;
+    if (std::fclose(f.release()) != 0) ok = false;
+  } else {
+    error = errno;
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(temp, path, ec);
+    if (!ec) return;
+    error = ec.value();
+  }
+  std::filesystem::remove(temp, ec);
+  throw EInOutError("Cannot write the options file " + path + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+}
+
+void DefaultKeyBindings(TOptions& options) {
+  static constexpr TKeyBinding kDefaults[kBindingCount] = {
+      {0, 37},          {0, 39},          {0, 38},          {0, 40},  // moves: left, right, up, down
+      {0, 90},          {0, 88},                                      // dig: Z, X
+      {kCtrlBit, 65},                                                 // kill: Ctrl+A
+      {0, 107},         {0, 109},                                     // speed: Add, Subtract
+      {0, 27},                                                        // pause: Esc
+      {kCtrlBit, 82},   {kCtrlBit, 83},   {kCtrlBit, 77},             // end game, sound, music
+      {0, 13},                                                        // high scores: Enter
+      {kCtrlBit, 54},   {kCtrlBit, 50},                               // next level, extra life
+  };
+  for (int k = 1; k <= kBindingCount; ++k) options.KeyBindings[k] = kDefaults[k - 1];
+}
+
+std::string KeyName(std::uint16_t key) {
+  if (key >= 48 && key <= 57) return std::string(1, static_cast<char>(key));
+  if (key >= 65 && key <= 90) return std::string(1, static_cast<char>(key));
+  if (key >= 96 && key <= 105) return "Numpad " + std::to_string(key - 96);
+  if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
+  switch (key) {
+    case 8: return "Backspace";
+    case 9: return "Tab";
+    case 13: return "Enter";
+    case 19: return "Pause";
+    case 20: return "Caps Lock";
+    case 27: return "Esc";
+    case 32: return "Space";
+    case 33: return "Page Up";
+    case 34: return "Page Down";
+    case 35: return "End";
+    case 36: return "Home";
+    case 37: return "Left arrow";
+    case 38: return "Up arrow";
+    case 39: return "Right arrow";
+    case 40: return "Down arrow";
+    case 44: return "Print Screen";
+    case 45: return "Insert";
+    case 46: return "Delete";
+    case 106: return "Multiply";
+    case 107: return "Add";
+    case 109: return "Subtract";
+    case 110: return "Decimal point";
+    case 111: return "Divide";
+    case 144: return "Num Lock";
+    case 145: return "Scroll Lock";
+    case 186: return "Semicolon";
+    case 187: return "Equals";
+    case 188: return "Comma";
+    case 189: return "Hyphen";
+    case 190: return "Period";
+    case 191: return "Slash";
+    case 192: return "Grave";
+    case 219: return "Open bracket";
+    case 220: return "Backslash";
+    case 221: return "Close bracket";
+    case 222: return "Apostrophe";
+    default: return {};
+  }
+}
+
+std::string KeyComboText(const TKeyBinding& binding) {
+  std::string text;
+  if (binding.Shift & kCtrlBit) text += "Ctrl+";
+  if (binding.Shift & kAltBit) text += "Alt+";
+  if (binding.Shift & kShiftBit) text += "Shift+";
+  return text + KeyName(binding.Key);
+}
+
+bool IsDuplicateBinding(const TKeyBinding& binding, int slot) {
+  for (int j = 1; j <= kBindingCount; ++j) {
+    if (j == slot) continue;
+    const TKeyBinding& other = Game.Options.KeyBindings[j];
+    if (other.Shift == binding.Shift && other.Key == binding.Key) return true;
+  }
+  return false;
+}

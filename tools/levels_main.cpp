@@ -1,0 +1,142 @@
+// cavewright-levels: turns a level map set file into its text form and back.
+//
+//   cavewright-levels dump SET.lms            print the set as text
+//   cavewright-levels build TEXT -o SET.lms   write the set described by TEXT
+//
+// A dump built back gives the same file byte for byte (status, reserved bytes
+// and tiles). Exit status: 0 done, 1 the input was bad or a file failed,
+// 2 the command line was wrong.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Levels.h"
+#include "engine/TextLevels.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+  if (!why.empty()) std::cerr << "cavewright-levels: " << why << "\n";
+  std::cerr << "usage: cavewright-levels dump SET.lms\n"
+               "       cavewright-levels build TEXT -o SET.lms\n";
+  return 2;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int Dump(const std::string& path) {
+  std::string data;
+  if (!ReadWholeFile(path, data)) {
+    std::cerr << "cavewright-levels: cannot read " << path << "\n";
+    return 1;
+  }
+  const size_t count = data.size() / kLevelRecordSize;
+  const size_t tail = data.size() % kLevelRecordSize;
+  std::vector<TLevelMap> levels(count);
+  for (size_t i = 0; i < count; ++i)
+    DecodeLevel(reinterpret_cast<const std::uint8_t*>(data.data()) + i * kLevelRecordSize, levels[i]);
+
+  // Tiles that the text form cannot carry back (play-only or unknown codes)
+  // are shown but flagged: such a dump does not build into the same file.
+  for (size_t i = 0; i < count; ++i)
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (levels[i].Tiles[r][c] > tlCavewright)
+          std::cerr << "cavewright-levels: warning: " << path << ": level " << i + 1 << " row " << r + 1
+                    << " column " << c + 1 << " holds tile code " << int(levels[i].Tiles[r][c])
+                    << ", which is not a stored tile\n";
+  if (tail != 0)
+    std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record of " << tail
+              << " bytes after " << count << " whole levels; those bytes are not dumped\n";
+
+  std::cout << FormatTextLevels(levels);
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+int Build(const std::string& textPath, const std::string& outPath) {
+  std::string text;
+  if (!ReadWholeFile(textPath, text)) {
+    std::cerr << "cavewright-levels: cannot read " << textPath << "\n";
+    return 1;
+  }
+  const TTextParseResult parsed = ParseTextLevels(text);
+  if (!parsed.Ok) {
+    std::cerr << "cavewright-levels: " << textPath << ": " << parsed.Error << "\n";
+    return 1;
+  }
+
+  std::string bytes(parsed.Levels.size() * kLevelRecordSize, '\0');
+  for (size_t i = 0; i < parsed.Levels.size(); ++i)
+    EncodeLevel(parsed.Levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
+
+  // Written to a side file and renamed into place: the output either is the
+  // whole new set or stays as it was.
+  const std::string temp = outPath + ".tmp";
+  bool ok = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) {
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      ok = !out.fail();
+    }
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(temp, outPath, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    std::cerr << "cavewright-levels: cannot write " << outPath << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("");
+  if (args[0] == "-h" || args[0] == "--help") {
+    Usage("");
+    return 0;
+  }
+  if (args[0] == "dump") {
+    if (args.size() != 2) return Usage("dump takes one set file");
+    return Dump(args[1]);
+  }
+  if (args[0] == "build") {
+    std::string text, out;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "-o") {
+        if (i + 1 >= args.size() || !out.empty()) return Usage("-o needs one output file");
+        out = args[++i];
+      } else if (text.empty()) {
+        text = args[i];
+      } else {
+        return Usage("build takes one text file");
+      }
+    }
+    if (text.empty() || out.empty()) return Usage("build needs a text file and -o SET.lms");
+    return Build(text, out);
+  }
+  return Usage("unknown command \"" + args[0] + "\"");
+}
