@@ -13,7 +13,10 @@
 bool FrameNeedsBackgroundCopy();  // clears RedrawBackground
 void FrameAdvanceIris();
 
-// Steps 8, 10-12 in order: holes, hero, guards, guard touch.
+// Steps 8, 10-12 in order: holes, hero, guards, guard touch. The play window
+// draws the open holes between the two halves; FrameUpdateActors is both.
+void FrameUpdateHoles(TRandom& rng);
+void FrameUpdateMovers(TRandom& rng);
 void FrameUpdateActors(TRandom& rng);
 
 // Drawing-time bookkeeping that changes the game:
