@@ -1,0 +1,247 @@
+// Level map set files on disk: layout, counting, reading, writing, creating
+// and rewriting sets, and the failures each of them reports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "engine/Errors.h"
+#include "engine/Levels.h"
+#include "engine/TextLevels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A recognisable level: every field differs from the default record.
+TLevelMap SampleLevel(int seed) {
+  TLevelMap l;
+  l.Status = seed * 1000 + 7;
+  for (int i = 0; i < 16; ++i) l.Reserved[i] = static_cast<std::uint8_t>(0xA0 + i + seed);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) l.Tiles[r][c] = static_cast<std::uint8_t>((r * 3 + c + seed) % 10);
+  return l;
+}
+
+class LevelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("cw-levels-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    LevelMapsFolder = dir_.string() + "/";
+    ResetGame(host_);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    fs::remove_all(dir_);
+  }
+  fs::path SetFile(const std::string& name) const { return dir_ / (name + ".lms"); }
+  void WriteSet(const std::string& name, const std::vector<TLevelMap>& levels, const std::string& tail = "") {
+    std::string bytes(levels.size() * kLevelRecordSize, '\0');
+    for (size_t i = 0; i < levels.size(); ++i)
+      EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
+    WriteBytes(SetFile(name), bytes + tail);
+  }
+
+  fs::path dir_;
+  TRecordingHost host_;
+};
+
+TEST(LevelRecord, FieldsSitAtTheirOffsetsLittleEndian) {
+  TLevelMap l;
+  l.Status = -2;  // 0xFFFFFFFE
+  l.Reserved[0] = 0x11;
+  l.Reserved[15] = 0x22;
+  l.Tiles[0][0] = tlCavewright;
+  l.Tiles[0][27] = tlLadder;
+  l.Tiles[1][0] = tlGuard;
+  l.Tiles[15][27] = tlTreasure;
+  std::uint8_t b[kLevelRecordSize] = {};
+  EncodeLevel(l, b);
+  EXPECT_EQ(b[0], 0xFE);
+  EXPECT_EQ(b[1], 0xFF);
+  EXPECT_EQ(b[3], 0xFF);
+  EXPECT_EQ(b[4], 0x11);
+  EXPECT_EQ(b[19], 0x22);
+  EXPECT_EQ(b[20], tlCavewright);
+  EXPECT_EQ(b[20 + 27], tlLadder);
+  EXPECT_EQ(b[20 + 28], tlGuard);
+  EXPECT_EQ(b[467], tlTreasure);
+
+  b[0] = 0x02;
+  b[1] = 0x01;
+  b[2] = 0x00;
+  b[3] = 0x00;
+  TLevelMap back;
+  DecodeLevel(b, back);
+  l.Status = 0x0102;
+  EXPECT_EQ(back, l);
+}
+
+TEST(MapSetNames, OnlyNamesThatStayInTheFolderAreSafe) {
+  const struct {
+    std::string name;
+    bool safe;
+  } cases[] = {
+      {"Cavewright", true},
+      {"My Levels 2", true},
+      {std::string(20, 'a'), true},
+      {std::string(21, 'a'), false},
+      {"", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"..", false},
+      {"a..b", false},
+      {".hidden", false},
+      {"tab\there", false},
+      {std::string("nul\0x", 5), false},
+      {"del\x7f", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSafeMapSetName(c.name), c.safe) << '"' << c.name << '"';
+    EXPECT_EQ(LevelFilePath(c.name).empty(), !c.safe) << '"' << c.name << '"';
+  }
+  LevelMapsFolder = "/game/Level Maps/";
+  EXPECT_EQ(LevelFilePath(std::string(20, 'x')), "/game/Level Maps/" + std::string(20, 'x') + ".lms");
+}
+
+TEST_F(LevelFiles, NewSetIsEmptyAndGrowsByAppending) {
+  CreateSet("Fresh");
+  ASSERT_TRUE(fs::exists(SetFile("Fresh")));
+  EXPECT_EQ(CountLevels("Fresh"), 0);
+  TLevelMap dest = SampleLevel(9);
+  EXPECT_FALSE(ReadLevel("Fresh", 1, dest));
+  EXPECT_EQ(dest, SampleLevel(9));
+
+  WriteLevel("Fresh", 1, SampleLevel(1));
+  WriteLevel("Fresh", 2, SampleLevel(2));
+  EXPECT_EQ(CountLevels("Fresh"), 2);
+  EXPECT_EQ(fs::file_size(SetFile("Fresh")), 2u * kLevelRecordSize);
+  ASSERT_TRUE(ReadLevel("Fresh", 2, dest));
+  EXPECT_EQ(dest, SampleLevel(2));
+  ASSERT_TRUE(ReadLevel("Fresh", 1, dest));
+  EXPECT_EQ(dest, SampleLevel(1));
+
+  // Replacing a record in the middle leaves the others alone.
+  WriteLevel("Fresh", 1, SampleLevel(5));
+  EXPECT_EQ(CountLevels("Fresh"), 2);
+  ASSERT_TRUE(ReadLevel("Fresh", 2, dest));
+  EXPECT_EQ(dest, SampleLevel(2));
+  EXPECT_TRUE(host_.Messages.empty());
+
+  // Creating an existing set truncates it.
+  CreateSet("Fresh");
+  EXPECT_EQ(CountLevels("Fresh"), 0);
+}
+
+TEST_F(LevelFiles, ReadOutsideTheSetGivesFalseAndKeepsDestination) {
+  WriteSet("Two", {SampleLevel(1), SampleLevel(2)});
+  for (int n : {0, -1, 3, 1000000, INT32_MAX}) {
+    TLevelMap dest = SampleLevel(7);
+    EXPECT_FALSE(ReadLevel("Two", n, dest)) << n;
+    EXPECT_EQ(dest, SampleLevel(7)) << n;
+  }
+}
+
+TEST_F(LevelFiles, IncompleteTailIsNeitherCountedNorReadAndAppendingOverwritesIt) {
+  WriteSet("Torn", {SampleLevel(1), SampleLevel(2)}, std::string(100, '\x5A'));
+  EXPECT_EQ(CountLevels("Torn"), 2);
+  TLevelMap dest = SampleLevel(7);
+  EXPECT_FALSE(ReadLevel("Torn", 3, dest));
+  EXPECT_EQ(dest, SampleLevel(7)) << "the partial record must not leak into the destination";
+
+  WriteLevel("Torn", 3, SampleLevel(3));
+  EXPECT_EQ(fs::file_size(SetFile("Torn")), 3u * kLevelRecordSize);
+  ASSERT_TRUE(ReadLevel("Torn", 3, dest));
+  EXPECT_EQ(dest, SampleLevel(3));
+}
+
+TEST_F(LevelFiles, RecordReadAndWrittenBackLeavesFileByteForByte) {
+  std::string bytes(3 * kLevelRecordSize, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + 17) % 251);
+  WriteBytes(SetFile("Raw"), bytes);
+  for (int n = 1; n <= 3; ++n) {
+    TLevelMap l;
+    ASSERT_TRUE(ReadLevel("Raw", n, l));
+    WriteLevel("Raw", n, l);
+  }
+  EXPECT_EQ(ReadBytes(SetFile("Raw")), bytes);
+}
+
+TEST_F(LevelFiles, WriteThatCannotHappenShowsMessageAndChangesNothing) {
+  WriteLevel("Missing", 1, SampleLevel(1));
+  EXPECT_FALSE(fs::exists(SetFile("Missing")));
+
+  WriteSet("Short", {SampleLevel(1)});
+  const std::string before = ReadBytes(SetFile("Short"));
+  WriteLevel("Short", 3, SampleLevel(3));  // past the append position
+  WriteLevel("Short", 0, SampleLevel(3));
+  EXPECT_EQ(ReadBytes(SetFile("Short")), before);
+
+  WriteLevel("../Short", 1, SampleLevel(3));
+  EXPECT_EQ(host_.Messages, (std::vector<std::string>{"Cannot find file: Missing.lms", "Cannot find file: Short.lms",
+                                                      "Cannot find file: Short.lms",
+                                                      "Cannot find file: ../Short.lms"}));
+}
+
+TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {
+  fs::create_directory(dir_ / "Folder.lms");
+  WriteSet("Good", {SampleLevel(1)});
+  for (const std::string name : {"Missing", "Folder", "../Good", ""}) {
+    TLevelMap dest = SampleLevel(4);
+    try {
+      CountLevels(name);
+      ADD_FAILURE() << "CountLevels(" << name << ") did not throw";
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(name + ".lms"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ReadLevel(name, 1, dest), EInOutError) << name;
+    EXPECT_EQ(dest, SampleLevel(4));
+  }
+  EXPECT_THROW(CreateSet("a/b"), EInOutError);
+  LevelMapsFolder = (dir_ / "no such folder").string() + "/";
+  EXPECT_THROW(CreateSet("New"), EInOutError);
+}
+
+TEST_F(LevelFiles, RewriteSetReplacesRecordsOrKeepsTheOldFileWhole) {
+  WriteSet("Org", {SampleLevel(1), SampleLevel(2), SampleLevel(3)}, "tail");
+  ASSERT_TRUE(RewriteSet("Org", {SampleLevel(3), SampleLevel(1)}));
+  EXPECT_EQ(CountLevels("Org"), 2);
+  EXPECT_EQ(fs::file_size(SetFile("Org")), 2u * kLevelRecordSize);
+  TLevelMap dest;
+  ASSERT_TRUE(ReadLevel("Org", 1, dest));
+  EXPECT_EQ(dest, SampleLevel(3));
+  ASSERT_TRUE(ReadLevel("Org", 2, dest));
+  EXPECT_EQ(dest, SampleLevel(1));
+
+  ASSERT_TRUE(RewriteSet("Brand New", {}));
+  EXPECT_EQ(CountLevels("Brand New"), 0);
+
+  // A side file that cannot be made stands for any write failure.
+  const std::string before = ReadBytes(SetFile("Org"));
+  fs::create_directory(dir_ / "Org.lms.tmp");
+  EXPECT_FALSE(RewriteSet("Org", {SampleLevel(9)}));
+  EXPECT_EQ(ReadBytes(SetFile("Org")), before);
+  EXPECT_FALSE(RewriteSet("..", {SampleLevel(9)}));
+  EXPECT_TRUE(host_.Messages.empty());
+}
+
+}  // namespace
