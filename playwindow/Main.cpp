@@ -1,1 +1,588 @@
-// Placeholder until the play window lands.
+#include "playwindow/Main.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Commands.h"
+#include "engine/Errors.h"
+#include "engine/Frame.h"
+#include "engine/Guards.h"
+#include "engine/Hero.h"
+#include "engine/Holes.h"
+#include "engine/Options.h"
+#include "engine/Progress.h"
+#include "platform/App.h"
+#include "playwindow/Notice.h"
+
+std::int32_t MusicIndex = 0;
+
+namespace {
+
+TfrmMain* CurrentPlayWindow = nullptr;
+
+// Wave names in PlaySound order.
+constexpr const char* kSoundNames[] = {"StartGame",       "GameOver",      "ButtonClick", "CollectTreasure",
+                                       "IllegalAction",   "LevelComplete", "KillCW",      "DigHole"};
+
+constexpr int kDigitsY = 444;
+constexpr int kScoreX = 182;
+constexpr int kLivesX = 380;
+constexpr int kLevelX = 562;
+constexpr int kDigitWidth = 18;
+constexpr int kGameOverX = 254;
+constexpr int kGameOverY = 226;
+
+TFont PanelFont() { return TFont{"Arial", 10, 0, fsBold, clr::PanelAmber}; }
+TFont OverlayFont() { return TFont{"Arial", 8, 0, fsRegular, clr::White}; }
+
+std::uint64_t ClockSeed() {
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+TBitmap LoadPicture(const std::string& path, int width, int height) {
+  TBitmap b;
+  if (!std::filesystem::exists(path)) throw EInOutError("Missing asset file: " + path);
+  if (!b.LoadPng(path)) throw EInOutError("Cannot read asset file: " + path);
+  if (b.Width() != width || b.Height() != height)
+    throw EInOutError("Asset file has the wrong size (" + std::to_string(b.Width()) + " x " +
+                      std::to_string(b.Height()) + ", expected " + std::to_string(width) + " x " +
+                      std::to_string(height) + "): " + path);
+  return b;
+}
+
+bool HasMidiExtension(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mid";
+}
+
+}  // namespace
+
+TfrmMain* PlayWindow() { return CurrentPlayWindow; }
+
+// ---- creation and destruction ----------------------------------------------
+
+TfrmMain::TfrmMain(const std::string& programFolder)
+    : TWindow("Cavewright", kPlayWidth, kPlayHeight),
+      DXTimer(SpeedIntervalMs(Game.Options.Speed), [this] { Frame(); }),
+      tmrPlayLevel(1000,
+                   [this] {
+                     tmrPlayLevel.Stop();
+                     PlayDesignerLevel();
+                   }),
+      tmrResumeGame(500,
+                    [this] {
+                      tmrResumeGame.Stop();
+                      if (OnResumeGame) OnResumeGame();
+                    }),
+      tmrSaveGame(500,
+                  [this] {
+                    tmrSaveGame.Stop();
+                    FinishGame();
+                  }),
+      tmrMidiPause(1500, [this] { MidiPauseElapsed(); }),
+      programFolder_(programFolder),
+      random_(ClockSeed()) {
+  LoadAssets();
+  Background = TBitmap(kPlayWidth, kPlayHeight);
+  BackBuffer = TBitmap(kPlayWidth, kPlayHeight);
+  IrisMask = TBitmap(kIrisWidth, kIrisHeight);
+  ResetGameForPlayWindow();
+  MusicIndex = 0;
+  captionBuffer_.reserve(128);
+  OnQuit = [] { Application().Terminate(); };
+  midi_.OnFinished = [this] { MusicFinished(); };
+  // Become the host last: a constructor that throws leaves no dangling host.
+  SetHost(this);
+  CurrentPlayWindow = this;
+}
+
+TfrmMain::~TfrmMain() {
+  if (CurrentPlayWindow == this) CurrentPlayWindow = nullptr;
+  SetHost(nullptr);
+  midi_.OnFinished = nullptr;
+  Game.Holes.clear();
+  Game.Holes.shrink_to_fit();
+  Game.HoverButton = 0;
+  Application().SetHandCursor(false);
+}
+
+void TfrmMain::LoadAssets() {
+  const std::string a = programFolder_ + "Assets/";
+  imgOriginal_ = LoadPicture(a + "Original.png", kPlayWidth, kPlayHeight);
+  imgEmptyTile_ = LoadPicture(a + "EmptyTile.png", kCellW, kCellH);
+  imgDiggableFloor_ = LoadPicture(a + "DiggableFloor.png", kCellW, kCellH);
+  imgFloor_ = LoadPicture(a + "Floor.png", kCellW, kCellH);
+  imgLadder_ = LoadPicture(a + "Ladder.png", kCellW, kCellH);
+  imgRope_ = LoadPicture(a + "Rope.png", kCellW, kCellH);
+  imgTrapDoor_ = LoadPicture(a + "TrapDoor.png", kCellW, kCellH);
+  imgHiddenLadder_ = LoadPicture(a + "HiddenLadder.png", kCellW, kCellH);
+  imgTreasure_ = LoadPicture(a + "Treasure.png", kCellW, kCellH);
+  imgGuard_ = LoadPicture(a + "GuardTile.png", kCellW, kCellH);
+  imgCavewright_ = LoadPicture(a + "CavewrightTile.png", kCellW, kCellH);
+
+  DXImgLstDigits.Assign(LoadPicture(a + "Digits.png", 180, 16), std::vector<int>(10, 18));
+  DXImgLstDigits.SetOpaque();
+
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "BtnSmallActive.png", 35, 34));
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "BtnSmallInactive.png", 35, 34));
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "BtnLargeActive.png", 47, 45));
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "BtnLargeInactive.png", 47, 45));
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "MusicOn.png", 40, 14));
+  DXImgLstMiscellaneous.Add(LoadPicture(a + "SoundOn.png", 44, 13));
+  DXImgLstMiscellaneous.SetOpaque();
+
+  DXImgLstCavewright.Assign(LoadPicture(a + "Hero.png", 320, 22), std::vector<int>(16, 20));
+  DXImgLstCavewright.SetTransparent(clr::Black);
+  DXImgLstGuard.Assign(LoadPicture(a + "GuardSprites.png", 340, 22), std::vector<int>(17, 20));
+  DXImgLstGuard.SetTransparent(clr::Black);
+
+  DXImgLstHole.Assign(LoadPicture(a + "Holes.png", 180, 44), std::vector<int>(9, 20),
+                      {44, 44, 44, 44, 44, 22, 22, 22, 22});
+  DXImgLstHole.SetOpaque();
+
+  DXImgLstGameOver.Assign(LoadPicture(a + "GameOver.png", 2520, 35), std::vector<int>(14, 180));
+  DXImgLstGameOver.SetTransparent(clr::Fuchsia);
+  DXImgLstGameOver.SetOpaqueAt(0);
+  DXImgLstGameOver.SetOpaqueAt(13);
+
+  // The samples are part of the program: a missing one is an error even
+  // when there is no device to play them on.
+  std::vector<std::string> waves;
+  for (const char* name : kSoundNames) {
+    const std::string path = programFolder_ + "Sounds/" + name + ".wav";
+    if (!std::filesystem::exists(path)) throw EInOutError("Missing asset file: " + path);
+    waves.push_back(path);
+  }
+  voiceLoaded_ = audio_.Ok() && voice_.Load(waves);
+}
+
+void TfrmMain::FormShow() {
+  if (!FullScreen()) {
+    const int w = Width(), h = Height();
+    SetShape({{0, 9}, {2, 5}, {5, 2}, {9, 0}, {w - 9, 0}, {w - 5, 2}, {w - 2, 5}, {w, 9},
+              {w, h - 9}, {w - 2, h - 5}, {w - 5, h - 2}, {w - 9, h}, {9, h}, {5, h - 2}, {2, h - 5}, {0, h - 9}});
+  }
+  Show();
+  LoadTuneList();
+  if (Game.Options.MusicOn != 0) StartMusic();
+  else StopMusic();
+  DrawFrameAndTexts(true);
+}
+
+void TfrmMain::CloseRequested() {
+  if (OnQuit) OnQuit();
+}
+
+// ---- host of the rules -------------------------------------------------------
+
+void TfrmMain::PlaySound(int n) {
+  if (Game.Options.SoundOn != 0) {
+    if (n < 0 || n >= static_cast<int>(std::size(kSoundNames))) return;
+    ++effectsPlayed_;
+    if (voiceLoaded_) voice_.Play(n);
+  } else if (n == sndIllegalAction) {
+    ShowNotice("Illegal action");
+  }
+}
+
+void TfrmMain::DrawCell(int row, int col) { DrawCellInto(row, col, BackBuffer); }
+
+void TfrmMain::ShowMessage(const std::string& text) { Application().ShowMessage(text); }
+
+void TfrmMain::OfferHighScore() {
+  // The high-score table's offer (new entry dialog, then the table) is
+  // opened here once the records dialogs exist.
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+const TBitmap* TfrmMain::TilePicture(std::uint8_t tile) const {
+  const bool designing = Game.State == gsDesigning;
+  switch (tile) {
+    case tlEmpty: return &imgEmptyTile_;
+    case tlDiggableFloor: return &imgDiggableFloor_;
+    case tlFloor: return &imgFloor_;
+    case tlLadder: return &imgLadder_;
+    case tlRope: return &imgRope_;
+    // In play a trap door cannot be told from brick, and a hidden ladder is
+    // not there until the last chest is taken.
+    case tlTrapDoor: return designing ? &imgTrapDoor_ : &imgDiggableFloor_;
+    case tlHiddenLadder: return designing ? &imgHiddenLadder_ : nullptr;
+    case tlTreasure: return &imgTreasure_;
+    case tlGuard: return &imgGuard_;
+    case tlCavewright: return &imgCavewright_;
+    default: return nullptr;
+  }
+}
+
+void TfrmMain::DrawCellInto(int row, int col, TBitmap& target) const {
+  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+  const TBitmap* pic = TilePicture(CurrentLevel.Tiles[row][col]);
+  if (!pic) return;
+  const TPoint p = CellToPixel(row, col);
+  target.Draw(p.X, p.Y, *pic);
+}
+
+void TfrmMain::DrawFrameAndTexts(bool request) {
+  Background.Draw(0, 0, imgOriginal_);
+  const TColor brown = clr::PanelBrown;
+  Background.TextOut(410, 32, "Level Map Set : " + Game.MapSetName, PanelFont(), &brown);
+  if (Game.State != gsNone) {
+    TFont f = PanelFont();
+    const char* text;
+    if (CurrentLevel.Status == 0) {
+      text = "NOT TESTED";
+      f.Color = clr::Red;
+    } else if (CurrentLevel.Status == 1) {
+      text = "TESTED OK";
+      f.Color = clr::Aqua;
+    } else {
+      text = "SOLVED";
+      f.Color = clr::Lime;
+    }
+    Background.TextOut(410, 48, text, f, &brown);
+  }
+  RedrawBackground = request;
+}
+
+void TfrmMain::RebuildBackground() {
+  DrawFrameAndTexts(false);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (CurrentLevel.Tiles[r][c] != tlEmpty) DrawCellInto(r, c, Background);
+  RedrawBackground = true;
+}
+
+void TfrmMain::DrawIris() {
+  const int r = Game.IrisSize / 2;
+  IrisMask.FillRect({0, 0, kIrisWidth, kIrisHeight}, clr::Black);
+  const int cx = kIrisWidth / 2, cy = kIrisHeight / 2;
+  IrisMask.FillEllipse({cx - r, cy - r, cx + r, cy + r}, clr::White);
+  BackBuffer.CopyRectAnd(kFieldX, kFieldY, IrisMask, {0, 0, kIrisWidth, kIrisHeight});
+}
+
+void TfrmMain::DrawHoles(bool closing) {
+  for (const THole& h : Game.Holes) {
+    if (h.Closing != closing) continue;
+    const TPoint p = CellToPixel(h.Row, h.Col);
+    DXImgLstHole.Draw(Surface, p.X, (h.Digging && !closing) ? p.Y - kCellH : p.Y, HoleImage(h));
+  }
+}
+
+void TfrmMain::DrawDigits(int value, int width, int x) {
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%0*d", width, value);
+  for (int i = 0; i < n && i < static_cast<int>(sizeof text) - 1; ++i) {
+    const char ch = text[i];
+    if (ch >= '0' && ch <= '9') DXImgLstDigits.Draw(Surface, x + kDigitWidth * i, kDigitsY, ch - '0');
+  }
+}
+
+void TfrmMain::DrawOverlays() {
+  const TFont f = OverlayFont();
+  if (Game.ShowDebug) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "State: %s", GameStateName(Game.State));
+    Surface.TextOut(475, 5, buf, f);
+    std::snprintf(buf, sizeof buf, "FPS: %d", DXTimer.FrameRate());
+    Surface.TextOut(Width() - 60, 5, buf, f);
+  }
+  if (Game.ShowDebug || Game.EditProtected)
+    Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
+}
+
+void TfrmMain::Frame() {
+  if (StepFrame()) Present();
+}
+
+bool TfrmMain::StepFrame() {
+  // 1. Nothing at all while the surface cannot be drawn on.
+  if (!CanDraw()) return false;
+  // 2-4. Background over the working picture, then the iris.
+  if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);
+  if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
+  FrameAdvanceIris();
+  // 5. The working picture onto the surface.
+  Surface.Draw(0, 0, BackBuffer);
+  // 6. Ground bar under the playfield.
+  if (Game.State != gsNone) {
+    const TRect bar{kFieldX, 420, 630, 430};
+    Surface.FillRect(bar, clr::GroundBlue);
+    Surface.FrameRect(bar, clr::GroundBlue);
+  }
+  // 7. Button highlight and the music and sound indicators.
+  DrawButtonOverlays();
+  // 8-9. Holes, and those being dug or open.
+  FrameUpdateHoles(random_);
+  if (FrameShowsHoles()) DrawHoles(false);
+  // 10-12. Hero, guards, guard touch.
+  FrameUpdateMovers(random_);
+  // 13. Guards, hero, closing holes.
+  if (FrameShowsActors()) {
+    for (int i = 1; i <= Game.GuardCount && i <= kMaxGuards; ++i)
+      DXImgLstGuard.Draw(Surface, Game.Guards[i].X, Game.Guards[i].Y, GuardImage(i));
+    FrameBlinkHero();
+    if (Game.HeroVisible) DXImgLstCavewright.Draw(Surface, Game.Hero.X, Game.Hero.Y, HeroImage());
+  }
+  if (FrameShowsHoles()) DrawHoles(true);
+  // 14. Score count-up, score, lives, level.
+  if (Game.State != gsNone) FrameCountUpScore();
+  DrawDigits(Game.Score, 7, kScoreX);
+  DrawDigits(Game.Lives, 3, kLivesX);
+  DrawDigits(Game.Level, 3, kLevelX);
+  // 15. Game-over animation.
+  const int over = FrameGameOverImage();
+  if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
+  // 16. Overlays and the music caption.
+  DrawOverlays();
+  DrawMusicCaption();
+  return true;
+}
+
+// ---- commands and buttons --------------------------------------------------------
+
+std::uint8_t TfrmMain::CommandForKey(std::uint8_t shift, std::uint16_t key) {
+  if (KeyName(key).empty()) return cmdNone;
+  constexpr std::uint8_t kAll = kShiftBit | kAltBit | kCtrlBit;
+  if (shift == kAll && key == kDiagnosticsKey) {
+    Game.ShowDebug = !Game.ShowDebug;
+    return cmdNone;
+  }
+  if (shift == kAll && key == kMaintenanceKey) {
+    Game.EditProtected = !Game.EditProtected;
+    return cmdNone;
+  }
+  for (int k = 1; k <= kBindingCount; ++k) {
+    const TKeyBinding& b = Game.Options.KeyBindings[k];
+    if (b.Shift == shift && b.Key == key) return static_cast<std::uint8_t>(k);
+  }
+  return cmdNone;
+}
+
+void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
+  const std::uint8_t c = CommandForKey(shift, key);
+  switch (c) {
+    case cmdSpeedUp: ChangeSpeed(+1); return;
+    case cmdSpeedDown: ChangeSpeed(-1); return;
+    case cmdSoundToggle: ToggleSound(); return;
+    case cmdMusicToggle: ToggleMusic(); return;
+    case cmdHighScores:
+      if (Game.State == gsPaused) {
+        OpenHighScores();
+      } else {
+        Game.ResumeState = Game.State;
+        Game.State = gsPaused;
+        OpenHighScores();
+        Game.State = Game.ResumeState;
+      }
+      return;
+    default: break;
+  }
+  const std::uint8_t before = Game.State;
+  ApplyCommand(c);
+  // A pause made from the keyboard may be ended by the Pause button, which
+  // returns to ExtrasResumeState: both remember the state before the pause.
+  if (c == cmdPause && before != gsPaused && Game.State == gsPaused) ExtrasResumeState = Game.ResumeState;
+}
+
+void TfrmMain::ChangeSpeed(int delta) {
+  std::int32_t& speed = Game.Options.Speed;
+  bool changed = false;
+  if (delta == -1 && speed > 1) {
+    --speed;
+    changed = true;
+  } else if (delta == +1 && speed < 5) {
+    ++speed;
+    changed = true;
+  }
+  DXTimer.SetInterval(SpeedIntervalMs(speed));
+  if (changed) WriteOptions();
+}
+
+void TfrmMain::TogglePause(bool withSound) {
+  const std::uint8_t s = Game.State;
+  if (s == gsPaused) {
+    if (withSound) PlaySound(sndButtonClick);
+    Game.State = ExtrasResumeState;
+  } else if (s == gsNone || s == gsGameOver || s == gsDesigning) {
+    if (withSound) PlaySound(sndIllegalAction);
+  } else {
+    if (withSound) PlaySound(sndButtonClick);
+    // Esc may end this pause: it returns to ResumeState, so keep both.
+    ExtrasResumeState = s;
+    Game.ResumeState = s;
+    Game.State = gsPaused;
+  }
+}
+
+std::uint8_t TfrmMain::ButtonAt(int x, int y) {
+  for (int k = 1; k <= kButtonCount; ++k) {
+    const int top = ButtonTop(k);
+    if (x >= kButtonLeft && x <= kButtonLeft + kButtonWidth && y >= top && y <= top + kButtonHeight)
+      return static_cast<std::uint8_t>(k);
+  }
+  return btnNone;
+}
+
+void TfrmMain::HandleMouseDown(int x, int y) {
+  Dragging = !FullScreen();
+  DragOriginX = x;
+  DragOriginY = y;
+}
+
+void TfrmMain::HandleMouseMove(int x, int y) {
+  if (Dragging) SetPosition(Left() + x - DragOriginX, Top() + y - DragOriginY);
+  Game.HoverButton = ButtonAt(x, y);
+  Application().SetHandCursor(Game.HoverButton != 0);
+}
+
+void TfrmMain::HandleMouseUp(int x, int y) {
+  Dragging = false;
+  const std::uint8_t s = Game.State;
+  const bool noGame = s == gsNone || s == gsGameOver;
+  switch (ButtonAt(x, y)) {
+    case btnPlay:
+      if (noGame) {
+        PlaySound(sndButtonClick);
+        NewGame();
+      } else {
+        PlaySound(sndIllegalAction);
+      }
+      break;
+    case btnPause: TogglePause(true); break;
+    case btnEnd:
+      if (!noGame) {
+        PlaySound(sndButtonClick);
+        FinishGame();
+      } else {
+        PlaySound(sndIllegalAction);
+      }
+      break;
+    case btnMusic: ToggleMusic(); break;
+    case btnSound: ToggleSound(); break;
+    case btnExtras:
+      PlaySound(sndButtonClick);
+      if (s == gsPaused) {
+        OpenExtrasMenu();
+      } else {
+        TogglePause(false);
+        OpenExtrasMenu();
+        TogglePause(false);
+      }
+      break;
+    case btnQuit:
+      if (noGame) {
+        PlaySound(sndButtonClick);
+        if (OnQuit) OnQuit();
+      } else {
+        PlaySound(sndIllegalAction);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TfrmMain::DrawButtonOverlays() {
+  const int k = Game.HoverButton & 0x7F;
+  if (k >= 1 && k <= kButtonCount) DXImgLstMiscellaneous.Draw(Surface, kButtonLeft, ButtonTop(k), 0);
+  if (Game.Options.MusicOn != 0) DXImgLstMiscellaneous.Draw(Surface, 13, 276, 4);
+  if (Game.Options.SoundOn != 0) DXImgLstMiscellaneous.Draw(Surface, 11, 337, 5);
+}
+
+void TfrmMain::OpenExtrasMenu() {
+  // The Extras menu is shown modally here once it exists.
+}
+
+void TfrmMain::OpenHighScores() {
+  // The high-score table is shown modally here once it exists.
+}
+
+// ---- sound and music -----------------------------------------------------------------
+
+void TfrmMain::ToggleSound() {
+  PlaySound(sndButtonClick);
+  Game.Options.SoundOn = Game.Options.SoundOn != 0 ? 0 : 1;
+  PlaySound(sndButtonClick);
+  WriteOptions();
+}
+
+void TfrmMain::ToggleMusic() {
+  PlaySound(sndButtonClick);
+  Game.Options.MusicOn = Game.Options.MusicOn != 0 ? 0 : 1;
+  // Start or stop before writing, so a failed write leaves the music as the
+  // switch in memory says.
+  if (Game.Options.MusicOn != 0) StartMusic();
+  else StopMusic();
+  WriteOptions();
+}
+
+void TfrmMain::LoadTuneList() {
+  tuneList_.clear();
+  std::error_code ec;
+  const std::filesystem::path folder = programFolder_ + "Music";
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fe;
+    if (it->is_regular_file(fe) && HasMidiExtension(it->path())) tuneList_.push_back(it->path().filename().string());
+  }
+  std::sort(tuneList_.begin(), tuneList_.end());
+  const int n = static_cast<int>(tuneList_.size());
+  if (n >= 3) {
+    for (int i = 0; i < n * 100; ++i) {
+      const int a = random_.Next(n);
+      const int b = random_.Next(n);
+      std::swap(tuneList_[static_cast<size_t>(a)], tuneList_[static_cast<size_t>(b)]);
+    }
+  }
+  MusicIndex = 0;
+  OpenNextTune();
+}
+
+void TfrmMain::OpenNextTune() {
+  if (tuneList_.empty()) {
+    midi_.SetFileName("");
+    return;
+  }
+  if (MusicIndex < 0 || MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
+  const std::string path = programFolder_ + "Music/" + tuneList_[static_cast<size_t>(MusicIndex)];
+  ++MusicIndex;
+  if (MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
+  // A tune that cannot be opened leaves the player silent; the game goes on.
+  if (!midi_.Open(path)) midi_.SetFileName(path);
+}
+
+void TfrmMain::StartMusic() {
+  if (midi_.Playing()) return;
+  OpenNextTune();
+  if (!midi_.FileName().empty()) midi_.Play();
+}
+
+void TfrmMain::StopMusic() {
+  tmrMidiPause.Stop();
+  if (midi_.Playing()) midi_.Stop();
+}
+
+void TfrmMain::MusicFinished() {
+  // Only a tune that ran to its end starts the pause; music switched off
+  // meanwhile stays off.
+  if (Game.Options.MusicOn != 0 && !midi_.Playing()) tmrMidiPause.Start();
+}
+
+void TfrmMain::MidiPauseElapsed() {
+  tmrMidiPause.Stop();
+  OpenNextTune();
+  if (!midi_.FileName().empty()) midi_.Play();
+}
+
+void TfrmMain::DrawMusicCaption() {
+  if (Game.Options.MusicOn == 0 || tuneList_.empty()) return;
+  if (MusicIndex < 0 || MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) return;
+  captionBuffer_ = "Music: ";
+  captionBuffer_ += tuneList_[static_cast<size_t>(MusicIndex)];
+  Surface.TextOut(410, 16, captionBuffer_, PanelFont());
+}

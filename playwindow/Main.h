@@ -1,0 +1,177 @@
+// TfrmMain, the play window: the frame loop that advances and draws the game,
+// the playfield and status drawing, the keyboard commands and on-screen
+// buttons, sound effects and background music. While it lives it is the
+// host the rules call out to (sounds, cell redraws, messages).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Random.h"
+#include "platform/Audio.h"
+#include "platform/Bitmap.h"
+#include "platform/ImageList.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+// The on-screen buttons down the left edge, numbered 1..7 from the top.
+enum TPlayButton : std::uint8_t {
+  btnNone = 0,
+  btnPlay = 1,
+  btnPause = 2,
+  btnEnd = 3,
+  btnMusic = 4,
+  btnSound = 5,
+  btnExtras = 6,
+  btnQuit = 7,
+};
+constexpr int kButtonCount = 7;
+constexpr int kButtonLeft = 15;
+constexpr int kButtonWidth = 35;   // the lit button picture
+constexpr int kButtonHeight = 34;
+constexpr int ButtonTop(int k) { return 60 * k; }
+
+// Letters of the hidden Ctrl+Alt+Shift chords.
+constexpr std::uint16_t kDiagnosticsKey = 68;  // D: state, frame rate, writability
+constexpr std::uint16_t kMaintenanceKey = 87;  // W: protected map sets writable
+
+constexpr int kPlayWidth = 640;
+constexpr int kPlayHeight = 480;
+constexpr int kIrisWidth = kCols * kCellW;   // 560: the playfield
+constexpr int kIrisHeight = kRows * kCellH;  // 352
+
+// Index of the tune that will be opened next in the play window's tune list.
+extern std::int32_t MusicIndex;
+
+class TfrmMain : public TWindow, public TGameHost {
+ public:
+  // Loads every picture and sound from programFolder (with trailing
+  // separator): "Assets/", "Sounds/", and lists "Music/" when shown. A missing
+  // file throws EInOutError naming it. Resets the game's play-window fields,
+  // seeds the random generator from the clock, and becomes the rules' host.
+  explicit TfrmMain(const std::string& programFolder);
+  ~TfrmMain() override;
+
+  // Shows the window and does the on-show work: the cut-corner outline when
+  // windowed, the tune list and music, and the empty frame picture. Call
+  // SetFullScreen and set DXTimer's interval before.
+  void FormShow();
+
+  // ---- host of the rules ----------------------------------------------------
+  void PlaySound(int n) override;
+  void DrawCell(int row, int col) override;  // into BackBuffer
+  void RebuildBackground() override;
+  void ShowMessage(const std::string& text) override;
+  void OfferHighScore() override;
+
+  // ---- drawing --------------------------------------------------------------
+  // Copies the tile picture of cell (row, col) of CurrentLevel into target.
+  void DrawCellInto(int row, int col, TBitmap& target) const;
+  void DrawFrameAndTexts(bool request);
+  void DrawIris();
+  // One tick of the frame timer: advances and draws the game and presents.
+  void Frame();
+  // Everything of a frame but the present, into Surface. False when the
+  // surface cannot be drawn on (the frame is skipped whole).
+  bool StepFrame();
+
+  // ---- commands and buttons ---------------------------------------------------
+  std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
+  void HandleKeyDown(std::uint16_t key, std::uint8_t shift);
+  void ChangeSpeed(int delta);
+  void TogglePause(bool withSound);
+  static std::uint8_t ButtonAt(int x, int y);
+  void HandleMouseDown(int x, int y);
+  void HandleMouseMove(int x, int y);
+  void HandleMouseUp(int x, int y);
+  void DrawButtonOverlays();
+  // The dialogs the commands open; they return when the dialog has closed.
+  void OpenExtrasMenu();
+  void OpenHighScores();
+
+  // ---- sound and music --------------------------------------------------------
+  void ToggleSound();
+  void ToggleMusic();
+  void LoadTuneList();
+  void OpenNextTune();
+  void StartMusic();
+  void StopMusic();
+  void DrawMusicCaption();
+  // The end-of-tune notice of the MIDI player.
+  void MusicFinished();
+  const std::vector<std::string>& TuneList() const { return tuneList_; }
+  const TMidiPlayer& MidiPlayer() const { return midi_; }
+  bool AudioOk() const { return audio_.Ok(); }
+  // Effects handed to the voice since the window was created.
+  int EffectsPlayed() const { return effectsPlayed_; }
+
+  TRandom& Random() { return random_; }
+  const std::string& ProgramFolder() const { return programFolder_; }
+
+  // What the Quit button does after its click: by default ends the program;
+  // whoever creates the play window may show the start screen instead (and
+  // must destroy the play window outside its own handlers).
+  std::function<void()> OnQuit;
+  // What the resume timer does (the saved-game dialog sets the game up).
+  std::function<void()> OnResumeGame;
+
+  // Window drag state (windowed mode only).
+  bool Dragging = false;
+  std::int32_t DragOriginX = 0;
+  std::int32_t DragOriginY = 0;
+
+  TBitmap Background;
+  TBitmap BackBuffer;
+  TBitmap IrisMask;
+
+  TFrameTimer DXTimer;
+  TTimer tmrPlayLevel;   // 1000 ms: PlayDesignerLevel
+  TTimer tmrResumeGame;  // 500 ms: OnResumeGame
+  TTimer tmrSaveGame;    // 500 ms: FinishGame
+  TTimer tmrMidiPause;   // 1500 ms: the next tune
+
+  // TWindow input.
+  void MouseDown(const TMouseEvent& e) override { HandleMouseDown(e.X, e.Y); }
+  void MouseMove(const TMouseEvent& e) override { HandleMouseMove(e.X, e.Y); }
+  void MouseUp(const TMouseEvent& e) override { HandleMouseUp(e.X, e.Y); }
+  void KeyDown(const TKeyEvent& e) override { HandleKeyDown(e.Key, e.Shift); }
+  void CloseRequested() override;
+
+ private:
+  void LoadAssets();
+  const TBitmap* TilePicture(std::uint8_t tile) const;
+  void DrawHoles(bool closing);
+  void DrawDigits(int value, int width, int x);
+  void DrawOverlays();
+  void MidiPauseElapsed();
+
+  std::string programFolder_;
+  TRandom random_;
+
+  // Pictures.
+  TBitmap imgOriginal_;
+  TBitmap imgEmptyTile_, imgDiggableFloor_, imgFloor_, imgLadder_, imgRope_, imgTrapDoor_,
+      imgHiddenLadder_, imgTreasure_, imgGuard_, imgCavewright_;
+  TImageList DXImgLstDigits;
+  TImageList DXImgLstMiscellaneous;
+  TImageList DXImgLstCavewright;
+  TImageList DXImgLstGuard;
+  TImageList DXImgLstHole;
+  TImageList DXImgLstGameOver;
+
+  // Sound: the device outlives the voice and the player (declared first).
+  TAudioDevice audio_;
+  TWaveVoice voice_;
+  bool voiceLoaded_ = false;
+  int effectsPlayed_ = 0;
+  TMidiPlayer midi_;
+  std::vector<std::string> tuneList_;
+  std::string captionBuffer_;
+};
+
+// The play window while one exists, else nullptr.
+TfrmMain* PlayWindow();
