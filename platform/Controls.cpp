@@ -1,0 +1,298 @@
+#include "platform/Controls.h"
+
+#include <algorithm>
+
+#include "platform/App.h"
+
+// ---- TControl -----------------------------------------------------------------
+void TControl::SetVisible(bool on) {
+  if (visible_ == on) return;
+  visible_ = on;
+  Invalidate();
+}
+
+void TControl::Invalidate() {
+  for (TControl* c = this; c; c = c->parent_) {
+    if (c->owner_) {
+      c->owner_->Invalidate();
+      return;
+    }
+  }
+}
+
+// ---- TImage -------------------------------------------------------------------
+TImage::TImage(int left, int top, TBitmap picture, bool light)
+    : TControl(left, top, picture.Width(), picture.Height()), picture_(std::move(picture)), light_(light) {
+  if (light_) {
+    visible_ = false;
+    HitTest = false;
+  }
+}
+
+void TImage::Paint(TBitmap& canvas) { canvas.Draw(Left, Top, picture_); }
+
+// ---- TLabel -------------------------------------------------------------------
+TLabel::TLabel(int left, int top, int width, int height, TFont font)
+    : TControl(left, top, width, height), Font(std::move(font)) {}
+
+void TLabel::SetCaption(const std::string& text) {
+  caption_ = text;
+  if (AutoSize) {
+    auto [w, h] = TBitmap::TextExtent(caption_.empty() ? " " : caption_, Font);
+    Width = caption_.empty() ? 0 : w;
+    Height = h;
+  }
+  Invalidate();
+}
+
+std::vector<std::string> TLabel::Lines() const {
+  std::vector<std::string> lines;
+  if (!WordWrap || AutoSize) {
+    lines.push_back(caption_);
+    return lines;
+  }
+  // Greedy: words joined by single spaces while the line fits; a word wider
+  // than the label stands on a line of its own.
+  std::string line;
+  size_t i = 0;
+  while (i < caption_.size()) {
+    while (i < caption_.size() && caption_[i] == ' ') ++i;
+    size_t end = caption_.find(' ', i);
+    if (end == std::string::npos) end = caption_.size();
+    if (end == i) break;
+    std::string word = caption_.substr(i, end - i);
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && TBitmap::TextExtent(candidate, Font).first > Width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    i = end;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+void TLabel::Paint(TBitmap& canvas) {
+  if (!Transparent) canvas.FillRect(Bounds(), Color);
+  if (caption_.empty()) return;
+  const int lineHeight = TBitmap::TextExtent("Ag", Font).second;
+  int y = Top;
+  for (const std::string& line : Lines()) {
+    if (y >= Top + Height && y != Top) break;
+    int x = Left;
+    if (Alignment != taLeftJustify) {
+      const int w = TBitmap::TextExtent(line, Font).first;
+      x = Alignment == taCenter ? Left + (Width - w) / 2 : Left + Width - w;
+    }
+    if (!line.empty()) canvas.TextOut(x, y, line, Font);
+    y += lineHeight;
+  }
+}
+
+// ---- TControlContainer ------------------------------------------------------------
+TControlContainer::TControlContainer(int width, int height) : width_(width), height_(height) {}
+
+void TControlContainer::SetClientSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  Invalidate();
+}
+
+void TControlContainer::AddControl(std::unique_ptr<TControl> control) {
+  control->owner_ = this;
+  controls_.push_back(std::move(control));
+  Invalidate();
+}
+
+TClickArea& TControlContainer::AddButton(int x, int y, const TBitmap& litPicture, std::function<void()> onClick,
+                                         int number) {
+  auto& area = Add<TClickArea>(x, y, litPicture.Width(), litPicture.Height());
+  auto& lit = Add<TImage>(x, y, litPicture, true);
+  area.Lit = &lit;
+  area.OnClick = std::move(onClick);
+  area.ButtonNumber = number;
+  return area;
+}
+
+void TControlContainer::PaintControls(TBitmap& canvas) {
+  canvas.FillRect({0, 0, width_, height_}, Color);
+  if (!Background.Empty()) canvas.Draw(0, 0, Background);
+  for (auto& c : controls_)
+    if (c->Visible()) c->Paint(canvas);
+  dirty_ = false;
+}
+
+TControl* TControlContainer::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = it->get();
+    if (c->Visible() && c->HitTest && c->Contains(x, y)) return c;
+  }
+  return nullptr;
+}
+
+void TControlContainer::PutOutLights() {
+  for (auto& c : controls_) {
+    auto* image = dynamic_cast<TImage*>(c.get());
+    if (image && image->Light()) image->SetVisible(false);
+  }
+}
+
+void TControlContainer::ContainerMouseDown(int x, int y) {
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  captured_ = ControlAt(x, y);
+  if (!captured_) return;
+  if (captured_->WantsFocus()) focused_ = captured_;
+  captured_->MouseDown(x, y);
+}
+
+bool TControlContainer::ContainerMouseMove(int x, int y) {
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  if (captured_) captured_->MouseMove(x, y);
+  TControl* over = ControlAt(x, y);
+  auto* area = dynamic_cast<TClickArea*>(over);
+  if (area && area->Lit) {
+    if (!area->Lit->Visible()) {
+      PutOutLights();
+      area->Lit->SetVisible(true);
+    }
+  } else if (!over || over->PutsOutLights()) {
+    PutOutLights();
+  }
+  if (over && over != captured_) over->MouseMove(x, y);
+  return over && over->HandCursor();
+}
+
+void TControlContainer::ContainerMouseUp(int x, int y) {
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  TControl* pressed = captured_;
+  captured_ = nullptr;
+  if (!pressed) return;
+  pressed->MouseUp(x, y);
+  // The click comes last: it may close the dialog or open another one.
+  if (pressed->Visible() && pressed->Contains(x, y)) pressed->Click();
+}
+
+void TControlContainer::ContainerWheel(int dy) {
+  TControl* target = ControlAt(lastMouseX_, lastMouseY_);
+  if (!target) target = focused_;
+  if (target) target->Wheel(dy);
+}
+
+void TControlContainer::ContainerKeyDown(const TKeyEvent& e) {
+  if (focused_ && focused_->Visible() && focused_->KeyDown(e)) return;
+  if (!focused_) {
+    // Scrolling keys go to the first control that takes them.
+    for (auto& c : controls_)
+      if (c->Visible() && c->WantsFocus() && c->KeyDown(e)) return;
+    for (auto& c : controls_)
+      if (c->Visible() && dynamic_cast<TPageControl*>(c.get()) && c->KeyDown(e)) return;
+  }
+  if (OnKeyDown) OnKeyDown(e);
+}
+
+void TControlContainer::ContainerTextInput(const std::string& text) {
+  if (focused_ && focused_->Visible()) focused_->TextInput(text);
+}
+
+// ---- TPageControl -------------------------------------------------------------------
+TPageControl::TPageControl(int left, int top, int width, int height) : TControl(left, top, width, height) {
+  TabFont.HeightPx = 11;
+  TabFont.Style = fsBold;
+  TabFont.Color = clr::PanelAmber;
+}
+
+TRect TPageControl::PageArea() const { return {Left, Top + kTabHeight, Left + Width, Top + Height}; }
+
+void TPageControl::AddPage(const std::string& caption, std::unique_ptr<TControl> content) {
+  content->parent_ = this;
+  pages_.push_back({caption, std::move(content)});
+  tabs_.clear();
+  Invalidate();
+}
+
+void TPageControl::SetActivePage(int index) {
+  if (index < 0 || index >= PageCount() || index == active_) return;
+  active_ = index;
+  Invalidate();
+}
+
+void TPageControl::LayoutTabs() const {
+  if (tabs_.size() == pages_.size()) return;
+  tabs_.clear();
+  std::vector<int> widths;
+  int total = 0;
+  for (const TPage& p : pages_) {
+    widths.push_back(TBitmap::TextExtent(p.Caption, TabFont).first);
+    total += widths.back();
+  }
+  // Padding shrinks so that every tab fits on one row.
+  const int n = std::max<int>(1, static_cast<int>(pages_.size()));
+  const int padding = std::clamp((Width - 4 - total) / n, 4, 16);
+  int x = Left + 2;
+  for (int w : widths) {
+    tabs_.push_back({x, Top, x + w + padding, Top + kTabHeight});
+    x += w + padding;
+  }
+}
+
+TRect TPageControl::TabRect(int index) const {
+  LayoutTabs();
+  return tabs_.at(static_cast<size_t>(index));
+}
+
+void TPageControl::Paint(TBitmap& canvas) {
+  LayoutTabs();
+  canvas.FillRect({Left, Top, Left + Width, Top + kTabHeight}, TabColor);
+  for (int i = 0; i < PageCount(); ++i) {
+    const TRect r = tabs_[static_cast<size_t>(i)];
+    const bool active = i == active_;
+    const TRect face{r.Left, r.Top + (active ? 0 : 3), r.Right - 1, r.Bottom};
+    canvas.FillRect(face, active ? ActiveTabColor : TabColor);
+    canvas.FrameRect(face, TabFont.Color);
+    const auto [w, h] = TBitmap::TextExtent(pages_[static_cast<size_t>(i)].Caption, TabFont);
+    canvas.TextOut(r.Left + (r.Width() - 1 - w) / 2, face.Top + (face.Bottom - face.Top - h) / 2,
+                   pages_[static_cast<size_t>(i)].Caption, TabFont);
+  }
+  if (!pages_.empty()) {
+    TControl& page = *pages_[static_cast<size_t>(active_)].Content;
+    if (page.Visible()) page.Paint(canvas);
+  }
+}
+
+void TPageControl::MouseDown(int x, int y) {
+  if (y < Top + kTabHeight) {
+    LayoutTabs();
+    for (int i = 0; i < PageCount(); ++i)
+      if (x >= tabs_[static_cast<size_t>(i)].Left && x < tabs_[static_cast<size_t>(i)].Right) SetActivePage(i);
+    return;
+  }
+  if (!pages_.empty()) pages_[static_cast<size_t>(active_)].Content->MouseDown(x, y);
+}
+
+void TPageControl::MouseMove(int x, int y) {
+  if (!pages_.empty()) pages_[static_cast<size_t>(active_)].Content->MouseMove(x, y);
+}
+
+void TPageControl::MouseUp(int x, int y) {
+  if (!pages_.empty()) pages_[static_cast<size_t>(active_)].Content->MouseUp(x, y);
+}
+
+void TPageControl::Wheel(int dy) {
+  if (!pages_.empty()) pages_[static_cast<size_t>(active_)].Content->Wheel(dy);
+}
+
+bool TPageControl::KeyDown(const TKeyEvent& e) {
+  // Ctrl+Tab / Ctrl+Shift+Tab turn the pages, as in most tabbed dialogs.
+  constexpr std::uint16_t kTab = 9;
+  if (e.Key == kTab && (e.Shift & 4) && PageCount() > 0) {
+    const int step = (e.Shift & 1) ? PageCount() - 1 : 1;
+    SetActivePage((active_ + step) % PageCount());
+    return true;
+  }
+  return !pages_.empty() && pages_[static_cast<size_t>(active_)].Content->KeyDown(e);
+}
