@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct SDL_Cursor;
 class TWindow;
 class TTimer;
 class TFrameTimer;
@@ -21,6 +23,8 @@ class TApplication {
 
   // The folder of the executable, with trailing separator.
   static std::string ProgramFolder();
+  // The application object, or nullptr outside its lifetime.
+  static TApplication* Instance();
 
   // Runs until Terminate().
   void Run();
@@ -32,6 +36,8 @@ class TApplication {
   // events, due timers and due frames, repaints invalidated windows.
   void ProcessEvents(int timeoutMs);
 
+  // Active while one of our windows has input focus; starts active (under the
+  // offscreen driver no window ever gets focus).
   bool Active() const { return active_; }
   void SetActive(bool on) { active_ = on; }
   void SetHandCursor(bool hand);
@@ -60,6 +66,11 @@ class TApplication {
 
  private:
   void Dispatch(const void* sdlEvent);
+  TWindow* FindWindow(std::uint32_t id) const;
+  TWindow* KeyboardWindow() const;
+  void Compact();
+  struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };
+  std::unique_ptr<SDL_Cursor, TCursorDeleter> handCursor_, arrowCursor_;
   std::vector<TWindow*> windows_;
   std::vector<TTimer*> timers_;
   std::vector<TFrameTimer*> frameTimers_;
@@ -68,7 +79,14 @@ class TApplication {
   bool terminated_ = false;
   bool active_ = true;
   bool hand_ = false;
+  bool focusLostPending_ = false;
+  int depth_ = 0;           // ProcessEvents calls in progress (nested loops)
+  bool removed_ = false;    // registrations to compact when the loops unwind
+  TWindow* lastShown_ = nullptr;
+
+  friend class TWindow;
 };
 
-// The one application object, valid between its construction and destruction.
+// The one application object, valid between its construction and
+// destruction; throws std::logic_error outside it.
 TApplication& Application();

@@ -1,8 +1,10 @@
 // Sound through SDL_mixer: wave samples on one voice, and one MIDI player
 // (FluidSynth with the TimGM6mb sound font) with an end-of-tune notice.
 // Without an audio device both stay silent and report nothing as playing.
+// The device belongs to whoever makes the sounds and must outlive them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,10 +56,13 @@ class TMidiPlayer {
 
   // Used by the event loop to deliver the notice on the UI thread.
   static void DeliverFinished();
+  // True when the audio thread has reported the end of a tune not yet delivered.
+  static bool FinishedPending();
 
  private:
   struct MusicDeleter { void operator()(_Mix_Music* m) const; };
   std::unique_ptr<_Mix_Music, MusicDeleter> music_;
   std::string fileName_;
   bool playing_ = false;
+  std::uint32_t generation_ = 0;  // the play command this player last gave
 };

@@ -1,7 +1,9 @@
 // Timers run by the application's event loop on the UI thread. A TTimer
 // fires every Interval ms while enabled (a one-shot handler stops it first).
 // A TFrameTimer runs at most one frame per interval, none while the program
-// is inactive, and never makes up missed ticks.
+// is inactive, and never makes up missed ticks. Both register with the
+// application (when one exists) on construction and leave it on destruction;
+// neither may be destroyed from inside its own handler.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +50,17 @@ class TFrameTimer {
 
   // Used by the event loop: runs one frame when due; returns ms until due.
   int Poll(std::uint64_t now, bool active);
+  // Ms until the next frame is due (0 when due now); kIdle when none will
+  // run (disabled or inactive).
+  int DueIn(std::uint64_t now, bool active) const;
+  static constexpr int kIdle = 1 << 30;
 
  private:
   int interval_;
   bool enabled_ = true;
-  bool running_ = false;  // a frame is in progress (a dialog opened inside it)
+  int depth_ = 0;  // frames in progress (a dialog opened inside a frame)
   std::uint64_t last_ = 0;
+  bool started_ = false;
   std::uint64_t rateStart_ = 0;
   int rateFrames_ = 0;
   int frameRate_ = 0;

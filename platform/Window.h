@@ -16,8 +16,10 @@ struct TSdlWindowDeleter { void operator()(SDL_Window* w) const { if (w) SDL_Des
 struct TSdlRendererDeleter { void operator()(SDL_Renderer* r) const { if (r) SDL_DestroyRenderer(r); } };
 struct TSdlTextureDeleter { void operator()(SDL_Texture* t) const { if (t) SDL_DestroyTexture(t); } };
 
-// Mouse and key events as the windows see them: surface coordinates, Windows
-// virtual-key codes and the modifier bits 1 Shift, 2 Alt, 4 Ctrl.
+// Mouse and key events as the windows see them: surface coordinates (also in
+// full screen, and outside the window while a button is held, which
+// captures the mouse), Button 1 left, 2 middle, 3 right, Windows virtual-key
+// codes and the modifier bits 1 Shift, 2 Alt, 4 Ctrl.
 struct TMouseEvent { int X = 0, Y = 0; int Button = 1; };
 struct TKeyEvent { std::uint16_t Key = 0; std::uint8_t Shift = 0; bool Repeat = false; };
 
@@ -84,6 +86,7 @@ class TWindow {
   virtual void MouseUp(const TMouseEvent&) {}
   virtual void KeyDown(const TKeyEvent&) {}
   virtual void TextInput(const std::string&) {}
+  virtual void MouseWheel(int /*dy*/) {}
   virtual void CloseRequested() {}
 
   // Routes an SDL event that belongs to this window.
@@ -93,6 +96,7 @@ class TWindow {
 
  private:
   void MapToSurface(int wx, int wy, int& sx, int& sy) const;
+  bool CreateTexture();
   std::string caption_;
   std::unique_ptr<SDL_Window, TSdlWindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, TSdlRendererDeleter> renderer_;
@@ -102,4 +106,6 @@ class TWindow {
   bool visible_ = false;
   bool fullScreen_ = false;
   bool dirty_ = true;
+  bool shaped_ = false;   // created as a shaped window (the driver can shape)
+  int buttonsDown_ = 0;   // mouse buttons held: the mouse is captured meanwhile
 };

@@ -1,0 +1,273 @@
+// SDL set-up, the event loop with nested modal loops, timers and frames,
+// the active state and the general error report.
+#include "platform/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/Audio.h"
+#include "platform/Bitmap.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+namespace {
+
+TApplication* gApplication = nullptr;
+
+bool HeadlessVideo() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+void TApplication::TCursorDeleter::operator()(SDL_Cursor* c) const {
+  if (c) SDL_FreeCursor(c);
+}
+
+TApplication* TApplication::Instance() { return gApplication; }
+
+TApplication& Application() {
+  if (!gApplication) throw std::logic_error("The application object does not exist");
+  return *gApplication;
+}
+
+TApplication::TApplication() {
+  if (gApplication) throw std::logic_error("Only one application object may exist");
+  // Closing the last window must not end the program behind the windows'
+  // back: each window decides in CloseRequested.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+  if (TTF_Init() != 0) {
+    std::string err = std::string("Cannot start the font library: ") + TTF_GetError();
+    SDL_Quit();
+    throw std::runtime_error(err);
+  }
+  IMG_Init(IMG_INIT_PNG);  // PNG support is built in when this reports nothing
+  gApplication = this;
+}
+
+TApplication::~TApplication() {
+  handCursor_.reset();
+  arrowCursor_.reset();
+  CloseFonts();
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  gApplication = nullptr;
+}
+
+std::string TApplication::ProgramFolder() {
+  std::string folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  }
+  if (folder.empty()) folder = "./";
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+std::uint64_t TApplication::Now() const { return clock_ ? clock_() : SDL_GetTicks64(); }
+
+void TApplication::Run() {
+  while (!terminated_) ProcessEvents(1000);
+}
+
+void TApplication::RunModal(const std::function<bool()>& done) {
+  while (!terminated_ && !done()) ProcessEvents(1000);
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+  if (messageHandler_) {
+    try {
+      messageHandler_(text);
+      return;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Cavewright: the message box failed: %s\n", e.what());
+    }
+  }
+  std::fprintf(stderr, "Cavewright: %s\n", text.c_str());
+  if (!HeadlessVideo()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cavewright", text.c_str(), nullptr);
+}
+
+// Every event handler, timer and frame runs through here: a failure ends
+// that handler, is reported, and the loop goes on.
+template <typename F>
+static void GuardCall(TApplication& app, F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    app.ShowMessage(e.what());
+  } catch (...) {
+    app.ShowMessage("An unknown error occurred.");
+  }
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  GuardCall(*this, [&] { if (handler) handler(); });
+}
+
+void TApplication::SetHandCursor(bool hand) {
+  hand_ = hand;
+  auto& slot = hand ? handCursor_ : arrowCursor_;
+  if (!slot) slot.reset(SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW));
+  if (slot) SDL_SetCursor(slot.get());
+}
+
+// Registrations. A loop may be walking these lists (a dialog and its timers
+// are destroyed inside a handler), so removal leaves a hole that is closed
+// when the outermost loop pass ends.
+void TApplication::AddWindow(TWindow* w) { windows_.push_back(w); }
+void TApplication::AddTimer(TTimer* t) { timers_.push_back(t); }
+void TApplication::AddFrameTimer(TFrameTimer* t) { frameTimers_.push_back(t); }
+
+template <typename T>
+static void Forget(std::vector<T*>& list, T* item) {
+  std::replace(list.begin(), list.end(), item, static_cast<T*>(nullptr));
+}
+
+void TApplication::RemoveWindow(TWindow* w) {
+  Forget(windows_, w);
+  if (lastShown_ == w) lastShown_ = nullptr;
+  removed_ = true;
+  if (depth_ == 0) Compact();
+}
+void TApplication::RemoveTimer(TTimer* t) {
+  Forget(timers_, t);
+  removed_ = true;
+  if (depth_ == 0) Compact();
+}
+void TApplication::RemoveFrameTimer(TFrameTimer* t) {
+  Forget(frameTimers_, t);
+  removed_ = true;
+  if (depth_ == 0) Compact();
+}
+
+void TApplication::Compact() {
+  if (!removed_) return;
+  std::erase(windows_, nullptr);
+  std::erase(timers_, nullptr);
+  std::erase(frameTimers_, nullptr);
+  removed_ = false;
+}
+
+TWindow* TApplication::FindWindow(std::uint32_t id) const {
+  for (TWindow* w : windows_)
+    if (w && w->Id() == id) return w;
+  return nullptr;
+}
+
+// Keyboard events that name no window of ours (no window has focus, as under
+// the offscreen driver) go to the window shown last that is still visible.
+TWindow* TApplication::KeyboardWindow() const {
+  if (lastShown_ && lastShown_->Visible()) return lastShown_;
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (*it && (*it)->Visible()) return *it;
+  return nullptr;
+}
+
+void TApplication::Dispatch(const void* sdlEvent) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  TWindow* target = nullptr;
+  switch (e.type) {
+    case SDL_QUIT:
+      Terminate();
+      return;
+    case SDL_WINDOWEVENT:
+      target = FindWindow(e.window.windowID);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && target) {
+        active_ = true;
+        focusLostPending_ = false;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && target && target->Visible()) {
+        // A window we hid gives up focus on our own doing; only a visible
+        // one losing it, with none of ours taking it, makes us inactive.
+        focusLostPending_ = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      target = FindWindow(e.type == SDL_MOUSEMOTION ? e.motion.windowID
+                          : e.type == SDL_MOUSEWHEEL ? e.wheel.windowID
+                                                     : e.button.windowID);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      target = FindWindow(e.key.windowID);
+      if (!target) target = KeyboardWindow();
+      break;
+    case SDL_TEXTINPUT:
+      target = FindWindow(e.text.windowID);
+      if (!target) target = KeyboardWindow();
+      break;
+    default:
+      return;
+  }
+  if (target) GuardCall(*this, [target, &e] { target->HandleEvent(e); });
+}
+
+void TApplication::ProcessEvents(int timeoutMs) {
+  struct TDepth {
+    int& d;
+    explicit TDepth(int& depth) : d(depth) { ++d; }
+    ~TDepth() { --d; }
+  };
+  {
+    TDepth depth(depth_);
+
+    // Wait for an event, but no longer than until the next timer or frame
+    // is due or a window needs painting.
+    std::uint64_t now = Now();
+    int wait = std::max(0, timeoutMs);
+    for (TTimer* t : timers_)
+      if (t && t->Enabled()) wait = std::min<std::int64_t>(wait, t->DueAt() > now ? std::int64_t(t->DueAt() - now) : 0);
+    for (TFrameTimer* f : frameTimers_)
+      if (f) wait = std::min(wait, f->DueIn(now, active_));
+    for (TWindow* w : windows_)
+      if (w && w->Visible() && w->Dirty()) wait = 0;
+    if (TMidiPlayer::FinishedPending()) wait = 0;
+
+    SDL_Event e;
+    const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
+    if (got) {
+      Dispatch(&e);
+      while (!terminated_ && SDL_PollEvent(&e)) Dispatch(&e);
+    }
+    if (focusLostPending_) {
+      active_ = false;
+      focusLostPending_ = false;
+    }
+
+    GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); });
+
+    now = Now();
+    for (size_t i = 0; i < timers_.size(); ++i) {
+      TTimer* t = timers_[i];
+      if (t && t->Enabled() && t->DueAt() <= now) GuardCall(*this, [t, now] { t->Fire(now); });
+    }
+    for (size_t i = 0; i < frameTimers_.size(); ++i) {
+      TFrameTimer* f = frameTimers_[i];
+      if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); });
+    }
+    for (size_t i = 0; i < windows_.size(); ++i) {
+      TWindow* w = windows_[i];
+      if (w && w->Visible() && w->Dirty())
+        GuardCall(*this, [w] {
+          w->ClearDirty();
+          w->Paint();
+          w->Present();
+        });
+    }
+  }
+  if (depth_ == 0) Compact();
+}

@@ -1,0 +1,181 @@
+// Sound through SDL_mixer: one effect channel and the music stream.
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// True while a TAudioDevice has the mixer open.
+bool gDeviceOpen = false;
+
+// End-of-tune bookkeeping shared with the audio thread. Each play command
+// gets a generation number; the hook reports the generation that was
+// playing, and a deliberate stop clears it first so that the halt it causes
+// reports nothing.
+std::atomic<std::uint32_t> gPlayingGeneration{0};
+std::atomic<std::uint32_t> gFinishedGeneration{0};
+std::uint32_t gNextGeneration = 0;
+TMidiPlayer* gCurrentPlayer = nullptr;  // UI thread only
+Uint32 gWakeEvent = 0;                  // an SDL user event that wakes the loop
+
+void MusicFinishedHook() {
+  // Audio thread (or inside Mix_HaltMusic on the UI thread): no SDL_mixer
+  // calls here, only the flag and a wake-up for the event loop.
+  const std::uint32_t gen = gPlayingGeneration.exchange(0);
+  if (gen == 0) return;
+  gFinishedGeneration.store(gen);
+  if (gWakeEvent != 0 && gWakeEvent != static_cast<Uint32>(-1)) {
+    SDL_Event e{};
+    e.type = gWakeEvent;
+    SDL_PushEvent(&e);
+  }
+}
+
+bool FileReadable(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return false;
+  SDL_RWclose(f);
+  return true;
+}
+
+}  // namespace
+
+TAudioDevice::TAudioDevice() {
+  if (gDeviceOpen) return;  // one device at a time; a second one stays silent
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_MID);
+  bool opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  if (!opened) {
+    std::fprintf(stderr, "Cavewright: no sound: %s\n", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(1);  // effects share one voice
+  const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!FileReadable(font)) font = "/usr/share/sounds/sf2/default-GM.sf2";
+  Mix_SetSoundFonts(font);
+  if (gWakeEvent == 0) gWakeEvent = SDL_RegisterEvents(1);
+  gPlayingGeneration = 0;
+  gFinishedGeneration = 0;
+  Mix_HookMusicFinished(MusicFinishedHook);
+  ok_ = true;
+  gDeviceOpen = true;
+}
+
+TAudioDevice::~TAudioDevice() {
+  if (!ok_) return;
+  gPlayingGeneration = 0;
+  Mix_HookMusicFinished(nullptr);
+  Mix_HaltMusic();
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gFinishedGeneration = 0;
+  gDeviceOpen = false;
+}
+
+void TWaveVoice::ChunkDeleter::operator()(Mix_Chunk* c) const {
+  if (c) {
+    if (gDeviceOpen) Mix_HaltChannel(0);  // never free a sample while it plays
+    Mix_FreeChunk(c);
+  }
+}
+
+TWaveVoice::~TWaveVoice() = default;
+
+bool TWaveVoice::Load(const std::vector<std::string>& paths) {
+  chunks_.clear();
+  bool all = true;
+  for (const std::string& path : paths) {
+    // Without a device nothing can be decoded; the samples stay silent, and
+    // only a missing file counts as a failure.
+    Mix_Chunk* chunk = gDeviceOpen ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
+    chunks_.emplace_back(chunk);
+  }
+  return all;
+}
+
+void TWaveVoice::Play(int index) {
+  if (!gDeviceOpen || index < 0 || index >= static_cast<int>(chunks_.size())) return;
+  Mix_Chunk* chunk = chunks_[static_cast<size_t>(index)].get();
+  if (!chunk) return;
+  // One voice: a new sample cuts off the one still playing.
+  Mix_HaltChannel(0);
+  Mix_PlayChannel(0, chunk, 0);
+}
+
+bool TWaveVoice::Playing() const { return gDeviceOpen && Mix_Playing(0) != 0; }
+
+void TMidiPlayer::MusicDeleter::operator()(_Mix_Music* m) const {
+  if (m) Mix_FreeMusic(m);  // halts it first when it is the one playing
+}
+
+TMidiPlayer::TMidiPlayer() = default;
+
+TMidiPlayer::~TMidiPlayer() {
+  Stop();
+  if (gCurrentPlayer == this) gCurrentPlayer = nullptr;
+}
+
+bool TMidiPlayer::Open(const std::string& path) {
+  Stop();
+  music_.reset();
+  fileName_ = path;
+  if (!gDeviceOpen) return false;
+  music_.reset(Mix_LoadMUS(path.c_str()));
+  return music_ != nullptr;
+}
+
+bool TMidiPlayer::Play() {
+  Stop();
+  if (!gDeviceOpen || !music_) return false;
+  const std::uint32_t gen = ++gNextGeneration == 0 ? ++gNextGeneration : gNextGeneration;
+  generation_ = gen;
+  gCurrentPlayer = this;
+  gFinishedGeneration = 0;
+  gPlayingGeneration = gen;  // before the music starts, so that its end is seen
+  if (Mix_PlayMusic(music_.get(), 1) != 0) {
+    gPlayingGeneration = 0;
+    generation_ = 0;
+    return false;
+  }
+  playing_ = true;
+  return true;
+}
+
+void TMidiPlayer::Stop() {
+  if (!playing_) return;
+  playing_ = false;
+  if (gCurrentPlayer == this) {
+    // Clear the generation first: the halt calls the hook, which then has
+    // nothing to report; drop a report that came in just before.
+    gPlayingGeneration = 0;
+    if (gDeviceOpen) Mix_HaltMusic();
+    gFinishedGeneration = 0;
+  }
+  generation_ = 0;
+}
+
+bool TMidiPlayer::Playing() const { return playing_ && gDeviceOpen && Mix_PlayingMusic() != 0; }
+
+bool TMidiPlayer::FinishedPending() { return gFinishedGeneration.load() != 0; }
+
+void TMidiPlayer::DeliverFinished() {
+  const std::uint32_t gen = gFinishedGeneration.exchange(0);
+  if (gen == 0 || !gCurrentPlayer || gCurrentPlayer->generation_ != gen) return;
+  TMidiPlayer& player = *gCurrentPlayer;
+  player.playing_ = false;
+  player.generation_ = 0;
+  if (player.OnFinished) player.OnFinished();
+}

@@ -1,0 +1,220 @@
+// A real SDL window showing a bitmap through one streaming texture.
+#include "platform/Window.h"
+
+#include <SDL_shape.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/App.h"
+#include "platform/Keys.h"
+
+namespace {
+
+struct TSurfaceDeleter {
+  void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); }
+};
+
+// Only X11 among the drivers we run on can cut a window's outline; a shaped
+// window must be created as one.
+bool DriverCanShape() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
+}  // namespace
+
+TWindow::TWindow(const std::string& caption, int width, int height)
+    : Surface(width, height), caption_(caption), compose_(width, height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("A window needs a positive size");
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+  if (DriverCanShape()) {
+    window_.reset(SDL_CreateShapedWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         static_cast<unsigned>(width), static_cast<unsigned>(height), flags));
+    shaped_ = window_ != nullptr;
+    if (window_) SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (!window_)
+    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+  if (!window_) throw std::runtime_error(std::string("Cannot create the window \"") + caption + "\": " + SDL_GetError());
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
+  // The logical size keeps the picture's size in full screen, letterboxed,
+  // and makes SDL report mouse positions in picture coordinates.
+  SDL_RenderSetLogicalSize(renderer_.get(), width, height);
+  if (!CreateTexture()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
+  if (auto* app = TApplication::Instance()) app->AddWindow(this);
+}
+
+TWindow::~TWindow() {
+  if (buttonsDown_ > 0) SDL_CaptureMouse(SDL_FALSE);
+  if (auto* app = TApplication::Instance()) app->RemoveWindow(this);
+}
+
+bool TWindow::CreateTexture() {
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   Surface.Width(), Surface.Height()));
+  return texture_ != nullptr;
+}
+
+void TWindow::Show() {
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
+  visible_ = true;
+  dirty_ = true;
+  if (auto* app = TApplication::Instance()) app->lastShown_ = this;
+}
+
+void TWindow::Hide() {
+  SDL_HideWindow(window_.get());
+  visible_ = false;
+  if (buttonsDown_ > 0) SDL_CaptureMouse(SDL_FALSE);
+  buttonsDown_ = 0;
+}
+
+void TWindow::SetFullScreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
+  dirty_ = true;
+}
+
+int TWindow::Left() const {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  return x;
+}
+
+int TWindow::Top() const {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  return y;
+}
+
+void TWindow::SetPosition(int left, int top) { SDL_SetWindowPosition(window_.get(), left, top); }
+
+std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
+
+bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
+  if (!shaped_ || points.size() < 3) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  // The outline as a mask: inside opaque, outside fully transparent.
+  TBitmap mask(w, h, clr::Black);
+  mask.FillPolygon(points, clr::White);
+  std::unique_ptr<SDL_Surface, TSurfaceDeleter> shape(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!shape) return false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shape->pixels) + y * shape->pitch);
+    for (int x = 0; x < w; ++x) row[x] = mask.GetPixel(x, y) == clr::White ? 0xFFFFFFFFu : 0x00000000u;
+  }
+  SDL_WindowShapeMode mode{};
+  mode.mode = ShapeModeBinarizeAlpha;
+  mode.parameters.binarizationCutoff = 128;
+  return SDL_SetWindowShape(window_.get(), shape.get(), &mode) == 0;
+}
+
+bool TWindow::CanDraw() const { return renderer_ && texture_; }
+
+bool TWindow::Present() {
+  if (!CanDraw()) return false;
+  const TBitmap* shown = &Surface;
+  if (!overlays_.empty()) {
+    // The dialogs are drawn over a copy, so that Surface keeps the window's
+    // own picture for the next frame.
+    compose_.Draw(0, 0, Surface);
+    for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->PaintOverlay(compose_);
+    shown = &compose_;
+  }
+  if (SDL_UpdateTexture(texture_.get(), nullptr, shown->Pixels(), shown->Width() * 4) != 0) {
+    // A lost device takes its textures with it: make a new one once.
+    if (!CreateTexture() ||
+        SDL_UpdateTexture(texture_.get(), nullptr, shown->Pixels(), shown->Width() * 4) != 0)
+      return false;
+  }
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr) != 0) return false;
+  SDL_RenderPresent(renderer_.get());
+  return true;
+}
+
+void TWindow::PushOverlay(TOverlay* overlay) {
+  if (!overlay) return;
+  RemoveOverlay(overlay);
+  overlays_.push_back(overlay);
+  dirty_ = true;
+}
+
+void TWindow::RemoveOverlay(TOverlay* overlay) {
+  std::erase(overlays_, overlay);
+  dirty_ = true;
+}
+
+void TWindow::MapToSurface(int wx, int wy, int& sx, int& sy) const {
+  // SDL's renderer already turns mouse positions into logical (surface)
+  // coordinates, letterbox included, before the events are queued.
+  sx = wx;
+  sy = wy;
+}
+
+void TWindow::HandleEvent(const SDL_Event& e) {
+  // The handlers may close and destroy this window: nothing touches it
+  // after a handler has been called.
+  TMouseEvent m;
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        CloseRequested();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        dirty_ = true;
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      // Hold the mouse while a button is down, so that moves and the release
+      // keep coming here wherever the pointer goes.
+      if (buttonsDown_++ == 0) SDL_CaptureMouse(SDL_TRUE);
+      MapToSurface(e.button.x, e.button.y, m.X, m.Y);
+      m.Button = e.button.button;
+      if (TOverlay* o = TopOverlay()) o->OverlayMouseDown(m);
+      else MouseDown(m);
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (buttonsDown_ > 0 && --buttonsDown_ == 0) SDL_CaptureMouse(SDL_FALSE);
+      MapToSurface(e.button.x, e.button.y, m.X, m.Y);
+      m.Button = e.button.button;
+      if (TOverlay* o = TopOverlay()) o->OverlayMouseUp(m);
+      else MouseUp(m);
+      return;
+    case SDL_MOUSEMOTION:
+      MapToSurface(e.motion.x, e.motion.y, m.X, m.Y);
+      m.Button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : (e.motion.state & SDL_BUTTON_MMASK) ? 2
+                 : (e.motion.state & SDL_BUTTON_RMASK)                     ? 3 : 0;
+      if (TOverlay* o = TopOverlay()) o->OverlayMouseMove(m);
+      else MouseMove(m);
+      return;
+    case SDL_MOUSEWHEEL: {
+      const int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (TOverlay* o = TopOverlay()) o->OverlayWheel(dy);
+      else MouseWheel(dy);
+      return;
+    }
+    case SDL_KEYDOWN: {
+      TKeyEvent k;
+      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+      if (k.Key == 0) return;
+      k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
+      k.Repeat = e.key.repeat != 0;
+      if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);
+      else KeyDown(k);
+      return;
+    }
+    case SDL_TEXTINPUT:
+      if (TOverlay* o = TopOverlay()) o->OverlayTextInput(e.text.text);
+      else TextInput(e.text.text);
+      return;
+    default:
+      return;
+  }
+}
