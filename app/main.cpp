@@ -1,5 +1,5 @@
-// Cavewright: sets the program's folders, reads the options and opens the
-// play window, windowed or full screen as the options say.
+// Cavewright: sets the program's folders and opens the start screen, from
+// which the player starts the play window; the program ends with its Exit.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,9 +7,10 @@
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
+#include "menus/Intro.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
-#include "playwindow/Main.h"
+#include "platform/Form.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   std::unique_ptr<TApplication> app;
@@ -23,22 +24,20 @@ int main(int /*argc*/, char** /*argv*/) {
   OptionsFolder = folder;
   LevelMapsFolder = folder + "Level Maps/";
   SetFontFolder(folder + "Fonts/");
+  SetFormsFolder(folder);
+  // Failures no handler caught are shown in the window and the game goes on.
+  InstallMessageBox();
 
-  // A failure to write the default options file is reported; the defaults
-  // stay in memory and the game goes on.
-  app->Guard([] { ReadOptions(); });
-
-  std::unique_ptr<TfrmMain> play;
+  std::unique_ptr<TfrmIntro> intro;
   try {
-    play = std::make_unique<TfrmMain>(folder);
+    intro = std::make_unique<TfrmIntro>();  // reads the options file
   } catch (const std::exception& e) {
-    app->ShowMessage(e.what());
+    // The start screen's own pictures are missing: nothing to show.
+    std::fprintf(stderr, "Cavewright cannot start: %s\n", e.what());
     return 1;
   }
-  play->SetFullScreen(Game.Options.FullScreen != 0);
-  play->DXTimer.SetInterval(SpeedIntervalMs(Game.Options.Speed));
-  app->Guard([&] { play->FormShow(); });
+  intro->Start();
   app->Run();
-  play.reset();
+  intro.reset();
   return 0;
 }

@@ -177,7 +177,7 @@ void ShapeWindow(TWindow& window) { window.SetShape(WindowOutline(window.Width()
 
 void CentreOnPlayWindow(TForm& form) {
   const auto [left, top] =
-      CentredPosition(0, 0, form.Host().Width(), form.Host().Height(), form.ClientWidth(), form.ClientHeight());
+      CentredPosition(0, 0, form.HostWindow().Width(), form.HostWindow().Height(), form.ClientWidth(), form.ClientHeight());
   form.Left = left;
   form.Top = top;
   form.Invalidate();

@@ -48,7 +48,7 @@ class TForm : public TOverlay, public TControlContainer {
   TForm(TWindow& host, std::string caption, int width, int height);
   ~TForm() override;
 
-  TWindow& Host() const { return *host_; }
+  TWindow& HostWindow() const { return *host_; }
   const std::string& Caption() const { return caption_; }
   int Left = 0, Top = 0;  // in the host's surface coordinates
 

@@ -15,7 +15,9 @@
 #include "engine/Holes.h"
 #include "engine/Options.h"
 #include "engine/Progress.h"
+#include "menus/Extras.h"
 #include "platform/App.h"
+#include "platform/Form.h"
 #include "playwindow/Notice.h"
 
 std::int32_t MusicIndex = 0;
@@ -163,11 +165,7 @@ void TfrmMain::LoadAssets() {
 }
 
 void TfrmMain::FormShow() {
-  if (!FullScreen()) {
-    const int w = Width(), h = Height();
-    SetShape({{0, 9}, {2, 5}, {5, 2}, {9, 0}, {w - 9, 0}, {w - 5, 2}, {w - 2, 5}, {w, 9},
-              {w, h - 9}, {w - 2, h - 5}, {w - 5, h - 2}, {w - 9, h}, {9, h}, {5, h - 2}, {2, h - 5}, {0, h - 9}});
-  }
+  if (!FullScreen()) ShapeWindow(*this);
   Show();
   LoadTuneList();
   if (Game.Options.MusicOn != 0) StartMusic();
@@ -185,6 +183,7 @@ void TfrmMain::PlaySound(int n) {
   if (Game.Options.SoundOn != 0) {
     if (n < 0 || n >= static_cast<int>(std::size(kSoundNames))) return;
     ++effectsPlayed_;
+    lastEffect_ = n;
     if (voiceLoaded_) voice_.Play(n);
   } else if (n == sndIllegalAction) {
     ShowNotice("Illegal action");
@@ -495,9 +494,7 @@ void TfrmMain::DrawButtonOverlays() {
   if (Game.Options.SoundOn != 0) DXImgLstMiscellaneous.Draw(Surface, 11, 337, 5);
 }
 
-void TfrmMain::OpenExtrasMenu() {
-  // The Extras menu is shown modally here once it exists.
-}
+void TfrmMain::OpenExtrasMenu() { ShowExtrasMenu(*this); }
 
 void TfrmMain::OpenHighScores() {
   // The high-score table is shown modally here once it exists.

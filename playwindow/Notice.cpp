@@ -1,12 +1,11 @@
 #include "playwindow/Notice.h"
 
-#include <cstdio>
-
 #include "engine/Global.h"
+#include "menus/Confirm.h"
 
-// Until the notice window exists the line goes to the error stream, so the
-// feedback is never lost.
+// The notice window over the play window; with no window open the line goes
+// to the error stream, so the feedback is never lost.
 void ShowNotice(const std::string& text) {
   NoticeText = text;
-  std::fprintf(stderr, "%s\n", text.c_str());
+  ShowNoticeWindow();
 }

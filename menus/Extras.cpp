@@ -1,0 +1,128 @@
+#include "menus/Extras.h"
+
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "menus/Credits.h"
+#include "menus/Help.h"
+
+namespace {
+bool NoGame() { return Game.State == gsNone || Game.State == gsGameOver; }
+}  // namespace
+
+TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 206) {
+  Background = LoadFormPicture("Extras.png");
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  static constexpr const char* kNames[kButtonCount + 1] = {
+      "",           "pbResumeGame", "pbSaveGame",   "pbLevelMapSet", "pbDesignLevels", "pbOrganizeLevels",
+      "pbClose",    "pbHighScores", "pbHelp",       "pbCredits",     "pbDefineKeys"};
+  for (int n = 1; n <= kButtonCount; ++n) {
+    const auto [x, y] = ButtonPlace(n);
+    Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
+    Buttons[n]->Name = kNames[n];
+  }
+  OnKeyDown = [this](const TKeyEvent& e) {
+    if (e.Key == 27) Close(mrCancel);
+  };
+  Open.Help = [](TfrmExtras& menu) {
+    TfrmHelp help(menu.HostWindow());
+    help.ShowModal();
+  };
+  Open.Credits = [](TfrmExtras& menu) {
+    TfrmCredits credits(menu.HostWindow());
+    credits.ShowModal();
+  };
+}
+
+std::pair<int, int> TfrmExtras::ButtonPlace(int n) {
+  const int column = (n - 1) % 5;
+  return {20 + 60 * column, n <= 5 ? 55 : 135};
+}
+
+bool TfrmExtras::ButtonActs(int n) {
+  switch (n) {
+    case btnResumeGame:
+    case btnLevelMapSet:
+    case btnDesignLevels:
+    case btnOrganizeLevels: return NoGame();
+    case btnSaveGame: return (Game.State == gsReady || Game.State == gsPaused) && Game.ScoreEligible;
+    case btnClose:
+    case btnHighScores:
+    case btnHelp:
+    case btnCredits:
+    case btnDefineKeys: return true;
+    default: return false;
+  }
+}
+
+void TfrmExtras::ButtonClick(int n) {
+  if (!ButtonActs(n)) {
+    Host().PlaySound(4);
+    return;
+  }
+  if (n == btnClose) {
+    Close(mrOk);
+    return;
+  }
+  const std::function<void(TfrmExtras&)>* opener = nullptr;
+  switch (n) {
+    case btnResumeGame: opener = &Open.ResumeGame; break;
+    case btnSaveGame: opener = &Open.SaveGame; break;
+    case btnLevelMapSet: opener = &Open.LevelMapSet; break;
+    case btnDesignLevels: opener = &Open.DesignLevels; break;
+    case btnOrganizeLevels: opener = &Open.OrganizeLevels; break;
+    case btnHighScores: opener = &Open.HighScores; break;
+    case btnHelp: opener = &Open.Help; break;
+    case btnCredits: opener = &Open.Credits; break;
+    case btnDefineKeys: opener = &Open.DefineKeys; break;
+    default: return;
+  }
+  if (!*opener) {
+    // The window behind this button is not part of the game yet.
+    Host().PlaySound(4);
+    return;
+  }
+  switch (n) {
+    case btnResumeGame:
+    case btnSaveGame:
+    case btnHighScores:
+      (*opener)(*this);  // no sound; the menu stays unless the dialog closes it
+      break;
+    case btnLevelMapSet:
+      (*opener)(*this);
+      Close(mrOk);
+      break;
+    case btnDesignLevels: {
+      Host().PlaySound(2);
+      const std::uint8_t remembered = Game.State;
+      Game.State = gsDesigning;
+      struct TRestore {
+        std::uint8_t state;
+        ~TRestore() { Game.State = state; }
+      } restore{remembered};
+      (*opener)(*this);  // the designer closes the menu as it opens
+      break;
+    }
+    case btnOrganizeLevels:
+    case btnHelp:
+    case btnCredits:
+      Host().PlaySound(2);
+      (*opener)(*this);
+      Close(mrOk);
+      break;
+    case btnDefineKeys:
+      (*opener)(*this);  // no sound; the dialog hides the menu while it is open
+      Close(mrOk);
+      break;
+    default: break;
+  }
+}
+
+void TfrmExtras::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+}
+
+void ShowExtrasMenu(TWindow& playWindow) {
+  TfrmExtras menu(playWindow);
+  menu.ShowModal();
+}

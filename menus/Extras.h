@@ -1,0 +1,50 @@
+// The Extras menu: ten round buttons that lead to every tool, each allowed
+// by the game's state. Opened from the play window's Extras button, which
+// pauses the game around it.
+#pragma once
+
+#include <functional>
+
+#include "platform/Form.h"
+
+class TfrmExtras : public TForm {
+ public:
+  enum TButton : int {
+    btnResumeGame = 1,
+    btnSaveGame,
+    btnLevelMapSet,
+    btnDesignLevels,
+    btnOrganizeLevels,
+    btnClose,
+    btnHighScores,
+    btnHelp,
+    btnCredits,
+    btnDefineKeys,
+  };
+  static constexpr int kButtonCount = 10;
+
+  explicit TfrmExtras(TWindow& host);
+
+  // Whether button n acts in the game's present state.
+  static bool ButtonActs(int n);
+  // Top-left of button n's click area.
+  static std::pair<int, int> ButtonPlace(int n);
+  // What a click on button n does.
+  void ButtonClick(int n);
+
+  // The windows the buttons open, each shown modally over the play window
+  // and handed the menu (which it may hide or close). A button whose window
+  // is not set gives the illegal-action feedback.
+  struct TOpeners {
+    std::function<void(TfrmExtras&)> ResumeGame, SaveGame, LevelMapSet, DesignLevels, OrganizeLevels,
+        HighScores, Help, Credits, DefineKeys;
+  } Open;
+
+  TClickArea* Buttons[kButtonCount + 1] = {};
+
+ protected:
+  void FormShow() override;
+};
+
+// Shows the Extras menu over the play window until it closes.
+void ShowExtrasMenu(TWindow& playWindow);

@@ -1,0 +1,9 @@
+// The define-keys dialog's help: one document in maroon.
+#pragma once
+
+#include "menus/Help.h"
+
+class TfrmHelp3 : public THelpForm {
+ public:
+  explicit TfrmHelp3(TWindow& host);
+};

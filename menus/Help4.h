@@ -1,0 +1,9 @@
+// The level organizer's help: one document.
+#pragma once
+
+#include "menus/Help.h"
+
+class TfrmHelp4 : public THelpForm {
+ public:
+  explicit TfrmHelp4(TWindow& host);
+};

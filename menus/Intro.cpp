@@ -1,0 +1,107 @@
+#include "menus/Intro.h"
+
+#include <exception>
+
+#include "engine/Global.h"
+#include "engine/Options.h"
+#include "platform/App.h"
+#include "platform/Form.h"
+#include "playwindow/Main.h"
+
+TfrmIntro::TfrmIntro()
+    : TWindow("Intro Screen", 350, 300), Panel(*this), tmrDestroyPlay_(1, [this] {
+        tmrDestroyPlay_.Stop();
+        play_.reset();
+      }) {
+  Panel.Background = LoadFormPicture("Intro.png");
+  const TBitmap indicator = LoadFormPicture("IndicatorOn.png");
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  // Indicators: a picture shown while its mode is chosen and a click area at
+  // the same place, without the hand cursor or lighting.
+  imgFullScreen = &Panel.Add<TImage>(81, 73, indicator, false);
+  imgWindowed = &Panel.Add<TImage>(81, 106, indicator, false);
+  imgFullScreen->SetVisible(false);
+  imgWindowed->SetVisible(false);
+  imgFullScreen->HitTest = imgWindowed->HitTest = false;
+  pbFullScreen = &Panel.Add<TClickArea>(81, 73, indicator.Width(), indicator.Height());
+  pbWindowed = &Panel.Add<TClickArea>(81, 106, indicator.Width(), indicator.Height());
+  pbFullScreen->Hand = pbWindowed->Hand = false;
+  pbFullScreen->Name = "pbFullScreen";
+  pbWindowed->Name = "pbWindowed";
+  pbFullScreen->OnClick = [this] { pbFullScreenClick(); };
+  pbWindowed->OnClick = [this] { pbWindowedClick(); };
+  pbPlay = &Panel.AddButton(20, 180, lit, [this] { pbPlayClick(); }, 1);
+  pbExit = &Panel.AddButton(20, 240, lit, [this] { pbExitClick(); }, 2);
+  pbPlay->Name = "pbPlay";
+  pbExit->Name = "pbExit";
+
+  try {
+    ReadOptions();
+  } catch (const std::exception& e) {
+    // Neither indicator lit; Play then opens windowed.
+    optionsError_ = e.what();
+    return;
+  }
+  (Game.Options.FullScreen == 1 ? imgFullScreen : imgWindowed)->SetVisible(true);
+}
+
+TfrmIntro::~TfrmIntro() { play_.reset(); }
+
+void TfrmIntro::Start() {
+  ShapeWindow(*this);
+  Show();
+  Invalidate();
+  if (!optionsError_.empty()) Application().ShowMessage(optionsError_);
+}
+
+void TfrmIntro::pbFullScreenClick() {
+  if (imgFullScreen->Visible()) return;
+  imgFullScreen->SetVisible(true);
+  imgWindowed->SetVisible(false);
+  Game.Options.FullScreen = 1;
+  WriteOptions();
+}
+
+void TfrmIntro::pbWindowedClick() {
+  if (imgWindowed->Visible()) return;
+  imgWindowed->SetVisible(true);
+  imgFullScreen->SetVisible(false);
+  Game.Options.FullScreen = 0;
+  WriteOptions();
+}
+
+void TfrmIntro::pbPlayClick() {
+  if (play_) return;
+  auto play = std::make_unique<TfrmMain>(FormsFolder());
+  play->SetFullScreen(imgFullScreen->Visible());
+  play->DXTimer.SetInterval(SpeedIntervalMs(Game.Options.Speed));
+  play->OnQuit = [this] { PlayWindowQuit(); };
+  play_ = std::move(play);
+  Application().SetHandCursor(false);
+  Hide();
+  play_->FormShow();
+}
+
+void TfrmIntro::PlayWindowQuit() {
+  Show();
+  Invalidate();
+  if (play_) {
+    play_->StopMusic();
+    play_->Hide();
+  }
+  Application().SetHandCursor(false);
+  tmrDestroyPlay_.Start();
+}
+
+void TfrmIntro::pbExitClick() { Application().Terminate(); }
+
+void TfrmIntro::Paint() { Panel.PaintControls(Surface); }
+
+void TfrmIntro::MouseDown(const TMouseEvent& e) { Panel.ContainerMouseDown(e.X, e.Y); }
+
+void TfrmIntro::MouseMove(const TMouseEvent& e) {
+  const bool hand = Panel.ContainerMouseMove(e.X, e.Y);
+  if (hand != Application().HandCursor()) Application().SetHandCursor(hand);
+}
+
+void TfrmIntro::MouseUp(const TMouseEvent& e) { Panel.ContainerMouseUp(e.X, e.Y); }

@@ -1,0 +1,68 @@
+// The start screen: the program's first window. The player picks full
+// screen or windowed (written through to the options file) and starts the
+// play window; Exit ends the program. The play window's Quit comes back here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+class TfrmMain;
+
+class TfrmIntro : public TWindow {
+ public:
+  // Reads the options file; when that fails the error is kept to be shown
+  // by Start and neither indicator is lit.
+  TfrmIntro();
+  ~TfrmIntro() override;
+
+  // Shapes and shows the window; reports a failure of reading the options.
+  void Start();
+
+  void pbFullScreenClick();
+  void pbWindowedClick();
+  void pbPlayClick();
+  void pbExitClick();
+  // The play window's Quit: back to the start screen; the play window is
+  // destroyed from the event loop, outside its own handler.
+  void PlayWindowQuit();
+
+  bool FullScreenLit() const { return imgFullScreen->Visible(); }
+  bool WindowedLit() const { return imgWindowed->Visible(); }
+  TfrmMain* PlayWindowOpen() const { return play_.get(); }
+  const std::string& OptionsError() const { return optionsError_; }
+
+  // The controls, in client coordinates.
+  class TPanel : public TControlContainer {
+   public:
+    explicit TPanel(TWindow& window) : TControlContainer(350, 300), window_(window) {}
+    void Invalidate() override {
+      TControlContainer::Invalidate();
+      window_.Invalidate();
+    }
+
+   private:
+    TWindow& window_;
+  };
+  TPanel Panel;
+  TImage* imgFullScreen = nullptr;
+  TImage* imgWindowed = nullptr;
+  TClickArea* pbFullScreen = nullptr;
+  TClickArea* pbWindowed = nullptr;
+  TClickArea* pbPlay = nullptr;
+  TClickArea* pbExit = nullptr;
+
+  void Paint() override;
+  void MouseDown(const TMouseEvent& e) override;
+  void MouseMove(const TMouseEvent& e) override;
+  void MouseUp(const TMouseEvent& e) override;
+  void CloseRequested() override { pbExitClick(); }
+
+ private:
+  std::unique_ptr<TfrmMain> play_;
+  TTimer tmrDestroyPlay_;
+  std::string optionsError_;
+};

@@ -1,0 +1,41 @@
+#include "menus/YesNo.h"
+
+namespace {
+TFont QuestionFont() {
+  TFont f;
+  f.HeightPx = 11;
+  f.Style = fsBold | fsItalic;
+  f.Color = TColor{246, 178, 38};
+  return f;
+}
+}  // namespace
+
+TfrmYesNo::TfrmYesNo(TWindow& host)
+    : TForm(host, "Confirmation", 197, 138), lblQuestion(Add<TLabel>(4, 40, 193, 45, QuestionFont())) {
+  Background = LoadFormPicture("YesNo.png");
+  lblQuestion.Alignment = taCenter;
+  lblQuestion.WordWrap = true;
+  lblQuestion.Transparent = true;
+  lblQuestion.SetCaption("Do you really want to delete this level map?");
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbYes = &AddButton(54, 86, lit, [this] { Close(mrYes); }, 1);
+  pbYes->Name = "pbYes";
+  pbNo = &AddButton(108, 86, lit, [this] { Close(mrNo); }, 2);
+  pbNo->Name = "pbNo";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    if (e.Key == 27) Close(mrCancel);
+  };
+}
+
+void TfrmYesNo::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+}
+
+bool AskYesNo(const std::string& question) {
+  TWindow* host = DialogHostWindow();
+  if (!host) return false;
+  TfrmYesNo dialog(*host);
+  dialog.lblQuestion.SetCaption(question);
+  return dialog.ShowModal() == mrYes;
+}
