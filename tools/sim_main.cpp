@@ -1,0 +1,296 @@
+// cavewright-sim: runs the real rules frame by frame without a window.
+//
+//   cavewright-sim --set FILE.lms [--level N] [--seed S] [--frames N]
+//                  [--script FILE] [--trace]
+//
+// The folder of FILE is the "Level Maps" folder and its name the map set;
+// completions are written into it as the game writes them. Without --level
+// the run is a new game; with it, the designer's test play of level N. The
+// script holds "FRAME COMMAND" lines; a command is applied as a key press just
+// before its frame runs. Each frame prints one JSON line with --trace; the
+// last line is always the state after the last frame. Message boxes go to
+// standard error. Exit status: 0 after a run, 2 on a usage or input error.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Commands.h"
+#include "engine/Errors.h"
+#include "engine/Frame.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/Progress.h"
+#include "engine/Random.h"
+#include "engine/TextLevels.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: cavewright-sim --set FILE.lms [--level N] [--seed S] [--frames N] [--script FILE] [--trace]\n";
+
+// What the game would show or play: messages go to standard error.
+class TSimHost : public TGameHost {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
+  void RebuildBackground() override { RedrawBackground = true; }
+};
+
+struct TScriptLine {
+  std::int64_t Frame = 0;
+  std::uint8_t Command = cmdNone;
+};
+
+struct TArgs {
+  std::string SetFile;
+  bool HasLevel = false;
+  std::int64_t Level = 0;
+  std::uint64_t Seed = 1;
+  std::int64_t Frames = 1000;
+  std::string ScriptFile;
+  bool Trace = false;
+};
+
+class TInputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A command line that cannot be used: reported with the usage text.
+class TUsageError : public TInputError {
+ public:
+  using TInputError::TInputError;
+};
+
+// A whole decimal number without sign or spaces, within [lo, hi].
+bool ParseNumber(const std::string& s, std::uint64_t hi, std::uint64_t& out) {
+  if (s.empty() || s.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (const char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(ch - '0');
+    if (v > (hi - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}
+
+TArgs ParseArgs(int argc, char** argv) {
+  TArgs a;
+  bool hasSet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--trace") {
+      a.Trace = true;
+      continue;
+    }
+    if (opt != "--set" && opt != "--level" && opt != "--seed" && opt != "--frames" && opt != "--script")
+      throw TUsageError("unknown option " + opt);
+    if (i + 1 >= argc) throw TUsageError(opt + " needs a value");
+    const std::string value = argv[++i];
+    std::uint64_t n = 0;
+    if (opt == "--set") {
+      a.SetFile = value;
+      hasSet = true;
+    } else if (opt == "--script") {
+      a.ScriptFile = value;
+    } else if (opt == "--seed") {
+      if (!ParseNumber(value, UINT64_MAX, n)) throw TUsageError("--seed needs a whole number, not " + value);
+      a.Seed = n;
+    } else if (opt == "--frames") {
+      if (!ParseNumber(value, INT32_MAX, n)) throw TUsageError("--frames needs a whole number, not " + value);
+      a.Frames = static_cast<std::int64_t>(n);
+    } else {
+      if (!ParseNumber(value, INT32_MAX, n) || n < 1)
+        throw TUsageError("--level needs a level number from 1, not " + value);
+      a.HasLevel = true;
+      a.Level = static_cast<std::int64_t>(n);
+    }
+  }
+  if (!hasSet) throw TUsageError("--set is required");
+  return a;
+}
+
+std::vector<TScriptLine> ReadScript(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw TInputError("cannot read script " + path + ": a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw TInputError("cannot read script " + path);
+  std::vector<TScriptLine> lines;
+  std::string text;
+  std::int64_t lineNo = 0;
+  std::int64_t lastFrame = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const auto where = [&](const std::string& why) {
+      return TInputError("script " + path + " line " + std::to_string(lineNo) + ": " + why);
+    };
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || text[first] == '#') continue;
+    std::istringstream words(text);
+    std::string frameText, command, extra;
+    words >> frameText >> command;
+    if (command.empty() || (words >> extra)) throw where("expected FRAME COMMAND");
+    std::uint64_t frame = 0;
+    if (!ParseNumber(frameText, INT32_MAX, frame) || frame < 1)
+      throw where("frame must be a whole number from 1, not " + frameText);
+    const int c = CommandFromId(command.c_str());
+    if (c < 0 || CommandNeedsWindow(static_cast<std::uint8_t>(c))) throw where("unknown command " + command);
+    if (static_cast<std::int64_t>(frame) < lastFrame)
+      throw where("frame " + frameText + " comes before frame " + std::to_string(lastFrame));
+    lastFrame = static_cast<std::int64_t>(frame);
+    lines.push_back({lastFrame, static_cast<std::uint8_t>(c)});
+  }
+  if (in.bad()) throw TInputError("cannot read script " + path);
+  return lines;
+}
+
+void AppendActor(std::string& out, const TActor& a) {
+  out += "\"x\":" + std::to_string(a.X) + ",\"y\":" + std::to_string(a.Y) + ",\"state\":\"" +
+         ActorStateId(a.State) + "\",\"dir\":" + std::to_string(a.Dir) + ",\"step\":" + std::to_string(a.Step);
+}
+
+const char* Bool(bool b) { return b ? "true" : "false"; }
+
+void AppendState(std::string& out, std::int64_t frame) {
+  out += "{\"frame\":" + std::to_string(frame);
+  out += ",\"state\":\"" + std::string(GameStateId(Game.State)) + "\"";
+  out += ",\"level\":" + std::to_string(Game.Level);
+  out += ",\"levelOffset\":" + std::to_string(Game.LevelOffset);
+  out += ",\"levelCount\":" + std::to_string(Game.LevelCount);
+  out += ",\"score\":" + std::to_string(Game.Score);
+  out += ",\"pendingScore\":" + std::to_string(Game.PendingScore);
+  out += ",\"lives\":" + std::to_string(Game.Lives);
+  out += ",\"treasureLeft\":" + std::to_string(Game.TreasureLeft);
+  out += ",\"guardCount\":" + std::to_string(Game.GuardCount);
+  out += ",\"scoreEligible\":" + std::string(Bool(Game.ScoreEligible));
+  out += ",\"irisSize\":" + std::to_string(Game.IrisSize);
+  out += ",\"hero\":{";
+  AppendActor(out, Game.Hero);
+  out += "},\"guards\":[";
+  for (int i = 1; i <= Game.GuardCount && i <= kMaxGuards; ++i) {
+    const TActor& g = Game.Guards[i];
+    if (i > 1) out += ",";
+    out += "{";
+    AppendActor(out, g);
+    out += ",\"hasTreasure\":" + std::string(Bool(g.HasTreasure)) + ",\"holeTime\":" + std::to_string(g.HoleTime) +
+           ",\"rebirthTime\":" + std::to_string(g.RebirthTime) + "}";
+  }
+  out += "],\"holes\":[";
+  for (size_t k = 0; k < Game.Holes.size(); ++k) {
+    const THole& h = Game.Holes[k];
+    if (k > 0) out += ",";
+    out += "{\"row\":" + std::to_string(h.Row) + ",\"col\":" + std::to_string(h.Col) +
+           ",\"openTime\":" + std::to_string(h.OpenTime) + ",\"digging\":" + Bool(h.Digging) +
+           ",\"closing\":" + Bool(h.Closing) + ",\"done\":" + Bool(h.Done) + ",\"phase\":" + std::to_string(h.Phase) +
+           ",\"tick\":" + std::to_string(h.Tick) + "}";
+  }
+  out += "],\"tiles\":[";
+  for (int r = 0; r < kRows; ++r) {
+    if (r > 0) out += ",";
+    out += "\"";
+    for (int c = 0; c < kCols; ++c) out += TileChar(CurrentLevel.Tiles[r][c]);
+    out += "\"";
+  }
+  out += "]}\n";
+}
+
+// Points the level files at the set's folder and names the set.
+void OpenSet(const std::string& file) {
+  const std::filesystem::path path(file);
+  const std::string fileName = path.filename().string();
+  const std::string ext = ".lms";
+  if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0)
+    throw TInputError("the set file must be named NAME.lms: " + file);
+  const std::string name = fileName.substr(0, fileName.size() - ext.size());
+  if (!IsSafeMapSetName(name))
+    throw TInputError("not a usable map set name (at most " + std::to_string(kMapSetNameMax) +
+                      " characters, no separators, no \"..\"): " + name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw TInputError("no set file " + file);
+  const std::string folder = path.parent_path().string();
+  LevelMapsFolder = folder.empty() ? std::string("./") : folder + "/";
+  Game.MapSetName = name;
+}
+
+// Starts the run as the Play button or the designer's Play does.
+void StartRun(const TArgs& args) {
+  const int count = CountLevels(Game.MapSetName);
+  if (count <= 0) throw TInputError("the set " + args.SetFile + " has no levels");
+  if (args.HasLevel) {
+    if (args.Level > count)
+      throw TInputError("level " + std::to_string(args.Level) + " is not in the set (it has " +
+                        std::to_string(count) + ")");
+    Game.Level = static_cast<std::int32_t>(args.Level);
+    Game.LevelCount = count;
+    DesignerLevel = Game.Level;
+    PlayDesignerLevel();
+  } else {
+    NewGame();
+  }
+  if (Game.State != gsLoading) throw TInputError("the level could not be read from " + args.SetFile);
+}
+
+int Run(const TArgs& args) {
+  std::vector<TScriptLine> script;
+  if (!args.ScriptFile.empty()) script = ReadScript(args.ScriptFile);
+
+  TSimHost host;
+  SetHost(&host);
+  ResetGameForPlayWindow();
+  OpenSet(args.SetFile);
+  try {
+    StartRun(args);
+  } catch (const EInOutError& e) {
+    throw TInputError(e.what());
+  }
+
+  TRandom rng(args.Seed);
+  std::string out;
+  out.reserve(4096);
+  size_t next = 0;
+  for (std::int64_t frame = 1; frame <= args.Frames; ++frame) {
+    // Like the play window's event loop: a file failure that the rules do not
+    // handle is shown, and play goes on from the state it left.
+    try {
+      for (; next < script.size() && script[next].Frame == frame; ++next) ApplyCommand(script[next].Command);
+      RunFrame(rng);
+    } catch (const EInOutError& e) {
+      host.ShowMessage(e.what());
+    }
+    if (args.Trace) {
+      out.clear();
+      AppendState(out, frame);
+      std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+  }
+  if (!args.Trace || args.Frames == 0) {
+    out.clear();
+    AppendState(out, args.Frames);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  std::fflush(stdout);
+  SetHost(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(ParseArgs(argc, argv));
+  } catch (const TUsageError& e) {
+    std::cerr << "cavewright-sim: " << e.what() << "\n" << kUsage;
+    return 2;
+  } catch (const TInputError& e) {
+    std::cerr << "cavewright-sim: " << e.what() << "\n";
+    return 2;
+  }
+}
