@@ -106,8 +106,9 @@ class TfrmMain : public TWindow, public TGameHost {
   const std::vector<std::string>& TuneList() const { return tuneList_; }
   const TMidiPlayer& MidiPlayer() const { return midi_; }
   bool AudioOk() const { return audio_.Ok(); }
-  // Effects handed to the voice since the window was created.
+  // Effects started on the voice since the window was created, and the last.
   int EffectsPlayed() const { return effectsPlayed_; }
+  int LastEffect() const { return lastEffect_; }
 
   TRandom& Random() { return random_; }
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -168,6 +169,7 @@ class TfrmMain : public TWindow, public TGameHost {
   TWaveVoice voice_;
   bool voiceLoaded_ = false;
   int effectsPlayed_ = 0;
+  int lastEffect_ = -1;
   TMidiPlayer midi_;
   std::vector<std::string> tuneList_;
   std::string captionBuffer_;

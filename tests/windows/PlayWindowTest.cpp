@@ -1,0 +1,672 @@
+// The play window under SDL's offscreen video and dummy audio: what it draws
+// (read back from its surface), its keys and buttons by game state, the
+// shared pause, and its music.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Hero.h"
+#include "engine/Levels.h"
+#include "engine/Options.h"
+#include "engine/TextLevels.h"
+#include "platform/App.h"
+#include "platform/Bitmap.h"
+#include "playwindow/Main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
+
+// One level: the hero on the floor, a chest to his right, a trap door in the
+// floor and a hidden ladder above it. Two copies so a level can follow.
+const char* const kTestSet = R"(level
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+..h.........................
+..........C..........$......
+##T#########################
+level
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+..h.........................
+..........C..........$......
+##T#########################
+)";
+
+// A Standard MIDI File of one short note (about 50 ms at 120 beats a minute).
+std::vector<unsigned char> TinyMidi(unsigned char note) {
+  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  // format 0, one track, 96 ticks a beat
+          'M', 'T', 'r', 'k', 0, 0, 0, 12,
+          0x00, 0x90, note, 0x60,   // note on
+          0x0A, 0x80, note, 0x00,   // note off 10 ticks later
+          0x00, 0xFF, 0x2F, 0x00};  // end of track
+}
+
+TBitmap LoadAsset(const std::string& name) {
+  TBitmap b;
+  EXPECT_TRUE(b.LoadPng(kProgramDir + "Assets/" + name)) << name;
+  return b;
+}
+
+// The w x h block of `a` at (ax, ay) equals that of `b` at (bx, by).
+::testing::AssertionResult SameBlock(const TBitmap& a, int ax, int ay, const TBitmap& b, int bx, int by, int w,
+                                     int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!(a.GetPixel(ax + x, ay + y) == b.GetPixel(bx + x, by + y)))
+        return ::testing::AssertionFailure() << "pixel (" << ax + x << ", " << ay + y << ") differs";
+  return ::testing::AssertionSuccess();
+}
+
+bool BlockChanged(const TBitmap& a, const TBitmap& b, const TRect& r) {
+  return !SameBlock(a, r.Left, r.Top, b, r.Left, r.Top, r.Width(), r.Height());
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class PlayWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!TApplication::Instance()) ownApp_ = std::make_unique<TApplication>();
+    SetFontFolder(kProgramDir + "Fonts/");
+  }
+  static void TearDownTestSuite() { ownApp_.reset(); }
+
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("cw-playwindow-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "Music");
+    fs::create_directories(folder_ / "Level Maps");
+    for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
+    OptionsFolder = Folder();
+    LevelMapsFolder = Folder() + "Level Maps/";
+    const TTextParseResult set = ParseTextLevels(kTestSet);
+    ASSERT_TRUE(set.Ok) << set.Error;
+    ASSERT_TRUE(RewriteSet("Test", set.Levels));
+
+    Game = TGameRecord{};
+    CurrentLevel = TLevelMap{};
+    DefaultKeyBindings(Game.Options);
+    ExtrasResumeState = gsNone;
+  }
+
+  void TearDown() override {
+    win_.reset();
+    Application().SetClockOverride(nullptr);
+    fs::remove_all(folder_);
+  }
+
+  std::string Folder() const { return folder_.string() + "/"; }
+
+  TfrmMain& Open() {
+    win_ = std::make_unique<TfrmMain>(Folder());
+    Game.MapSetName = "Test";
+    win_->OnQuit = [this] { ++quits_; };
+    return *win_;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(win_->StepFrame());
+  }
+  // Runs frames until the game reaches `state`; false after `limit` frames.
+  bool RunUntil(std::uint8_t state, int limit = 200) {
+    for (int i = 0; i < limit && Game.State != state; ++i)
+      if (!win_->StepFrame()) return false;
+    return Game.State == state;
+  }
+  // A new game on the test set, up to the level waiting for its first move.
+  void StartGame() {
+    win_->HandleMouseUp(30, 70);  // Play
+    ASSERT_EQ(Game.State, gsLoading);
+    ASSERT_TRUE(RunUntil(gsReady));
+  }
+  void PressButton(int k) {
+    win_->HandleMouseDown(30, ButtonTop(k) + 10);
+    win_->HandleMouseUp(30, ButtonTop(k) + 10);
+  }
+
+  static std::unique_ptr<TApplication> ownApp_;
+  fs::path folder_;
+  std::unique_ptr<TfrmMain> win_;
+  int quits_ = 0;
+};
+std::unique_ptr<TApplication> PlayWindowTest::ownApp_;
+
+// ---- drawing --------------------------------------------------------------------
+
+TEST_F(PlayWindowTest, TrapDoorLooksLikeBrickAndHiddenLadderIsInvisibleInPlayButNotInDesigner) {
+  TfrmMain& w = Open();
+  StartGame();
+  Frames(1);
+  const TBitmap brick = LoadAsset("DiggableFloor.png");
+  const TBitmap original = LoadAsset("Original.png");
+  const TPoint trap = CellToPixel(15, 2), hidden = CellToPixel(13, 2);
+  EXPECT_TRUE(SameBlock(w.Surface, trap.X, trap.Y, brick, 0, 0, kCellW, kCellH));
+  EXPECT_TRUE(SameBlock(w.Surface, hidden.X, hidden.Y, original, hidden.X, hidden.Y, kCellW, kCellH));
+
+  // The designer shows both with their own pictures.
+  Game.State = gsDesigning;
+  w.RebuildBackground();
+  EXPECT_TRUE(SameBlock(w.Background, trap.X, trap.Y, LoadAsset("TrapDoor.png"), 0, 0, kCellW, kCellH));
+  EXPECT_TRUE(SameBlock(w.Background, hidden.X, hidden.Y, LoadAsset("HiddenLadder.png"), 0, 0, kCellW, kCellH));
+}
+
+TEST_F(PlayWindowTest, ScoreLivesAndLevelAreDrawnAsZeroPaddedDigits) {
+  TfrmMain& w = Open();
+  Game.Score = 250;
+  Game.Lives = 3;
+  Game.Level = 7;
+  Frames(1);
+  const TBitmap digits = LoadAsset("Digits.png");
+  auto expectDigits = [&](const std::string& text, int x) {
+    for (size_t i = 0; i < text.size(); ++i)
+      EXPECT_TRUE(SameBlock(w.Surface, x + 18 * static_cast<int>(i), 444, digits, 18 * (text[i] - '0'), 0, 18, 16))
+          << text << " digit " << i;
+  };
+  expectDigits("0000250", 182);
+  expectDigits("003", 380);
+  expectDigits("007", 562);
+}
+
+TEST_F(PlayWindowTest, IrisKeepsTheDiscBlacksTheRestOfThePlayfieldAndLeavesTheFrame) {
+  struct Case {
+    std::uint8_t state;
+    int sizeAfter;
+  };
+  for (const Case c : {Case{gsLoading, 310}, Case{gsEnding, 290}}) {
+    TfrmMain& w = Open();
+    w.Background.FillRect({0, 0, kPlayWidth, kPlayHeight}, clr::Red);
+    RedrawBackground = true;
+    Game.State = c.state;
+    Game.IrisSize = 300;  // radius 150 around the playfield's middle (351, 244)
+    Frames(1);
+    SCOPED_TRACE(GameStateName(c.state));
+    EXPECT_EQ(w.Surface.GetPixel(351, 244), clr::Red);        // centre
+    EXPECT_EQ(w.Surface.GetPixel(351 + 145, 244), clr::Red);  // just inside the rim
+    EXPECT_EQ(w.Surface.GetPixel(351 + 155, 244), clr::Black);
+    EXPECT_EQ(w.Surface.GetPixel(75, 72), clr::Black);  // playfield corner
+    EXPECT_EQ(w.Surface.GetPixel(70, 244), clr::Red);   // left of the playfield
+    EXPECT_EQ(w.Surface.GetPixel(631, 244), clr::Red);  // right of it
+    EXPECT_EQ(w.Surface.GetPixel(351, 67), clr::Red);   // above it
+    EXPECT_EQ(Game.IrisSize, c.sizeAfter);
+  }
+}
+
+TEST_F(PlayWindowTest, OverlaysFollowTheDiagnosticAndMaintenanceSwitches) {
+  struct Case {
+    bool debug, editProtected, writability, stateAndFps;
+  };
+  TfrmMain& w = Open();
+  Frames(1);
+  const TBitmap plain = w.Surface;
+  const TRect writability{410, 3, 470, 16}, stateText{475, 3, 560, 16}, fps{580, 3, 640, 16};
+  for (const Case c : {Case{false, false, false, false}, Case{false, true, true, false}, Case{true, false, true, true},
+                       Case{true, true, true, true}}) {
+    Game.ShowDebug = c.debug;
+    Game.EditProtected = c.editProtected;
+    Frames(1);
+    SCOPED_TRACE(std::to_string(c.debug) + "/" + std::to_string(c.editProtected));
+    EXPECT_EQ(BlockChanged(w.Surface, plain, writability), c.writability);
+    EXPECT_EQ(BlockChanged(w.Surface, plain, stateText), c.stateAndFps);
+    EXPECT_EQ(BlockChanged(w.Surface, plain, fps), c.stateAndFps);
+  }
+}
+
+TEST_F(PlayWindowTest, HeroIsDrawnWhereTheEngineMovedHim) {
+  TfrmMain& w = Open();
+  StartGame();
+  const TPoint start{Game.Hero.X, Game.Hero.Y};
+  EXPECT_EQ(start, CellToPixel(14, 10));
+  w.HandleKeyDown(39, 0);  // Right arrow
+  EXPECT_EQ(Game.State, gsPlaying);
+  Frames(13);  // two cells at six frames a cell, and one more step
+  ASSERT_GT(Game.Hero.X, start.X + kCellW);
+  EXPECT_EQ(Game.Hero.Y, start.Y);
+
+  TBitmap sprite(kCellW, kCellH);
+  TBitmap heroStrip = LoadAsset("Hero.png");
+  sprite.CopyRect(0, 0, heroStrip, {20 * HeroImage(), 0, 20 * HeroImage() + 20, 22});
+  int checked = 0;
+  for (int y = 0; y < kCellH; ++y)
+    for (int x = 0; x < kCellW; ++x) {
+      const TColor p = sprite.GetPixel(x, y);
+      if (p == clr::Black) continue;  // transparent
+      EXPECT_EQ(w.Surface.GetPixel(Game.Hero.X + x, Game.Hero.Y + y), p) << x << ", " << y;
+      ++checked;
+    }
+  EXPECT_GT(checked, 20);
+  // He has left his start cell: it shows the background again.
+  EXPECT_TRUE(SameBlock(w.Surface, start.X, start.Y, w.Background, start.X, start.Y, kCellW, kCellH));
+}
+
+TEST_F(PlayWindowTest, MissingAssetFileIsAStartupErrorNamingIt) {
+  fs::remove(folder_ / "Assets");
+  fs::create_directory(folder_ / "Assets");
+  for (const auto& e : fs::directory_iterator(kProgramDir + "Assets"))
+    if (e.path().filename() != "Ladder.png") fs::copy(e.path(), folder_ / "Assets" / e.path().filename());
+  try {
+    Open();
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("Ladder.png"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(&Host(), &Host());  // the rules still have a host to call
+  Host().PlaySound(2);          // the do-nothing one, not a destroyed window
+}
+
+// ---- keys and buttons ---------------------------------------------------------------
+
+TEST_F(PlayWindowTest, KeysActByState) {
+  struct Case {
+    const char* what;
+    std::uint8_t state, resume;
+    std::uint16_t key;
+    std::uint8_t shift;
+    std::uint8_t wantState, wantDir;
+  };
+  const Case cases[] = {
+      {"first move starts the level and is obeyed", gsReady, 0, 37, 0, gsPlaying, dirLeft},
+      {"first dig too", gsReady, 0, 88, 0, gsPlaying, reqDigRight},
+      {"kill does nothing while ready", gsReady, 0, 65, 4, gsReady, dirNone},
+      {"Ctrl alone stops the hero", gsPlaying, 0, 17, 4, gsPlaying, reqStop},
+      {"bindings match modifiers exactly", gsPlaying, 0, 37, 1, gsPlaying, reqStop},
+      {"a move while digging is kept for later", gsDigLeft, 0, 38, 0, gsDigLeft, dirUp},
+      {"Esc pauses a running game", gsPlaying, 0, 27, 0, gsPaused, dirNone},
+      {"Esc does not pause an opening level", gsLoading, 0, 27, 0, gsLoading, dirNone},
+      {"Esc resumes the state before the pause", gsPaused, gsDigRight, 27, 0, gsDigRight, dirNone},
+      {"moves do nothing while paused", gsPaused, gsPlaying, 37, 0, gsPaused, dirNone},
+      {"the high-score table pauses and resumes", gsPlaying, 0, 13, 0, gsPlaying, dirNone},
+      {"the high-score table leaves a pause alone", gsPaused, gsDigLeft, 13, 0, gsPaused, dirNone},
+      {"end game ends a ready level", gsReady, 0, 82, 4, gsGameOver, dirNone},
+      {"end game is ignored when over", gsGameOver, 0, 82, 4, gsGameOver, dirNone},
+      {"skip level closes the iris", gsPlaying, 0, 54, 4, gsEnding, dirNone},
+      {"skip level is ignored while paused", gsPaused, gsPlaying, 54, 4, gsPaused, dirNone},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game.State = c.state;
+    Game.ResumeState = c.resume;
+    Game.Hero.Dir = dirNone;
+    Game.ScoreEligible = true;
+    win_->HandleKeyDown(c.key, c.shift);
+    EXPECT_EQ(Game.State, c.wantState);
+    EXPECT_EQ(Game.Hero.Dir, c.wantDir);
+  }
+  // The cheats cost the game its eligibility.
+  Game.State = gsPlaying;
+  Game.Lives = 2;
+  Game.ScoreEligible = true;
+  win_->HandleKeyDown(50, 4);  // Ctrl+2
+  EXPECT_EQ(Game.Lives, 3);
+  EXPECT_FALSE(Game.ScoreEligible);
+}
+
+TEST_F(PlayWindowTest, HiddenChordsToggleTheSwitchesAndGiveNoCommand) {
+  TfrmMain& w = Open();
+  Game.Options.KeyBindings[1] = {7, 68};  // Move left on the diagnostics chord itself
+  Game.State = gsPlaying;
+  w.HandleKeyDown(68, 7);
+  EXPECT_TRUE(Game.ShowDebug);
+  EXPECT_EQ(Game.Hero.Dir, reqStop);  // no move left: the chord is no command
+  w.HandleKeyDown(68, 7);
+  EXPECT_FALSE(Game.ShowDebug);
+  w.HandleKeyDown(87, 7);
+  EXPECT_TRUE(Game.EditProtected);
+  EXPECT_FALSE(Game.ShowDebug);
+  w.HandleKeyDown(68, 6);  // Ctrl+Alt only: not the chord
+  w.HandleKeyDown(87, 5);
+  EXPECT_FALSE(Game.ShowDebug);
+  EXPECT_TRUE(Game.EditProtected);
+}
+
+TEST_F(PlayWindowTest, SpeedKeysSetTheFrameIntervalAndWriteOnlyAChange) {
+  struct Case {
+    std::uint8_t state;
+    std::int32_t speed;
+    std::uint16_t key;
+    std::int32_t wantSpeed;
+    int wantInterval;
+    bool written;
+  };
+  TfrmMain& w = Open();
+  for (const Case c : {Case{gsPlaying, 3, 107, 4, 28, true}, Case{gsNone, 3, 109, 2, 66, true},
+                       Case{gsPaused, 5, 107, 5, 20, false}, Case{gsGameOver, 1, 109, 1, 100, false},
+                       Case{gsLoading, 2, 109, 1, 100, true}}) {
+    SCOPED_TRACE(std::to_string(c.speed) + " key " + std::to_string(c.key));
+    fs::remove(OptionsFilePath());
+    Game.State = c.state;
+    Game.Options.Speed = c.speed;
+    w.DXTimer.SetInterval(1);
+    w.HandleKeyDown(c.key, 0);
+    EXPECT_EQ(Game.Options.Speed, c.wantSpeed);
+    EXPECT_EQ(w.DXTimer.Interval(), c.wantInterval);
+    ASSERT_EQ(fs::exists(OptionsFilePath()), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadFile(OptionsFilePath()).at(4), c.wantSpeed);
+    }
+  }
+}
+
+TEST_F(PlayWindowTest, SoundAndMusicSwitchesClickOnceAndAreSaved) {
+  TfrmMain& w = Open();
+  Game.Options.SoundOn = 1;
+  int before = w.EffectsPlayed();
+  w.HandleKeyDown(83, 4);  // Ctrl+S: off, the click before the switch
+  EXPECT_EQ(Game.Options.SoundOn, 0);
+  EXPECT_EQ(w.EffectsPlayed() - before, 1);
+  EXPECT_EQ(ReadFile(OptionsFilePath()).at(1), 0);
+  before = w.EffectsPlayed();
+  PressButton(btnSound);  // on again: the click after the switch
+  EXPECT_EQ(Game.Options.SoundOn, 1);
+  EXPECT_EQ(w.EffectsPlayed() - before, 1);
+  EXPECT_EQ(w.LastEffect(), sndButtonClick);
+  EXPECT_EQ(ReadFile(OptionsFilePath()).at(1), 1);
+
+  PressButton(btnMusic);
+  EXPECT_EQ(Game.Options.MusicOn, 1);
+  EXPECT_EQ(ReadFile(OptionsFilePath()).at(0), 1);
+  w.HandleKeyDown(77, 4);  // Ctrl+M
+  EXPECT_EQ(Game.Options.MusicOn, 0);
+  EXPECT_EQ(ReadFile(OptionsFilePath()).at(0), 0);
+}
+
+TEST_F(PlayWindowTest, IllegalActionWithEffectsOffShowsTheNotice) {
+  TfrmMain& w = Open();
+  Game.Options.SoundOn = 0;
+  NoticeText.clear();
+  w.PlaySound(sndButtonClick);
+  EXPECT_EQ(NoticeText, "");
+  EXPECT_EQ(w.EffectsPlayed(), 0);
+  Game.State = gsPlaying;
+  PressButton(btnPlay);  // refused during a game
+  EXPECT_EQ(NoticeText, "Illegal action");
+  EXPECT_EQ(w.EffectsPlayed(), 0);
+}
+
+TEST_F(PlayWindowTest, ButtonsActByState) {
+  struct Case {
+    const char* what;
+    std::uint8_t state;
+    int button;
+    std::uint8_t wantState;
+    int wantSound;
+    int wantQuits;
+  };
+  const Case cases[] = {
+      {"Play starts a new game", gsNone, btnPlay, gsLoading, sndStartGame, 0},
+      {"Play after game over too", gsGameOver, btnPlay, gsLoading, sndStartGame, 0},
+      {"Play is refused during a game", gsPlaying, btnPlay, gsPlaying, sndIllegalAction, 0},
+      {"End ends a paused game", gsPaused, btnEnd, gsGameOver, sndGameOver, 0},
+      {"End ends an opening level", gsLoading, btnEnd, gsGameOver, sndGameOver, 0},
+      {"End is refused without a game", gsNone, btnEnd, gsNone, sndIllegalAction, 0},
+      {"Pause is refused without a game", gsGameOver, btnPause, gsGameOver, sndIllegalAction, 0},
+      {"Pause freezes an opening iris", gsLoading, btnPause, gsPaused, sndButtonClick, 0},
+      {"Extras pauses around the menu", gsPlaying, btnExtras, gsPlaying, sndButtonClick, 0},
+      {"Extras leaves a pause alone", gsPaused, btnExtras, gsPaused, sndButtonClick, 0},
+      {"Quit is refused during a game", gsReady, btnQuit, gsReady, sndIllegalAction, 0},
+      {"Quit leaves when no game runs", gsGameOver, btnQuit, gsGameOver, sndButtonClick, 1},
+  };
+  TfrmMain& w = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game.State = c.state;
+    Game.ResumeState = gsReady;
+    ExtrasResumeState = gsReady;
+    Game.Level = 0;
+    quits_ = 0;
+    PressButton(c.button);
+    EXPECT_EQ(Game.State, c.wantState);
+    EXPECT_EQ(w.LastEffect(), c.wantSound);
+    EXPECT_EQ(quits_, c.wantQuits);
+  }
+}
+
+TEST_F(PlayWindowTest, ButtonHitBoxesIncludeBothEdges) {
+  struct Case {
+    int x, y, want;
+  };
+  for (const Case c : {Case{15, 60, 1}, Case{50, 94, 1}, Case{14, 60, 0}, Case{51, 60, 0}, Case{30, 95, 0},
+                       Case{30, 119, 0}, Case{30, 120, 2}, Case{30, 454, 7}, Case{30, 455, 0}, Case{30, 59, 0}}) {
+    EXPECT_EQ(TfrmMain::ButtonAt(c.x, c.y), c.want) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(PlayWindowTest, PauseBegunByOneControlIsEndedByTheOther) {
+  struct Case {
+    const char* what;
+    std::uint8_t state;
+    bool escFirst;
+  };
+  TfrmMain& w = Open();
+  for (const Case c : {Case{"Esc, then the button", gsPlaying, true}, Case{"Esc while digging", gsDigRight, true},
+                       Case{"the button, then Esc", gsDigLeft, false},
+                       Case{"the button during the iris, then Esc", gsLoading, false}}) {
+    SCOPED_TRACE(c.what);
+    Game.State = c.state;
+    Game.ResumeState = gsGameOver;  // stale values of an earlier pause
+    ExtrasResumeState = gsNone;
+    if (c.escFirst) w.HandleKeyDown(27, 0);
+    else PressButton(btnPause);
+    ASSERT_EQ(Game.State, gsPaused);
+    if (c.escFirst) PressButton(btnPause);
+    else w.HandleKeyDown(27, 0);
+    EXPECT_EQ(Game.State, c.state);
+  }
+}
+
+TEST_F(PlayWindowTest, HoverLightsTheButtonAndDragMovesOnlyAWindowedWindow) {
+  TfrmMain& w = Open();
+  w.HandleMouseMove(30, 130);
+  EXPECT_EQ(Game.HoverButton, btnPause);
+  EXPECT_TRUE(Application().HandCursor());
+  Frames(1);
+  EXPECT_TRUE(SameBlock(w.Surface, 15, 120, LoadAsset("BtnSmallActive.png"), 0, 0, 35, 34));
+  w.HandleMouseMove(300, 300);
+  EXPECT_EQ(Game.HoverButton, 0);
+  EXPECT_FALSE(Application().HandCursor());
+
+  // Windowed: press, drag and release over Play moves the window and plays.
+  w.SetPosition(100, 100);
+  const int left = w.Left(), top = w.Top();
+  w.HandleMouseDown(30, 70);
+  w.HandleMouseMove(40, 75);
+  EXPECT_EQ(w.Left(), left + 10);
+  EXPECT_EQ(w.Top(), top + 5);
+  w.HandleMouseUp(30, 70);
+  EXPECT_FALSE(w.Dragging);
+  EXPECT_EQ(Game.State, gsLoading);
+
+  // Full screen: never moved.
+  w.SetFullScreen(true);
+  if (!w.FullScreen()) GTEST_SKIP() << "the video driver has no full screen";
+  const int fl = w.Left(), ft = w.Top();
+  w.HandleMouseDown(30, 70);
+  w.HandleMouseMove(60, 90);
+  EXPECT_FALSE(w.Dragging);
+  EXPECT_EQ(w.Left(), fl);
+  EXPECT_EQ(w.Top(), ft);
+}
+
+// ---- music ----------------------------------------------------------------------------
+
+class PlayWindowMusicTest : public PlayWindowTest {
+ protected:
+  void AddTunes(const std::vector<std::string>& names) {
+    unsigned char note = 60;
+    for (const std::string& n : names) {
+      const auto bytes = TinyMidi(note++);
+      std::ofstream(folder_ / "Music" / n, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  static std::string Name(const std::string& path) { return fs::path(path).filename().string(); }
+  // Lets the event loop run until the tune has ended and the pause begun.
+  bool WaitForPause(TfrmMain& w, int ms = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!w.tmrMidiPause.Enabled() && std::chrono::steady_clock::now() < until) Application().ProcessEvents(10);
+    return w.tmrMidiPause.Enabled();
+  }
+};
+
+TEST_F(PlayWindowMusicTest, ShufflesOnlyFromThreeTunesAndReproducesForASeed) {
+  AddTunes({"c.mid", "a.mid", "B.MID", "d.mid", "e.mid", "notes.txt"});
+  TfrmMain& w = Open();
+  w.Random().Seed(42);
+  w.LoadTuneList();
+  const std::vector<std::string> first = w.TuneList();
+  EXPECT_EQ(MusicIndex, 1);  // the first name is open
+  w.Random().Seed(42);
+  w.LoadTuneList();
+  EXPECT_EQ(w.TuneList(), first);
+  std::vector<std::string> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"B.MID", "a.mid", "c.mid", "d.mid", "e.mid"}));
+  EXPECT_NE(first, sorted);
+
+  for (const char* gone : {"c.mid", "d.mid", "e.mid"}) fs::remove(folder_ / "Music" / gone);
+  w.LoadTuneList();
+  EXPECT_EQ(w.TuneList(), (std::vector<std::string>{"B.MID", "a.mid"}));  // two: by name, no shuffle
+}
+
+TEST_F(PlayWindowMusicTest, TwoTunesAlternateWithAPauseOf1500Ms) {
+  AddTunes({"b.mid", "a.mid"});
+  Game.Options.MusicOn = 1;
+  TfrmMain& w = Open();
+  w.FormShow();
+  if (!w.AudioOk()) GTEST_SKIP() << "no audio device";
+  // Showing opened the first name and starting the music the second.
+  EXPECT_EQ(Name(w.MidiPlayer().FileName()), "b.mid");
+  EXPECT_EQ(MusicIndex, 0);  // the caption names a.mid, the next tune
+  if (!w.MidiPlayer().Playing()) GTEST_SKIP() << "MIDI playback unavailable";
+
+  ASSERT_TRUE(WaitForPause(w));
+  EXPECT_FALSE(w.MidiPlayer().Playing());
+  EXPECT_EQ(w.tmrMidiPause.Interval(), 1500);
+  const std::uint64_t due = w.tmrMidiPause.DueAt();
+  Application().SetClockOverride([&due] { return due - 1; });
+  Application().ProcessEvents(0);
+  EXPECT_EQ(Name(w.MidiPlayer().FileName()), "b.mid");
+  Application().SetClockOverride([&due] { return due; });
+  Application().ProcessEvents(0);
+  Application().SetClockOverride(nullptr);
+  EXPECT_FALSE(w.tmrMidiPause.Enabled());
+  EXPECT_EQ(Name(w.MidiPlayer().FileName()), "a.mid");
+  EXPECT_TRUE(w.MidiPlayer().Playing());
+
+  // Switched off during the pause after a tune: nothing follows. On again:
+  // exactly one tune, the next one.
+  ASSERT_TRUE(WaitForPause(w));
+  w.ToggleMusic();
+  EXPECT_FALSE(w.tmrMidiPause.Enabled());
+  EXPECT_FALSE(w.MidiPlayer().Playing());
+  w.ToggleMusic();
+  EXPECT_EQ(Name(w.MidiPlayer().FileName()), "b.mid");
+  EXPECT_TRUE(w.MidiPlayer().Playing());
+  EXPECT_FALSE(w.tmrMidiPause.Enabled());
+}
+
+TEST_F(PlayWindowMusicTest, NoMusicFolderMeansSilenceAndTheSwitchStillWorks) {
+  fs::remove_all(folder_ / "Music");
+  Game.Options.MusicOn = 1;
+  TfrmMain& w = Open();
+  w.FormShow();
+  EXPECT_TRUE(w.TuneList().empty());
+  EXPECT_EQ(w.MidiPlayer().FileName(), "");
+  EXPECT_FALSE(w.MidiPlayer().Playing());
+  Frames(1);  // no caption, no failure
+  w.ToggleMusic();
+  EXPECT_EQ(Game.Options.MusicOn, 0);
+}
+
+// ---- the real sound output ----------------------------------------------------------
+
+// Counts bursts of sound in 16-bit stereo output, apart by 100 ms of silence.
+int CountBursts(const std::vector<std::uint8_t>& raw, int rate) {
+  const size_t frames = raw.size() / 4;
+  int bursts = 0;
+  size_t quiet = static_cast<size_t>(rate);  // silence before the start
+  for (size_t i = 0; i < frames; ++i) {
+    const auto left = static_cast<std::int16_t>(raw[4 * i] | (raw[4 * i + 1] << 8));
+    const auto right = static_cast<std::int16_t>(raw[4 * i + 2] | (raw[4 * i + 3] << 8));
+    if (std::abs(left) > 64 || std::abs(right) > 64) {
+      if (quiet >= static_cast<size_t>(rate / 10)) ++bursts;
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return bursts;
+}
+
+TEST_F(PlayWindowTest, ToggleSoundIsHeardExactlyOnceEachWay) {
+  // SDL's disk driver writes the mixed output to a file.
+  const std::string out = Folder() + "sound.raw";
+  const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = oldDriver ? oldDriver : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  TfrmMain& w = Open();
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  const bool ok = w.AudioOk() && Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16LSB &&
+                  channels == 2;
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+  if (ok) {
+    settle();
+    w.ToggleSound();  // on -> off
+    settle();
+    w.ToggleSound();  // off -> on
+    settle();
+  }
+  win_.reset();  // closes the device, flushing the file
+  if (oldDriver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  if (!ok) GTEST_SKIP() << "the disk audio driver did not open as 16-bit stereo";
+  EXPECT_EQ(CountBursts(ReadFile(out), freq), 2);
+}
+
+}  // namespace
