@@ -30,6 +30,7 @@ bool IsOpenSide(std::uint8_t t) {
 }
 
 int ActiveGuards() { return std::clamp<int>(Game.GuardCount, 0, kMaxGuards); }
+bool ValidGuard(int i) { return i >= 1 && i <= kMaxGuards; }
 
 // The grid cell of an actor. Rules keep actors on the grid; the clamp only
 // makes sure a stray position (say, from a damaged saved game) never turns
@@ -202,7 +203,7 @@ void UpdateGuards(TRandom& rng) {
 
 void UpdateGuard(int i, TRandom& rng) {
   if (Game.State != gsPlaying && Game.State != gsDigLeft && Game.State != gsDigRight) return;
-  if (i < 1 || i > kMaxGuards) return;
+  if (!ValidGuard(i)) return;
   TActor& g = Game.Guards[i];
   switch (g.State) {
     case asReborn:
@@ -240,6 +241,7 @@ void UpdateGuard(int i, TRandom& rng) {
 }
 
 std::uint8_t ChooseGuardDirection(int i) {
+  if (!ValidGuard(i)) return dirNone;
   TActor& g = Game.Guards[i];
   const TCell gc = GridCell(g);
   const TCell hc = PixelToCell(Game.Hero.X, Game.Hero.Y);
@@ -271,6 +273,7 @@ std::uint8_t ChooseGuardDirection(int i) {
 
 bool TryGuardMove(int i, std::uint8_t& dir, std::uint8_t& newState) {
   newState = asStand;
+  if (!ValidGuard(i)) return false;
   const TCell cell = GridCell(Game.Guards[i]);
   const int row = cell.Row, col = cell.Col;
   const std::uint8_t f = CellFlags[row][col];
@@ -351,6 +354,7 @@ bool TryGuardMove(int i, std::uint8_t& dir, std::uint8_t& newState) {
 }
 
 bool GuardBlocked(int i, std::uint8_t dir) {
+  if (!ValidGuard(i)) return false;
   const TActor& g = Game.Guards[i];
   int x = g.X, y = g.Y;
   switch (dir) {
@@ -592,6 +596,7 @@ bool PlanClimb(int row, int col, std::uint8_t& dir, bool nested) {
 }
 
 bool GuardTouchesHero(int i) {
+  if (!ValidGuard(i)) return false;
   const TActor& g = Game.Guards[i];
   if (g.State == asReborn) return false;
   const TActor& h = Game.Hero;
@@ -610,6 +615,7 @@ void CheckGuardTouch() {
 }
 
 int GuardImage(int i) {
+  if (!ValidGuard(i)) return 0;
   const TActor& g = Game.Guards[i];
   const int s = std::clamp<int>(g.Step, 0, 2);
   switch (g.State) {
