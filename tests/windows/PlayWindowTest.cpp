@@ -25,6 +25,8 @@
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "playwindow/Main.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
 
 namespace fs = std::filesystem;
 
@@ -106,9 +108,12 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 class PlayWindowTest : public ::testing::Test {
  protected:
+  // The suite's own application, unless one exists already; destroyed with
+  // the suite, before the platform's caches go at exit.
   static void SetUpTestSuite() {
     if (!TApplication::Instance()) ownApp_ = std::make_unique<TApplication>();
     SetFontFolder(kProgramDir + "Fonts/");
+    SetFormsFolder(kProgramDir);
   }
   static void TearDownTestSuite() { ownApp_.reset(); }
 
@@ -162,17 +167,29 @@ class PlayWindowTest : public ::testing::Test {
     ASSERT_EQ(Game.State, gsLoading);
     ASSERT_TRUE(RunUntil(gsReady));
   }
+  // Esc to the dialog the next modal loop shows, counting the dialogs seen.
+  void CloseNextDialog() {
+    closer_ = std::make_unique<TTimer>(1, [this] {
+      closer_->Stop();
+      if (TOverlay* o = win_->TopOverlay()) {
+        ++dialogsSeen_;
+        o->OverlayKeyDown(TKeyEvent{27, 0, false});
+      }
+    });
+    closer_->Start();
+  }
   void PressButton(int k) {
     win_->HandleMouseDown(30, ButtonTop(k) + 10);
     win_->HandleMouseUp(30, ButtonTop(k) + 10);
   }
 
-  static std::unique_ptr<TApplication> ownApp_;
+  static inline std::unique_ptr<TApplication> ownApp_;
+  std::unique_ptr<TTimer> closer_;
+  int dialogsSeen_ = 0;
   fs::path folder_;
   std::unique_ptr<TfrmMain> win_;
   int quits_ = 0;
 };
-std::unique_ptr<TApplication> PlayWindowTest::ownApp_;
 
 // ---- drawing --------------------------------------------------------------------
 
@@ -434,6 +451,7 @@ TEST_F(PlayWindowTest, ButtonsActByState) {
     std::uint8_t wantState;
     int wantSound;
     int wantQuits;
+    int wantDialogs = 0;
   };
   const Case cases[] = {
       {"Play starts a new game", gsNone, btnPlay, gsLoading, sndStartGame, 0},
@@ -444,8 +462,8 @@ TEST_F(PlayWindowTest, ButtonsActByState) {
       {"End is refused without a game", gsNone, btnEnd, gsNone, sndIllegalAction, 0},
       {"Pause is refused without a game", gsGameOver, btnPause, gsGameOver, sndIllegalAction, 0},
       {"Pause freezes an opening iris", gsLoading, btnPause, gsPaused, sndButtonClick, 0},
-      {"Extras pauses around the menu", gsPlaying, btnExtras, gsPlaying, sndButtonClick, 0},
-      {"Extras leaves a pause alone", gsPaused, btnExtras, gsPaused, sndButtonClick, 0},
+      {"Extras pauses around the menu", gsPlaying, btnExtras, gsPlaying, sndButtonClick, 0, 1},
+      {"Extras leaves a pause alone", gsPaused, btnExtras, gsPaused, sndButtonClick, 0, 1},
       {"Quit is refused during a game", gsReady, btnQuit, gsReady, sndIllegalAction, 0},
       {"Quit leaves when no game runs", gsGameOver, btnQuit, gsGameOver, sndButtonClick, 1},
   };
@@ -457,10 +475,24 @@ TEST_F(PlayWindowTest, ButtonsActByState) {
     ExtrasResumeState = gsReady;
     Game.Level = 0;
     quits_ = 0;
+    dialogsSeen_ = 0;
+    std::uint8_t stateInMenu = gsNone;
+    if (c.wantDialogs) {
+      CloseNextDialog();
+      const auto close = std::move(closer_->OnTimer);
+      closer_->OnTimer = [&stateInMenu, close] {
+        stateInMenu = Game.State;
+        close();
+      };
+    }
     PressButton(c.button);
     EXPECT_EQ(Game.State, c.wantState);
     EXPECT_EQ(w.LastEffect(), c.wantSound);
     EXPECT_EQ(quits_, c.wantQuits);
+    EXPECT_EQ(dialogsSeen_, c.wantDialogs);
+    if (c.wantDialogs) {
+      EXPECT_EQ(stateInMenu, gsPaused);
+    }
   }
 }
 
