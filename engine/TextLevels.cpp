@@ -88,8 +88,10 @@ TTextParseResult ParseTextLevels(const std::string& text) {
       return fail("row " + std::to_string(rowsRead + 1) + " has " + std::to_string(line.size()) + " tiles, expected 28");
     for (int c = 0; c < kCols; ++c) {
       const int t = TileFromChar(line[c]);
-      if (t < 0 || t > tlCavewright)
-        return fail("unknown tile '" + std::string(1, line[c]) + "' in column " + std::to_string(c + 1));
+      if (t < 0) return fail("unknown tile '" + std::string(1, line[c]) + "' in column " + std::to_string(c + 1));
+      if (t > tlCavewright)  // holes exist only during play; a set never stores them
+        return fail("tile '" + std::string(1, line[c]) + "' in column " + std::to_string(c + 1) +
+                    " exists only during play");
       level->Tiles[rowsRead][c] = static_cast<std::uint8_t>(t);
     }
     ++rowsRead;

@@ -54,7 +54,7 @@ TEST(TextLevels, ErrorsNameTheLine) {
       {"level\nreserved 0011\n" + good, "line 2: reserved needs exactly 32 hex digits"},
       {"level\nreserved 0011223344556677889900112233445g\n" + good, "line 2: reserved has a character"},
       {"level\n" + Rows(3) + "C.......\n" + Rows(12), "line 5: row 4 has 8 tiles, expected 28"},
-      {"level\n" + Rows(2) + "C.........................$o\n" + Rows(13), "line 4: unknown tile 'o' in column 28"},
+      {"level\n" + Rows(2) + "C.........................$o\n" + Rows(13), "line 4: tile 'o' in column 28 exists only during play"},
       {"level\n" + Rows(1) + "C.....X...................$=\n" + Rows(14), "line 3: unknown tile 'X' in column 7"},
       {"level\n" + Rows(7) + "\n" + Rows(9), "line 9: row 8 has 0 tiles"},
       {"level\n" + good + "stray\n", "line 18: unexpected text"},
