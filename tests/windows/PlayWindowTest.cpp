@@ -19,6 +19,7 @@
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Hero.h"
+#include "engine/Holes.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
@@ -296,6 +297,34 @@ TEST_F(PlayWindowTest, HeroIsDrawnWhereTheEngineMovedHim) {
   EXPECT_GT(checked, 20);
   // He has left his start cell: it shows the background again.
   EXPECT_TRUE(SameBlock(w.Surface, start.X, start.Y, w.Background, start.X, start.Y, kCellW, kCellH));
+}
+
+TEST_F(PlayWindowTest, DugHoleCoversTheCellAboveWhileDiggingAndIsDrawnInPlaceWhileClosing) {
+  TfrmMain& w = Open();
+  StartGame();
+  w.HandleKeyDown(88, 0);  // X: dig right, the brick at (15, 11)
+  for (int i = 0; i < 4 && Game.Holes.empty(); ++i) Frames(1);
+  ASSERT_EQ(Game.Holes.size(), 1u);
+  Frames(1);
+  const TBitmap holes = LoadAsset("Holes.png");
+  const THole* h = &Game.Holes.front();
+  ASSERT_TRUE(h->Digging);
+  const TPoint cell = CellToPixel(15, 11);
+  EXPECT_TRUE(SameBlock(w.Surface, cell.X, cell.Y - kCellH, holes, 20 * HoleImage(*h), 0, 20, 44));
+
+  for (int i = 0; i < 400 && !Game.Holes.empty() && !Game.Holes.front().Closing; ++i) Frames(1);
+  ASSERT_FALSE(Game.Holes.empty());
+  h = &Game.Holes.front();
+  ASSERT_TRUE(h->Closing);
+  EXPECT_TRUE(SameBlock(w.Surface, cell.X, cell.Y, holes, 20 * HoleImage(*h), 0, 20, 22));
+}
+
+TEST_F(PlayWindowTest, GameOverFrameIsDrawnAtItsPlace) {
+  TfrmMain& w = Open();
+  Game.State = gsGameOver;
+  Game.GameOverCycles = 0;  // the animation has ended on its first frame
+  Frames(1);
+  EXPECT_TRUE(SameBlock(w.Surface, 254, 226, LoadAsset("GameOver.png"), 0, 0, 180, 35));
 }
 
 TEST_F(PlayWindowTest, MissingAssetFileIsAStartupErrorNamingIt) {
@@ -597,6 +626,14 @@ TEST_F(PlayWindowMusicTest, ShufflesOnlyFromThreeTunesAndReproducesForASeed) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<std::string>{"B.MID", "a.mid", "c.mid", "d.mid", "e.mid"}));
   EXPECT_NE(first, sorted);
+
+  // The caption names the next tune while music is on.
+  const TRect caption{410, 16, 520, 30};
+  Frames(1);
+  const TBitmap silent = w.Surface;
+  Game.Options.MusicOn = 1;
+  Frames(1);
+  EXPECT_TRUE(BlockChanged(w.Surface, silent, caption));
 
   for (const char* gone : {"c.mid", "d.mid", "e.mid"}) fs::remove(folder_ / "Music" / gone);
   w.LoadTuneList();
