@@ -142,5 +142,25 @@ for f in "$prog"/Music/*.mid; do
 done
 check [ "$tunes" -ge 3 ]
 
+# --- broken sources stop the generator with the file and line ---------------
+gen="$build/bin/cw_assetgen"
+while IFS='|' read -r file text expected; do
+  rm -rf "$tmp/src" "$tmp/prog"
+  cp -r "$src/assets" "$tmp/src"
+  mkdir -p "$tmp/prog"
+  cp -r "$prog/Fonts" "$tmp/prog/"
+  printf '%b' "$text" >"$tmp/src/$file"
+  if out="$(SDL_VIDEODRIVER=offscreen "$gen" "$tmp/src" "$tmp/prog" 2>&1)"; then
+    bad "$file was accepted"
+  elif grep -qF "$expected" <<<"$out"; then ok; else bad "$file: unexpected message: $out"; fi
+done <<'CASES'
+art/9-bad.txt|grid Odd\n....\n...\nend\n|9-bad.txt:1: grid "Odd" has rows of different lengths
+art/9-bad.txt|grid Odd\n.@..\nend\n|uses '@', which is not in the palette
+art/9-bad.txt|mirror Twin Nobody\n|9-bad.txt:1: no grid named "Nobody"
+music/Bad.txt|track A\nC4/4\ntrack B\nC4/2\n|track "B" lasts 960 ticks, the first 480
+music/Bad.txt|track A\nH4/4\n|Bad.txt:2: not a note: "H4"
+music/Bad.txt|track A\nrepeat 2\nC4/4\n|a "repeat" has no "endrepeat"
+CASES
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
