@@ -136,8 +136,10 @@ void DefaultKeyBindings(TOptions& options) {
 std::string KeyName(std::uint16_t key) {
   if (key >= 48 && key <= 57) return std::string(1, static_cast<char>(key));
   if (key >= 65 && key <= 90) return std::string(1, static_cast<char>(key));
-  if (key >= 96 && key <= 105) return "Numpad " + std::to_string(key - 96);
-  if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
+  // Appended rather than joined with operator+: GCC 12 at -O3 warns falsely
+  // (-Wrestrict) about the inlined concatenation.
+  if (key >= 96 && key <= 105) return std::string("Numpad ").append(std::to_string(key - 96));
+  if (key >= 112 && key <= 135) return std::string("F").append(std::to_string(key - 111));
   switch (key) {
     case 8: return "Backspace";
     case 9: return "Tab";
