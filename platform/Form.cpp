@@ -21,6 +21,11 @@ bool InsideWindowOutline(int width, int height, int x, int y) {
   for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
     const long xi = 2L * points[i].first, yi = 2L * points[i].second;
     const long xj = 2L * points[j].first, yj = 2L * points[j].second;
+    // A centre lying on the outline itself is kept, so all four corners
+    // are cut alike.
+    if ((px - xi) * (yj - yi) == (py - yi) * (xj - xi) && px >= std::min(xi, xj) && px <= std::max(xi, xj) &&
+        py >= std::min(yi, yj) && py <= std::max(yi, yj))
+      return true;
     if ((yi > py) == (yj > py)) continue;
     // The edge crosses the horizontal line through the centre; is the
     // crossing to the right of it? (compare without dividing)
@@ -63,7 +68,7 @@ TBitmap LoadFormPicture(const std::string& name) {
 TWindow* DialogHostWindow() {
   const auto& windows = Application().Windows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if ((*it)->Visible()) return *it;
+    if (*it && (*it)->Visible()) return *it;
   return nullptr;
 }
 

@@ -1,0 +1,580 @@
+// The dialogs under SDL's offscreen video and dummy audio: the cut-corner
+// outline as composited over the play window, centring, the Extras buttons by
+// game state, notices (size and timing on a simulated clock), help pages,
+// the rich-text view, the lit-button idiom through injected SDL events, the
+// in-window message box and the start screen's options.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Options.h"
+#include "menus/Confirm.h"
+#include "menus/Extras.h"
+#include "menus/Help.h"
+#include "menus/Intro.h"
+#include "menus/YesNo.h"
+#include "platform/App.h"
+#include "platform/Form.h"
+#include "platform/RichText.h"
+#include "platform/Timer.h"
+#include "playwindow/Main.h"
+#include "playwindow/Notice.h"
+#include "windows/TestApp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
+
+class TSoundRecorder : public TGameHost {
+ public:
+  void PlaySound(int n) override { Sounds.push_back(n); }
+  std::vector<int> Sounds;
+};
+
+// A shown 640 x 480 window standing in for the play window, with the
+// dialogs' folder pointed at the built program folder.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The font and text caches are function statics: let them come to life
+    // before the shared application object, so that they outlive it at exit
+    // (its destructor closes the fonts).
+    SetFontFolder(kProgramDir + "Fonts/");
+    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
+    TestApplication();
+    SetFormsFolder(kProgramDir);
+    host_ = std::make_unique<TWindow>("Cavewright", 640, 480);
+    host_->Show();
+    SetHost(&sounds_);
+    Game = TGameRecord{};
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    Application().SetClockOverride(nullptr);
+    Application().SetMessageHandler(nullptr);
+    host_.reset();
+  }
+
+  // Simulated time: every reading advances 5 ms and keeps the host window
+  // dirty, so the loop never sleeps on the real clock.
+  void UseFastClock() {
+    Application().SetClockOverride([this] {
+      fakeNow_ += 5;
+      host_->Invalidate();
+      return fakeNow_;
+    });
+  }
+
+  // Runs `action` on the first pass of the event loop after the dialog is
+  // shown (a one-shot timer), so a test can act inside ShowModal.
+  std::unique_ptr<TTimer> Soon(std::function<void()> action) {
+    auto timer = std::make_unique<TTimer>(1);
+    TTimer* raw = timer.get();
+    timer->OnTimer = [raw, action] {
+      raw->Stop();
+      action();
+    };
+    timer->Start();
+    return timer;
+  }
+
+  void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = host_->Id();
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = host_->Id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  void PushClick(int x, int y) {
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+  }
+  void PushKey(SDL_Keycode key, SDL_Scancode scan) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = host_->Id();
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scan;
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<TWindow> host_;
+  TSoundRecorder sounds_;
+  std::uint64_t fakeNow_ = 1000000;
+};
+
+// A plain form of the given size, to look at placement and the outline alone.
+class TPlainForm : public TForm {
+ public:
+  TPlainForm(TWindow& host, int w, int h) : TForm(host, "Plain", w, h) { Color = clr::Lime; }
+};
+
+// ---- outline and placement -------------------------------------------------------
+
+TEST_F(DialogTest, CutCornersLetThePlayWindowShowThrough) {
+  constexpr int W = 197, H = 138;
+  TPlainForm form(*host_, W, H);
+  ShapeWindow(form);
+  CentreOnPlayWindow(form);
+  TBitmap surface(640, 480, clr::Fuchsia);
+  form.PaintOverlay(surface);
+
+  // Pixels of the form against what the composite shows there: each corner
+  // loses a stepped triangle (8 pixels along the edge, the 9th is kept).
+  struct TCase {
+    int X, Y;
+    bool Cut;
+  };
+  const TCase cases[] = {
+      {0, 0, true},          {7, 0, true},          {8, 0, false},        {0, 7, true},
+      {0, 8, false},         {2, 2, true},          {3, 3, false},        {W - 1, 0, true},
+      {W - 8, 0, true},      {W - 9, 0, false},     {0, H - 1, true},     {0, H - 9, false},
+      {W - 1, H - 1, true},  {W - 1, H - 9, false}, {W / 2, 0, false},    {W / 2, H - 1, false},
+      {0, H / 2, false},     {W - 1, H / 2, false}, {W / 2, H / 2, false}};
+  for (const TCase& c : cases) {
+    const TColor seen = surface.GetPixel(form.Left + c.X, form.Top + c.Y);
+    EXPECT_EQ(seen, c.Cut ? clr::Fuchsia : clr::Lime) << "pixel (" << c.X << ", " << c.Y << ")";
+  }
+  // The four corners are cut alike, and nothing else is.
+  int cut = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool masked = form.Masked(x, y);
+      cut += masked;
+      ASSERT_EQ(masked, form.Masked(W - 1 - x, H - 1 - y)) << x << ", " << y;
+      ASSERT_EQ(masked, form.Masked(W - 1 - x, y)) << x << ", " << y;
+    }
+  EXPECT_EQ(cut, 4 * 27);
+  // Outside the form the play window is untouched.
+  EXPECT_EQ(surface.GetPixel(form.Left - 1, form.Top + H / 2), clr::Fuchsia);
+  EXPECT_EQ(surface.GetPixel(form.Left + W, form.Top + H / 2), clr::Fuchsia);
+}
+
+TEST_F(DialogTest, CentringHalvesTowardZero) {
+  struct TCase {
+    int OuterLeft, OuterTop, W, H;
+    std::pair<int, int> Expected;
+  };
+  const TCase cases[] = {
+      {100, 50, 197, 138, {321, 221}},  // on screen, over a play window at (100, 50)
+      {0, 0, 197, 138, {221, 171}},     // the same dialog on the play surface
+      {0, 0, 641, 481, {0, 0}},         // -1 / 2 is 0, not -1
+      {0, 0, 643, 483, {-1, -1}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(CentredPosition(c.OuterLeft, c.OuterTop, 640, 480, c.W, c.H), c.Expected);
+
+  TPlainForm form(*host_, 197, 138);
+  CentreOnPlayWindow(form);
+  EXPECT_EQ(form.Left, 221);
+  EXPECT_EQ(form.Top, 171);
+}
+
+// ---- the Extras menu ---------------------------------------------------------------
+
+TEST_F(DialogTest, ExtrasButtonsActByGameState) {
+  using E = TfrmExtras;
+  struct TCase {
+    std::uint8_t State;
+    bool Eligible;
+    int Button;
+    std::vector<int> Sounds;
+    bool Opened;
+    bool Closed;
+  };
+  const TCase cases[] = {
+      // No game: the tools open.
+      {gsNone, false, E::btnResumeGame, {}, true, false},
+      {gsGameOver, true, E::btnResumeGame, {}, true, false},
+      {gsNone, false, E::btnLevelMapSet, {}, true, true},
+      {gsNone, false, E::btnDesignLevels, {2}, true, false},
+      {gsNone, false, E::btnOrganizeLevels, {2}, true, true},
+      {gsNone, true, E::btnSaveGame, {4}, false, false},
+      // A paused game: saving (when eligible), scores, keys, help, credits.
+      {gsPaused, true, E::btnSaveGame, {}, true, false},
+      {gsReady, true, E::btnSaveGame, {}, true, false},
+      {gsPaused, false, E::btnSaveGame, {4}, false, false},
+      {gsPaused, true, E::btnResumeGame, {4}, false, false},
+      {gsPaused, true, E::btnLevelMapSet, {4}, false, false},
+      {gsPaused, true, E::btnDesignLevels, {4}, false, false},
+      {gsPaused, true, E::btnOrganizeLevels, {4}, false, false},
+      {gsPaused, true, E::btnHighScores, {}, true, false},
+      {gsPaused, true, E::btnDefineKeys, {}, true, true},
+      {gsPaused, true, E::btnHelp, {2}, true, true},
+      {gsPaused, true, E::btnCredits, {2}, true, true},
+      {gsPaused, true, E::btnClose, {}, false, true},
+      {gsNone, false, E::btnClose, {}, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.State) + " button " + std::to_string(c.Button));
+    Game.State = c.State;
+    Game.ScoreEligible = c.Eligible;
+    sounds_.Sounds.clear();
+    TfrmExtras menu(*host_);
+    bool opened = false;
+    std::uint8_t stateInside = 255;
+    auto record = [&](TfrmExtras& m) {
+      opened = true;
+      stateInside = Game.State;
+      EXPECT_EQ(&m, &menu);
+    };
+    menu.Open = {record, record, record, record, record, record, record, record, record};
+    // A click in the middle of the button, as the player makes it.
+    const auto [x, y] = TfrmExtras::ButtonPlace(c.Button);
+    menu.ContainerMouseDown(x + 17, y + 17);
+    menu.ContainerMouseUp(x + 17, y + 17);
+    EXPECT_EQ(sounds_.Sounds, c.Sounds);
+    EXPECT_EQ(opened, c.Opened);
+    EXPECT_EQ(menu.Closing(), c.Closed);
+    // The designer runs in its own state; the old one comes back after it.
+    if (c.Button == E::btnDesignLevels && c.Opened) {
+      EXPECT_EQ(stateInside, gsDesigning);
+    }
+    EXPECT_EQ(Game.State, c.State);
+  }
+}
+
+TEST_F(DialogTest, ExtrasButtonWithoutItsWindowGivesIllegalActionFeedback) {
+  Game.State = gsNone;
+  TfrmExtras menu(*host_);
+  menu.Open.ResumeGame = nullptr;
+  menu.Open.DesignLevels = nullptr;
+  menu.ButtonClick(TfrmExtras::btnResumeGame);
+  menu.ButtonClick(TfrmExtras::btnDesignLevels);
+  EXPECT_EQ(sounds_.Sounds, (std::vector<int>{4, 4}));
+  EXPECT_EQ(Game.State, gsNone);
+  EXPECT_FALSE(menu.Closing());
+}
+
+// ---- notices ------------------------------------------------------------------------
+
+TEST_F(DialogTest, LongNoticeIsWiderAndStaysCentred) {
+  UseFastClock();
+  TfrmConfirm shortNotice(*host_);
+  NoticeText = "Level copied";
+  shortNotice.ShowModal();
+  TfrmConfirm longNotice(*host_);
+  NoticeText = "Solved status reset for all levels";
+  longNotice.ShowModal();
+
+  for (TfrmConfirm* n : {&shortNotice, &longNotice}) {
+    EXPECT_EQ(n->ClientWidth(), n->lblNotice.Width + 40);
+    EXPECT_EQ(n->ClientHeight(), n->lblNotice.Height + 30);
+    EXPECT_EQ(n->Left, (640 - n->ClientWidth()) / 2);
+    EXPECT_EQ(n->Top, (480 - n->ClientHeight()) / 2);
+  }
+  EXPECT_EQ(shortNotice.lblNotice.Caption(), "Level copied");
+  EXPECT_EQ(longNotice.lblNotice.Caption(), "Solved status reset for all levels");
+  EXPECT_GT(longNotice.ClientWidth(), shortNotice.ClientWidth() + 100);
+  EXPECT_TRUE(longNotice.Masked(0, 0));  // shaped like every dialog
+}
+
+TEST_F(DialogTest, NoticesInARowEachLastTwoSecondsAndCannotBeDismissed) {
+  UseFastClock();
+  // A key, a click on the notice and a click beside it arrive while the
+  // first notice is up: none of them closes it.
+  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  PushClick(320, 240);
+  PushClick(10, 10);
+  const std::uint64_t start = Application().Now();
+  ShowNotice("Illegal action");
+  const std::uint64_t between = Application().Now();
+  ShowNotice("Duplicate key combination");
+  const std::uint64_t end = Application().Now();
+  EXPECT_EQ(NoticeText, "Duplicate key combination");
+  for (std::uint64_t lasted : {between - start, end - between}) {
+    EXPECT_GE(lasted, static_cast<std::uint64_t>(TfrmConfirm::kShowMs));
+    EXPECT_LT(lasted, static_cast<std::uint64_t>(TfrmConfirm::kShowMs) + 100);
+  }
+  EXPECT_FALSE(host_->HasOverlays());
+}
+
+// ---- questions, hover and clicks through real events ---------------------------
+
+TEST_F(DialogTest, InjectedEventsLightButtonsAndAnswerTheQuestion) {
+  TfrmYesNo question(*host_);
+  question.lblQuestion.SetCaption("Do you really want to clear this level map?");
+  // Where the dialog will sit once shown: centred on the play surface.
+  const int left = (640 - 197) / 2, top = (480 - 138) / 2;
+  const int yesX = left + 54 + 17, noX = left + 108 + 17, buttonY = top + 86 + 17;
+
+  struct TStep {
+    int X, Y;
+    bool YesLit, NoLit, Hand;
+  };
+  const TStep steps[] = {
+      {yesX, buttonY, true, false, true},     // over Yes
+      {noX, buttonY, false, true, true},      // straight to No: Yes goes out
+      {left + 100, top + 50, false, false, false},  // over the question label
+      {yesX, buttonY, true, false, true},
+      {left + 20, top + 120, false, false, false},  // the background
+  };
+  bool checked = false;
+  auto probe = Soon([&] {
+    for (const TStep& s : steps) {
+      PushMouse(SDL_MOUSEMOTION, s.X, s.Y);
+      Application().ProcessEvents(0);
+      EXPECT_EQ(question.pbYes->Lit->Visible(), s.YesLit) << s.X << ", " << s.Y;
+      EXPECT_EQ(question.pbNo->Lit->Visible(), s.NoLit) << s.X << ", " << s.Y;
+      EXPECT_EQ(Application().HandCursor(), s.Hand) << s.X << ", " << s.Y;
+    }
+    // The lit Yes shows in the picture composited over the play window.
+    PushMouse(SDL_MOUSEMOTION, yesX, buttonY);
+    Application().ProcessEvents(0);
+    TBitmap surface(640, 480);
+    question.PaintOverlay(surface);
+    const TBitmap& lit = question.pbYes->Lit->Picture();
+    EXPECT_EQ(surface.GetPixel(yesX, buttonY), lit.GetPixel(17, 17));
+    checked = true;
+    PushClick(noX, buttonY);
+  });
+  EXPECT_EQ(question.ShowModal(), mrNo);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(host_->HasOverlays());
+  EXPECT_FALSE(Application().HandCursor());
+
+  // Esc closes it with neither answer.
+  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(question.ShowModal(), mrCancel);
+}
+
+// ---- help -----------------------------------------------------------------------------
+
+TEST_F(DialogTest, HelpReopensOnIntroduction) {
+  TfrmHelp help(*host_);
+  ASSERT_NE(help.Pages(), nullptr);
+  ASSERT_EQ(help.Pages()->PageCount(), 8);
+  // The page control's tabs, in surface coordinates once shown.
+  auto tabCentre = [&](int index) {
+    const TRect r = help.Pages()->TabRect(index);
+    return std::pair<int, int>{help.Left + (r.Left + r.Right) / 2, help.Top + (r.Top + r.Bottom) / 2};
+  };
+  std::string seen;
+  auto turn = Soon([&] {
+    const auto [x, y] = tabCentre(7);
+    PushClick(x, y);
+    Application().ProcessEvents(0);
+    seen = help.Pages()->ActiveCaption();
+    PushClick(help.Left + 432 + 17, help.Top + 8 + 17);  // Done
+  });
+  help.ShowModal();
+  EXPECT_EQ(seen, "Hints");
+
+  std::string reopened;
+  auto look = Soon([&] {
+    reopened = help.Pages()->ActiveCaption();
+    help.Close(mrOk);
+  });
+  help.ShowModal();
+  EXPECT_EQ(reopened, "Introduction");
+
+  // Every page found its document: none shows the missing-page text.
+  for (int i = 0; i < help.Pages()->PageCount(); ++i)
+    EXPECT_GT(help.Document(i).DocumentHeight(), 60) << TfrmHelp::PageList()[static_cast<size_t>(i)].File;
+}
+
+TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
+  SetFormsFolder((fs::temp_directory_path() / "cw-no-such-folder").string() + "/");
+  const std::string text = LoadHelpDocument("Game-Hints.txt");
+  EXPECT_NE(text.find("Help/Game-Hints.txt"), std::string::npos);
+  const auto blocks = ParseRichText(text);
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_EQ(blocks.front().Kind, bkHeading1);
+}
+
+// ---- rich text ------------------------------------------------------------------------
+
+TEST(RichText, ParsesBlocksAndEmphasis) {
+  const auto blocks = ParseRichText(
+      "# Title\n"
+      "First line\n"
+      "joined **bold** and *slanted* \\* star\n"
+      "\n"
+      "- one\n"
+      "  continued\n"
+      "* two\n"
+      "12. twelve\n"
+      "## Sub\n"
+      "**never closed\n");
+  ASSERT_EQ(blocks.size(), 7u);
+  EXPECT_EQ(blocks[0].Kind, bkHeading1);
+  EXPECT_EQ(blocks[0].Spans, (std::vector<TRichSpan>{{"Title", rsPlain}}));
+  EXPECT_EQ(blocks[1].Kind, bkParagraph);
+  EXPECT_EQ(blocks[1].Spans, (std::vector<TRichSpan>{{"First line joined ", rsPlain},
+                                                     {"bold", rsStrong},
+                                                     {" and ", rsPlain},
+                                                     {"slanted", rsItalic},
+                                                     {" * star", rsPlain}}));
+  EXPECT_EQ(blocks[2].Kind, bkBullet);
+  EXPECT_EQ(blocks[2].Spans, (std::vector<TRichSpan>{{"one continued", rsPlain}}));
+  EXPECT_EQ(blocks[3].Kind, bkBullet);
+  EXPECT_EQ(blocks[4].Kind, bkNumbered);
+  EXPECT_EQ(blocks[4].Number, "12.");
+  EXPECT_EQ(blocks[5].Kind, bkHeading2);
+  EXPECT_EQ(blocks[6].Spans, (std::vector<TRichSpan>{{"never closed", rsStrong}}));
+  EXPECT_TRUE(ParseRichText("").empty());
+  EXPECT_TRUE(ParseRichText("\n\n  \n").empty());
+}
+
+TEST_F(DialogTest, RichViewWrapsToItsWidthAndScrolls) {
+  std::string text = "# Long page\n";
+  for (int i = 0; i < 40; ++i)
+    text += "A paragraph of ordinary words that must wrap inside the view, "
+            "Supercalifragilisticexpialidociousandthensomemoretoolongforanyline.\n\n";
+  TBitmap surface(640, 480);
+  TPlainForm form(*host_, 300, 200);
+  auto& view = form.Add<TRichView>(0, 0, 300, 200);
+  view.SetText(text);
+  const int textWidth = 300 - TRichView::kBarWidth - 2 * TRichView::kMargin;
+  const TRichLayout layout = LayoutRichText(ParseRichText(text), textWidth, view.Font);
+  for (const TLaidRun& run : layout.Runs)
+    ASSERT_LE(run.X + TBitmap::TextExtent(run.Text, run.Font).first, textWidth) << run.Text;
+  ASSERT_GT(view.MaxScroll(), 1000);
+
+  // Wheel down, bar below the thumb (a page), End, then past the top.
+  view.Wheel(-1);
+  EXPECT_EQ(view.ScrollPos(), TRichView::kWheelStep);
+  const TRect thumb = view.ThumbRect();
+  form.ContainerMouseDown(view.BarRect().Left + 5, thumb.Bottom + 5);
+  form.ContainerMouseUp(view.BarRect().Left + 5, thumb.Bottom + 5);
+  EXPECT_EQ(view.ScrollPos(), TRichView::kWheelStep + 200);
+  form.ContainerKeyDown({35, 0, false});  // End
+  EXPECT_EQ(view.ScrollPos(), view.MaxScroll());
+  EXPECT_EQ(view.ThumbRect().Bottom, 200);
+  view.Wheel(1000);
+  EXPECT_EQ(view.ScrollPos(), 0);
+  // Dragging the thumb to the bottom reaches the end.
+  const TRect top = view.ThumbRect();
+  form.ContainerMouseDown(top.Left + 2, top.Top + 2);
+  form.ContainerMouseMove(top.Left + 2, top.Top + 2 + 400);
+  form.ContainerMouseUp(top.Left + 2, top.Top + 2 + 400);
+  EXPECT_EQ(view.ScrollPos(), view.MaxScroll());
+  form.PaintOverlay(surface);  // paints the slice at the end without overrunning
+}
+
+// ---- message box ----------------------------------------------------------------------
+
+TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
+  InstallMessageBox();
+  std::string shown;
+  auto answer = Soon([&] {
+    auto* box = dynamic_cast<TMessageBox*>(host_->TopOverlay());
+    ASSERT_NE(box, nullptr);
+    shown = box->Text().Caption();
+    EXPECT_LE(box->ClientWidth(), 640);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  });
+  bool after = false;
+  Application().Guard([] { throw std::runtime_error("Cannot write the file Cavewright.opt"); });
+  after = true;
+  EXPECT_TRUE(after);
+  EXPECT_EQ(shown, "Cannot write the file Cavewright.opt");
+  EXPECT_FALSE(host_->HasOverlays());
+}
+
+// ---- start screen -----------------------------------------------------------------------
+
+class IntroTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    folder_ = fs::temp_directory_path() / ("cw-intro-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    savedFolder_ = OptionsFolder;
+    OptionsFolder = folder_.string() + "/";
+  }
+  void TearDown() override {
+    OptionsFolder = savedFolder_;
+    fs::remove_all(folder_);
+    DialogTest::TearDown();
+  }
+  fs::path folder_;
+  std::string savedFolder_;
+};
+
+TEST_F(IntroTest, IndicatorsWriteTheOptionsOnlyOnAChange) {
+  TfrmIntro intro;
+  const fs::path file = folder_ / "Cavewright.opt";
+  ASSERT_TRUE(fs::exists(file));  // a fresh default file: windowed
+  EXPECT_TRUE(intro.WindowedLit());
+  EXPECT_FALSE(intro.FullScreenLit());
+
+  fs::remove(file);
+  intro.pbWindowedClick();  // already lit: nothing written
+  EXPECT_FALSE(fs::exists(file));
+  intro.pbFullScreenClick();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_TRUE(intro.FullScreenLit());
+  EXPECT_FALSE(intro.WindowedLit());
+  fs::remove(file);
+  intro.pbFullScreenClick();  // the second click on the lit one
+  EXPECT_FALSE(fs::exists(file));
+
+  // The click areas are the indicators themselves, with no hand cursor.
+  intro.MouseMove({81 + 5, 106 + 5, 0});
+  EXPECT_FALSE(Application().HandCursor());
+  intro.MouseDown({81 + 5, 106 + 5, 1});
+  intro.MouseUp({81 + 5, 106 + 5, 1});
+  EXPECT_TRUE(intro.WindowedLit());
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 76u);
+  EXPECT_EQ(bytes[8], 0);  // FullScreen
+}
+
+TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {
+  // A folder that cannot hold the options file: the default file cannot be written.
+  OptionsFolder = (folder_ / "missing" / "deeper").string() + "/";
+  std::string reported;
+  Application().SetMessageHandler([&](const std::string& text) { reported = text; });
+  TfrmIntro intro;
+  EXPECT_FALSE(intro.OptionsError().empty());
+  EXPECT_FALSE(intro.FullScreenLit());
+  EXPECT_FALSE(intro.WindowedLit());
+  intro.Start();
+  EXPECT_EQ(reported, intro.OptionsError());
+  EXPECT_TRUE(intro.Visible());
+
+  host_->Hide();
+  intro.pbPlayClick();
+  ASSERT_NE(intro.PlayWindowOpen(), nullptr);
+  EXPECT_FALSE(intro.PlayWindowOpen()->FullScreen());
+  EXPECT_TRUE(intro.PlayWindowOpen()->Visible());
+  EXPECT_FALSE(intro.Visible());
+  EXPECT_EQ(intro.PlayWindowOpen()->DXTimer.Interval(), SpeedIntervalMs(Game.Options.Speed));
+
+  // Quit: the start screen comes back and the play window goes from the loop.
+  intro.PlayWindowOpen()->OnQuit();
+  EXPECT_TRUE(intro.Visible());
+  for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
+  EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
+}
+
+}  // namespace
