@@ -139,10 +139,10 @@ std::vector<std::int16_t> IllegalAction() {
   // Two low buzzes, dull and short: a "no".
   TTape t(0.32);
   auto buzz = [](double p) { return std::tanh(3.0 * Triangle(p)) * 0.8; };
-  t.Add(0, 0.12, buzz, Fixed(98), 0.7, 0.004, 0.2);
-  t.Add(0, 0.12, buzz, Fixed(104), 0.5, 0.004, 0.2);
-  t.Add(0.17, 0.14, buzz, Fixed(87), 0.7, 0.004, 0.2);
-  t.Add(0.17, 0.14, buzz, Fixed(92), 0.5, 0.004, 0.2);
+  t.Add(0, 0.12, buzz, Fixed(147), 0.7, 0.004, 0.2);
+  t.Add(0, 0.12, buzz, Fixed(156), 0.5, 0.004, 0.2);
+  t.Add(0.17, 0.14, buzz, Fixed(131), 0.7, 0.004, 0.2);
+  t.Add(0.17, 0.14, buzz, Fixed(139), 0.5, 0.004, 0.2);
   return t.Finish(0.6);
 }
 
