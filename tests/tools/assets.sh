@@ -15,6 +15,10 @@ assets="$prog/Assets"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
+if [ ! -f "$assets/Original.png" ]; then
+  echo "FAIL: $assets holds no generated pictures"
+  exit 1
+fi
 passed=0
 failed=0
 ok() { passed=$((passed + 1)); }
@@ -24,8 +28,8 @@ check() { if "$@"; then ok; else bad "$*"; fi; }
 # Pixels that differ between a region of a picture and another picture.
 differs() {  # picture x y other
   local w h
-  read -r w h <<<"$(identify -format '%w %h' "$4")"
-  convert "$1" -crop "${w}x${h}+$2+$3" +repage "$tmp/crop.png"
+  read -r w h <<<"$(identify -format '%w %h' "$4" 2>/dev/null || echo 0 0)"
+  convert "$1" -crop "${w}x${h}+$2+$3" +repage "$tmp/crop.png" 2>/dev/null || { echo missing; return; }
   compare -metric AE "$tmp/crop.png" "$4" null: 2>&1 || true
 }
 same_region() { [ "$(differs "$@")" = "0" ]; }
