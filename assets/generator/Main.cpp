@@ -55,9 +55,16 @@ int main(int argc, char** argv) {
   const fs::path source = argv[1], program = argv[2];
   try {
     for (const char* sub : {"Assets", "Sounds", "Music", "Help"}) fs::create_directories(program / sub);
-    if (!fs::exists(program / "Fonts" / "LiberationSans-Bold.ttf"))
-      throw std::runtime_error((program / "Fonts").string() + ": the Liberation Sans fonts are missing");
+    // Every caption needs its font; a picture without its text must not
+    // pass for a finished one.
     SetFontFolder((program / "Fonts").string());
+    for (int style : {int(fsRegular), int(fsBold), int(fsItalic), fsBold | fsItalic}) {
+      TFont font;
+      font.HeightPx = 12;
+      font.Style = style;
+      if (TBitmap::TextExtent("Cavewright", font).first <= 0)
+        throw std::runtime_error((program / "Fonts").string() + ": the Liberation Sans fonts are missing or unreadable");
+    }
 
     const TArtBook art = LoadArt(source / "art");
     WritePictures(art, (program / "Assets").string(), CW_VERSION);
