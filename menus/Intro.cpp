@@ -1,5 +1,7 @@
 #include "menus/Intro.h"
 
+#include <SDL.h>
+
 #include <exception>
 
 #include "engine/Global.h"
@@ -48,8 +50,11 @@ TfrmIntro::TfrmIntro()
 TfrmIntro::~TfrmIntro() { play_.reset(); }
 
 void TfrmIntro::Start() {
-  ShapeWindow(*this);
   Show();
+  ShapeWindow(*this);
+  // Centred on the screen when first shown (a shaped window may have been
+  // parked off screen by the video driver until it got its outline).
+  SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   Invalidate();
   if (!optionsError_.empty()) Application().ShowMessage(optionsError_);
 }
@@ -80,6 +85,9 @@ void TfrmIntro::pbPlayClick() {
   Application().SetHandCursor(false);
   Hide();
   play_->FormShow();
+  // Centred on the screen (a shaped window may have been parked off screen
+  // by the video driver until it got its outline).
+  play_->SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void TfrmIntro::PlayWindowQuit() {
