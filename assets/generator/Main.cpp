@@ -2,7 +2,8 @@
 //
 // Builds every picture, sound and tune of the game from the text sources in
 // the assets folder and writes them into the program folder: Assets/*.png,
-// Sounds/*.wav, Music/*.mid, and copies the help pages into Help/.
+// Sounds/*.wav, Music/*.mid, and copies the help pages (all but their
+// README) into Help/.
 #include <algorithm>
 
 #include <cstdio>
@@ -42,7 +43,8 @@ TArtBook LoadArt(const fs::path& folder) {
 void CopyHelp(const fs::path& from, const fs::path& to) {
   if (!fs::is_directory(from)) return;
   for (const auto& e : fs::directory_iterator(from))
-    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    if (e.is_regular_file() && e.path().filename() != "README")
+      fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
