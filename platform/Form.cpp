@@ -145,7 +145,13 @@ void TForm::Close(int result) {
   host_->Invalidate();
 }
 
+void TForm::SetHidden(bool hidden) {
+  hidden_ = hidden;
+  host_->Invalidate();
+}
+
 void TForm::PaintOverlay(TBitmap& target) {
+  if (hidden_) return;
   const TBitmap& picture = Picture();
   const int w = picture.Width(), h = picture.Height();
   const int tw = target.Width(), th = target.Height();

@@ -60,6 +60,11 @@ class TForm : public TOverlay, public TControlContainer {
   bool Closing() const { return closing_; }
   int ModalResult() const { return modalResult_; }
 
+  // A hidden form stays open (its modal loop goes on) but is not drawn, as
+  // a menu that hands over to the dialog it opened.
+  void SetHidden(bool hidden);
+  bool Hidden() const { return hidden_; }
+
   // Cut-corner mask (no mask: the whole rectangle is drawn).
   void SetOutlineMask();
   void ClearMask() { mask_.clear(); }
@@ -94,6 +99,7 @@ class TForm : public TOverlay, public TControlContainer {
   bool showing_ = false;
   bool closing_ = false;
   bool pushed_ = false;
+  bool hidden_ = false;
   int modalResult_ = mrNone;
 };
 
