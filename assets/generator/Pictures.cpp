@@ -252,11 +252,12 @@ TBitmap Original(const TArtBook& art, const TBitmap& unlit) {
   // Title band: the name at the left, a little scene of the hero and a
   // chest beside it; from x 400 the band stays plain for the status texts.
   const TFont title = Font(44, fsBold | fsItalic, kAmber);
-  Shadowed(b, 72, 4, "Cavewright", title, 3);
-  DrawSprite(b, 318, 12, Scaled(art.Render("RunRight2", 20, 22), 2));
-  DrawSprite(b, 358, 12, Scaled(art.Render("Treasure", 20, 22), 2));
-  b.FillRect({68, 59, 396, 60}, kPanelDark);
-  b.FillRect({68, 60, 396, 61}, kPanelLight);
+  Shadowed(b, 16, 4, "Cavewright", title, 3);
+  const int titleEnd = 16 + TextWidth("Cavewright", title);
+  DrawSprite(b, titleEnd + 22, 9, Scaled(art.Render("RunRight2", 20, 22), 2));
+  DrawSprite(b, titleEnd + 64, 9, Scaled(art.Render("Treasure", 20, 22), 2));
+  b.FillRect({12, 55, 396, 56}, kPanelDark);
+  b.FillRect({12, 56, 396, 57}, kPanelLight);
 
   // Playfield and status strip, both black, set into the panel.
   b.FillRect({71, 68, 631, 431}, clr::Black);
