@@ -1,0 +1,104 @@
+# Shared helpers of the end-to-end tests: a private Xvfb display, a private
+# copy of the program folder, windows found by caption, screenshots read by
+# pixel. Sourced by the tests; $1 is the program folder.
+set -euo pipefail
+
+E2E_PROGRAM_SOURCE="$1"
+E2E_TMP="$(mktemp -d)"
+E2E_PROGRAM="$E2E_TMP/Cavewright"
+cp -r "$E2E_PROGRAM_SOURCE" "$E2E_PROGRAM"
+rm -f "$E2E_PROGRAM/Cavewright.opt"
+
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+e2e_cleanup() {
+  [ -n "$E2E_GAME_PID" ] && kill "$E2E_GAME_PID" 2>/dev/null || true
+  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$E2E_TMP/game.log" ] && { echo "--- game output:" >&2; cat "$E2E_TMP/game.log" >&2; }
+  exit 1
+}
+
+# Starts Xvfb on a free display number.
+e2e_start_display() {
+  exec 9<> "$E2E_TMP/displayfd"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local n=""
+  for _ in $(seq 1 100); do
+    n="$(head -n1 "$E2E_TMP/displayfd" 2>/dev/null || true)"
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  [ -n "$n" ] || fail "Xvfb did not start"
+  export DISPLAY=":$n"
+  unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+  export SDL_AUDIODRIVER=dummy
+}
+
+e2e_start_game() {
+  (cd "$E2E_TMP" && exec "$E2E_PROGRAM/cavewright" > "$E2E_TMP/game.log" 2>&1) &
+  E2E_GAME_PID=$!
+}
+
+# Waits up to 20 s for a visible window whose caption is exactly $1; prints its id.
+e2e_wait_window() {
+  local id=""
+  for _ in $(seq 1 200); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    sleep 0.1
+  done
+  fail "no window \"$1\" within 20 s"
+}
+
+# Window position: sets WX, WY; size: WW, WH.
+e2e_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+# Clicks at a point given relative to the window's top-left.
+e2e_click() {
+  e2e_geometry "$1"
+  xdotool mousemove "$((WX + $2))" "$((WY + $3))"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+e2e_shot() { import -window root "$1"; }
+
+# Fraction (0..1) of the pixels in rect W x H + X + Y of a picture within
+# 4% of colour "rgb(r,g,b)".
+e2e_colour_share() {
+  convert "$1" -crop "$2" +repage -fuzz 4% -fill white -opaque "$3" -fill black +opaque white \
+    -colorspace gray -format '%[fx:mean]' info:
+}
+
+# Bounding box "WxH+X+Y" of the pixels of a colour within a rect, or "0x0+0+0".
+e2e_colour_box() {
+  convert "$1" -crop "$2" +repage -fuzz 3% -fill white -opaque "$3" -fill black +opaque white \
+    -format '%@' info: 2>/dev/null
+}
+
+# True when the rect is identical in two pictures.
+e2e_same_rect() {
+  convert "$1" -crop "$3" +repage "$E2E_TMP/a.png"
+  convert "$2" -crop "$3" +repage "$E2E_TMP/b.png"
+  [ "$(compare -metric AE "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 || true)" = "0" ]
+}
+
+e2e_wait_exit() {
+  for _ in $(seq 1 100); do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || { E2E_GAME_PID=""; return 0; }
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
