@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/App.h"
-
 // ---- TControl -----------------------------------------------------------------
 void TControl::SetVisible(bool on) {
   if (visible_ == on) return;
