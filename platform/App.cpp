@@ -52,6 +52,8 @@ TApplication::TApplication() {
     throw std::runtime_error(err);
   }
   IMG_Init(IMG_INIT_PNG);  // PNG support is built in when this reports nothing
+  // Headless, a window's pixels stay in memory: no GL stack behind them.
+  if (HeadlessVideo()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gApplication = this;
 }
 

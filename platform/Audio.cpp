@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-// True while a TAudioDevice has the mixer open.
+// True while the mixer is open; the devices that opened or share it.
 bool gDeviceOpen = false;
+int gDeviceUsers = 0;
 
 // End-of-tune bookkeeping shared with the audio thread. Each play command
 // gets a generation number; the hook reports the generation that was
@@ -42,10 +44,25 @@ bool FileReadable(const std::string& path) {
   return true;
 }
 
+// The MIDI decoder accepts any bytes and "plays" them as silence; a file that
+// does not start as a standard MIDI file (or its RIFF wrapping) is refused.
+bool LooksLikeMidi(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return false;
+  char magic[4] = {};
+  const size_t got = SDL_RWread(f, magic, 1, 4);
+  SDL_RWclose(f);
+  return got == 4 && (std::memcmp(magic, "MThd", 4) == 0 || std::memcmp(magic, "RIFF", 4) == 0);
+}
+
 }  // namespace
 
 TAudioDevice::TAudioDevice() {
-  if (gDeviceOpen) return;  // one device at a time; a second one stays silent
+  if (gDeviceOpen) {  // a second owner (a new play window) shares the open mixer
+    ++gDeviceUsers;
+    ok_ = true;
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
     return;
@@ -69,10 +86,11 @@ TAudioDevice::TAudioDevice() {
   Mix_HookMusicFinished(MusicFinishedHook);
   ok_ = true;
   gDeviceOpen = true;
+  gDeviceUsers = 1;
 }
 
 TAudioDevice::~TAudioDevice() {
-  if (!ok_) return;
+  if (!ok_ || --gDeviceUsers > 0) return;
   gPlayingGeneration = 0;
   Mix_HookMusicFinished(nullptr);
   Mix_HaltMusic();
@@ -132,7 +150,7 @@ bool TMidiPlayer::Open(const std::string& path) {
   Stop();
   music_.reset();
   fileName_ = path;
-  if (!gDeviceOpen) return false;
+  if (!gDeviceOpen || !LooksLikeMidi(path)) return false;
   music_.reset(Mix_LoadMUS(path.c_str()));
   return music_ != nullptr;
 }

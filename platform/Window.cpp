@@ -38,7 +38,11 @@ TWindow::TWindow(const std::string& caption, int width, int height)
   if (!window_)
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
   if (!window_) throw std::runtime_error(std::string("Cannot create the window \"") + caption + "\": " + SDL_GetError());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  // Headless drivers draw in memory anyway: the software renderer spares
+  // them a GL stack (and its start-up cost).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!headless) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
   // The logical size keeps the picture's size in full screen, letterboxed,
