@@ -111,7 +111,7 @@ TfrmMain::~TfrmMain() {
   Game.Holes.clear();
   Game.Holes.shrink_to_fit();
   Game.HoverButton = 0;
-  Application().SetHandCursor(false);
+  if (TApplication* app = TApplication::Instance()) app->SetHandCursor(false);
 }
 
 void TfrmMain::LoadAssets() {
