@@ -94,15 +94,18 @@ struct TBenchWorld {
 void BM_PlayFrame(benchmark::State& state) {
   TBenchWorld world;
   int frames = 0;
+  std::int64_t restores = 0;
   for (auto _ : state) {
     if (++frames == 200 || Game.State != gsPlaying) {
       state.PauseTiming();
       world.Restore();
       frames = 0;
+      ++restores;
       state.ResumeTiming();
     }
     benchmark::DoNotOptimize(world.window->StepFrame());
   }
+  state.counters["restores"] = static_cast<double>(restores);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
