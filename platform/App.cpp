@@ -235,8 +235,10 @@ void TApplication::ProcessEvents(int timeoutMs) {
       if (t && t->Enabled()) wait = std::min<std::int64_t>(wait, t->DueAt() > now ? std::int64_t(t->DueAt() - now) : 0);
     for (TFrameTimer* f : frameTimers_)
       if (f) wait = std::min(wait, f->DueIn(now, active_));
-    for (TWindow* w : windows_)
+    for (TWindow* w : windows_) {
       if (w && w->Visible() && w->Dirty()) wait = 0;
+      if (w && w->Tracking()) wait = std::min(wait, 10);  // follow a drag closely
+    }
     if (TMidiPlayer::FinishedPending()) wait = 0;
 
     SDL_Event e;
@@ -244,6 +246,10 @@ void TApplication::ProcessEvents(int timeoutMs) {
     if (got) {
       Dispatch(&e);
       while (!terminated_ && SDL_PollEvent(&e)) Dispatch(&e);
+    }
+    for (size_t i = 0; i < windows_.size(); ++i) {
+      TWindow* w = windows_[i];
+      if (w && w->Tracking()) GuardCall(*this, [w] { w->PollPointer(); });
     }
     if (focusLostPending_) {
       active_ = false;

@@ -1,7 +1,9 @@
 // A real SDL window showing a bitmap through one streaming texture.
 #include "platform/Window.h"
 
+#include <SDL_loadso.h>
 #include <SDL_shape.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +25,39 @@ bool DriverCanShape() {
   return driver && std::strcmp(driver, "x11") == 0;
 }
 
+// The pointer's screen position straight from the X server. SDL's own global
+// mouse state is not kept up to date on every server (it is stale under
+// Xvfb with synthetic input), and window-relative event positions lag behind
+// a window that moves on every mouse move. libX11 is already loaded by SDL;
+// we look the one function up rather than link against it.
+class TX11Pointer {
+ public:
+  static bool Query(SDL_Window* window, int& x, int& y) {
+    static TX11Pointer instance;
+    if (!instance.query_) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!instance.query_(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &wx, &wy, &mask))
+      return false;
+    return true;
+  }
+
+ private:
+  using TQuery = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned int*);
+  TX11Pointer() : lib_(SDL_LoadObject("libX11.so.6")) {
+    if (lib_) query_ = reinterpret_cast<TQuery>(SDL_LoadFunction(lib_.get(), "XQueryPointer"));
+  }
+  struct TUnload {
+    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
+  };
+  std::unique_ptr<void, TUnload> lib_;
+  TQuery query_ = nullptr;
+};
+
 }  // namespace
 
 TWindow::TWindow(const std::string& caption, int width, int height)
@@ -33,7 +68,6 @@ TWindow::TWindow(const std::string& caption, int width, int height)
     window_.reset(SDL_CreateShapedWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          static_cast<unsigned>(width), static_cast<unsigned>(height), flags));
     shaped_ = window_ != nullptr;
-    if (window_) SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   if (!window_)
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
@@ -49,6 +83,11 @@ TWindow::TWindow(const std::string& caption, int width, int height)
   // and makes SDL report mouse positions in picture coordinates.
   SDL_RenderSetLogicalSize(renderer_.get(), width, height);
   if (!CreateTexture()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
+  // A shaped window starts off screen, and making a renderer may recreate
+  // the window where it started: centre it by numbers once it is complete.
+  SDL_GetWindowPosition(window_.get(), &left_, &top_);
+  SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  globalMouse_ = driver && std::strcmp(driver, "x11") == 0;
   if (auto* app = TApplication::Instance()) app->AddWindow(this);
 }
 
@@ -83,19 +122,30 @@ void TWindow::SetFullScreen(bool on) {
   dirty_ = true;
 }
 
-int TWindow::Left() const {
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_.get(), &x, &y);
-  return x;
-}
+// The window's position is the one we last gave it: the system confirms a
+// move some time later, and a drag that moves the window on every mouse move
+// must not read back a position that is behind its own moves.
+int TWindow::Left() const { return left_; }
+int TWindow::Top() const { return top_; }
 
-int TWindow::Top() const {
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_.get(), &x, &y);
-  return y;
+void TWindow::SetPosition(int left, int top) {
+  // SDL's "centred" and "undefined" positions are resolved here, so that
+  // Left/Top always hold screen coordinates (and shaped windows, which
+  // ignore "centred", are centred too).
+  if (SDL_WINDOWPOS_ISCENTERED(left) || SDL_WINDOWPOS_ISCENTERED(top)) {
+    SDL_Rect screen{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    if (SDL_GetDisplayBounds(display, &screen) == 0 || SDL_GetDisplayBounds(0, &screen) == 0) {
+      if (SDL_WINDOWPOS_ISCENTERED(left)) left = screen.x + (screen.w - Width()) / 2;
+      if (SDL_WINDOWPOS_ISCENTERED(top)) top = screen.y + (screen.h - Height()) / 2;
+    }
+  }
+  if (SDL_WINDOWPOS_ISUNDEFINED(left) || SDL_WINDOWPOS_ISCENTERED(left)) left = left_;
+  if (SDL_WINDOWPOS_ISUNDEFINED(top) || SDL_WINDOWPOS_ISCENTERED(top)) top = top_;
+  left_ = left;
+  top_ = top;
+  SDL_SetWindowPosition(window_.get(), left, top);
 }
-
-void TWindow::SetPosition(int left, int top) { SDL_SetWindowPosition(window_.get(), left, top); }
 
 std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
 
@@ -161,6 +211,40 @@ void TWindow::MapToSurface(int wx, int wy, int& sx, int& sy) const {
   // coordinates, letterbox included, before the events are queued.
   sx = wx;
   sy = wy;
+  // While a button is held in a window (a drag may be moving it), take the
+  // pointer's screen position against the position we gave the window: an
+  // event's own window coordinates may still refer to where the window was
+  // before the last move reached the display.
+  int gx = 0, gy = 0;
+  if (Tracking() && TX11Pointer::Query(window_.get(), gx, gy)) {
+    sx = gx - left_;
+    sy = gy - top_;
+  }
+}
+
+bool TWindow::Tracking() const { return globalMouse_ && !fullScreen_ && buttonsDown_ > 0; }
+
+// A window dragged along with the pointer keeps the pointer at the same
+// place inside it, and SDL drops a move that does not change that place: so
+// while a button is held the pointer is followed on the screen, and a move
+// is delivered whenever it changed there.
+bool TWindow::PointerMoved(TMouseEvent& m) {
+  int gx = 0, gy = 0;
+  if (!Tracking() || !TX11Pointer::Query(window_.get(), gx, gy)) return false;
+  if (gx == screenX_ && gy == screenY_) return false;
+  screenX_ = gx;
+  screenY_ = gy;
+  m.X = gx - left_;
+  m.Y = gy - top_;
+  m.Button = 1;
+  return true;
+}
+
+void TWindow::PollPointer() {
+  TMouseEvent m;
+  if (!PointerMoved(m)) return;
+  if (TOverlay* o = TopOverlay()) o->OverlayMouseMove(m);
+  else MouseMove(m);
 }
 
 void TWindow::HandleEvent(const SDL_Event& e) {
@@ -173,6 +257,10 @@ void TWindow::HandleEvent(const SDL_Event& e) {
         CloseRequested();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         dirty_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_MOVED && buttonsDown_ == 0 && !fullScreen_) {
+        // Moved by the system (placement on show); our own moves are known.
+        left_ = e.window.data1;
+        top_ = e.window.data2;
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
@@ -180,18 +268,34 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       // keep coming here wherever the pointer goes.
       if (buttonsDown_++ == 0) SDL_CaptureMouse(SDL_TRUE);
       MapToSurface(e.button.x, e.button.y, m.X, m.Y);
+      screenX_ = m.X + left_;
+      screenY_ = m.Y + top_;
       m.Button = e.button.button;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseDown(m);
       else MouseDown(m);
       return;
-    case SDL_MOUSEBUTTONUP:
-      if (buttonsDown_ > 0 && --buttonsDown_ == 0) SDL_CaptureMouse(SDL_FALSE);
+    case SDL_MOUSEBUTTONUP: {
+      // A move the pointer made since the last one we saw comes first.
+      TMouseEvent moved;
+      if (PointerMoved(moved)) {
+        if (TOverlay* o = TopOverlay()) o->OverlayMouseMove(moved);
+        else MouseMove(moved);
+      }
       MapToSurface(e.button.x, e.button.y, m.X, m.Y);
+      if (buttonsDown_ > 0 && --buttonsDown_ == 0) SDL_CaptureMouse(SDL_FALSE);
       m.Button = e.button.button;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseUp(m);
       else MouseUp(m);
       return;
+    }
     case SDL_MOUSEMOTION:
+      if (Tracking()) {
+        if (PointerMoved(m)) {
+          if (TOverlay* o = TopOverlay()) o->OverlayMouseMove(m);
+          else MouseMove(m);
+        }
+        return;
+      }
       MapToSurface(e.motion.x, e.motion.y, m.X, m.Y);
       m.Button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : (e.motion.state & SDL_BUTTON_MMASK) ? 2
                  : (e.motion.state & SDL_BUTTON_RMASK)                     ? 3 : 0;

@@ -52,6 +52,7 @@ class TWindow {
   bool FullScreen() const { return fullScreen_; }
   int Left() const;
   int Top() const;
+  // Screen coordinates; SDL_WINDOWPOS_CENTERED centres on the screen.
   void SetPosition(int left, int top);
   int Width() const { return Surface.Width(); }
   int Height() const { return Surface.Height(); }
@@ -91,12 +92,18 @@ class TWindow {
 
   // Routes an SDL event that belongs to this window.
   void HandleEvent(const SDL_Event& e);
+  // While a mouse button is held (windowed, where the driver tells the
+  // pointer's screen position): delivers a move when the pointer moved on
+  // the screen without an event saying so. Called by the event loop.
+  void PollPointer();
+  bool Tracking() const;
 
   TBitmap Surface;
 
  private:
   void MapToSurface(int wx, int wy, int& sx, int& sy) const;
   bool CreateTexture();
+  bool PointerMoved(TMouseEvent& m);
   std::string caption_;
   std::unique_ptr<SDL_Window, TSdlWindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, TSdlRendererDeleter> renderer_;
@@ -107,5 +114,8 @@ class TWindow {
   bool fullScreen_ = false;
   bool dirty_ = true;
   bool shaped_ = false;   // created as a shaped window (the driver can shape)
+  bool globalMouse_ = false;  // the driver reports the pointer's screen position
+  int left_ = 0, top_ = 0;    // where we last put the window (or the system moved it)
+  int screenX_ = 0, screenY_ = 0;  // the pointer on the screen when last seen during a press
   int buttonsDown_ = 0;   // mouse buttons held: the mouse is captured meanwhile
 };
