@@ -76,7 +76,10 @@ TWindow::TWindow(const std::string& caption, int width, int height)
   // them a GL stack (and its start-up cost).
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (!headless) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  // A shaped window loses its shape when a GL renderer recreates it: shaped
+  // windows draw in software, straight to the window's own pixels.
+  if (shaped_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!headless && !shaped_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
   // The logical size keeps the picture's size in full screen, letterboxed,
@@ -150,9 +153,14 @@ void TWindow::SetPosition(int left, int top) {
 std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
 
 bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
-  if (!shaped_ || points.size() < 3) return false;
+  // SDL's X11 shaper keeps its mask at the size the window had when it was
+  // created: a window of another size (full screen) cannot be shaped safely.
+  // A window that goes full screen is therefore shaped only while windowed
+  // and only if it stays so (the play window chooses before it is shown).
+  if (!shaped_ || fullScreen_ || points.size() < 3) return false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
+  if (w != Width() || h != Height()) return false;
   // The outline as a mask: inside opaque, outside fully transparent.
   TBitmap mask(w, h, clr::Black);
   mask.FillPolygon(points, clr::White);

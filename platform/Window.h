@@ -61,7 +61,9 @@ class TWindow {
   SDL_Window* Handle() const { return window_.get(); }
 
   // Gives the window the polygon outline (even-odd) where the video driver
-  // can shape windows; returns false where it cannot.
+  // can shape windows; returns false where it cannot, and in full screen.
+  // A shaped window must not go full screen afterwards (the outline would
+  // stay at the window's size): choose full screen before shaping.
   bool SetShape(const std::vector<std::pair<int, int>>& points);
 
   // Shows Surface and the overlays; false when the surface could not be drawn.
