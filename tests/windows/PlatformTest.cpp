@@ -643,11 +643,26 @@ TEST_F(Loop, FullScreenKeepsTheSurfaceSizeAndMapsTheMouseBack) {
   EXPECT_FALSE(w.FullScreen());
 }
 
-TEST(Window, ShapingIsRefusedWhereTheDriverCannotShape) {
+TEST(Window, PositionsAreScreenCoordinatesAndShapingNeedsADriverThatCan) {
   TestApplication();
   TWindow w("Shape", 40, 30);
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  // Created centred; "centred" asked for again is resolved to numbers, so a
+  // drag can add to Left/Top.
+  EXPECT_EQ(w.Left(), screen.x + (screen.w - 40) / 2);
+  w.SetPosition(5, 7);
+  EXPECT_EQ(w.Left(), 5);
+  EXPECT_EQ(w.Top(), 7);
+  w.SetPosition(SDL_WINDOWPOS_CENTERED, 9);
+  EXPECT_EQ(w.Left(), screen.x + (screen.w - 40) / 2);
+  EXPECT_EQ(w.Top(), 9);
   // The offscreen driver has no window shapes: the window stays a rectangle.
   EXPECT_FALSE(w.SetShape({{0, 9}, {9, 0}, {40, 0}, {40, 30}, {0, 30}}));
+  Application().SetHandCursor(true);
+  EXPECT_TRUE(Application().HandCursor());
+  Application().SetHandCursor(false);
+  EXPECT_FALSE(Application().HandCursor());
 }
 
 // ---- sound ---------------------------------------------------------------------------
