@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "engine/TextLevels.h"
 
+#include "BusyLevel.h"
+
 namespace {
 
 // Guards in row 1 over a ladder in every column, none reaching the hero's
@@ -31,25 +33,6 @@ HHHHHHHHHHHHHHHHHHHHHHHHHHHH
 ============================
 )";
 
-// A full level with ladders, bars, brick, an open hole and five guards.
-const char* const kBusyLevel = R"(level
-....H.......$.......H...$...
-....H=========###===H====...
-....H......-------..H.......
-..$.H..G...$......G.H...$...
-####H###########T####H######
-....H...........h....H......
-....H....$.---------.H...$..
-....H###########====#H####..
-....H..G.......$.....H......
-.$..H#######.....####H..G...
-#####H.....#######...H######
-.....H..$............H..$...
-.....H######TT#######H......
-.$...H...........G...H...$..
-##################H#########
-......C...$.......H.....$...
-)";
 
 // Loads a text level and places its guards and hero as the level set-up does
 // (guards numbered from the bottom-right corner), all released.

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/TextLevels.h"
@@ -23,4 +25,14 @@ void ResetGame(TRecordingHost& host) {
   ResetGameForPlayWindow();
   RedrawBackground = false;
   SetHost(&host);
+}
+
+std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

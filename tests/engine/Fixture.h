@@ -2,6 +2,7 @@
 // the game, record what the rules ask of the window.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,7 @@ class TRecordingHost : public TGameHost {
 void LoadTiles(const std::vector<std::string>& rows);
 // Resets Game to a fresh play-window state and installs the host.
 void ResetGame(TRecordingHost& host);
+
+// Whole files as bytes, for checking what was written byte for byte.
+std::string ReadBytes(const std::filesystem::path& p);
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes);

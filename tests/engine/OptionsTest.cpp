@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "Fixture.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Options.h"
@@ -14,16 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 TOptions Defaults() {
   TOptions o;
