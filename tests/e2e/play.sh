@@ -27,21 +27,33 @@ awk -v s="$share" 'BEGIN { exit !(s > 0.08) }' || fail "no map set caption at (4
 share="$(e2e_colour_share "$E2E_TMP/frame.png" "500x300+$((WX + 100))+$((WY + 100))" 'rgb(0,0,0)')"
 awk -v s="$share" 'BEGIN { exit !(s > 0.99) }' || fail "the playfield is not empty before a game"
 
-# ---- a game: Play button, wait for the iris to open ---------------------------------------
-e2e_click "$play" 32 77
-sleep 4
+# ---- a game: Play button; the hero appears (blinking) once the iris has opened ---------------
 row14="560x22+$((WX + 71))+$((WY + 68 + 14 * 22))"
+field="560x352+$((WX + 71))+$((WY + 68))"
+hero_box() {
+  e2e_shot "$E2E_TMP/$1.png"
+  e2e_colour_box "$E2E_TMP/$1.png" "$row14" "$overalls"
+}
+hero_x() { local b="${1#*+}"; echo "${b%%+*}"; }
+hero_shown() { ! e2e_box_empty "$(hero_box ready)"; }
+hero_hidden() { e2e_box_empty "$(hero_box ready)"; }
+e2e_click "$play" 32 77
+# While the iris opens, the start tile shows the hero's picture; once the
+# level is ready he blinks, so seeing him gone again means it is ready.
+e2e_wait_until "the hero's start on row 14" hero_shown
+e2e_wait_until "the hero to blink (the level is ready)" hero_hidden
+
 xdotool key Right             # the first move starts the level
 sleep 0.5
-e2e_shot "$E2E_TMP/moved1.png"
-box1="$(e2e_colour_box "$E2E_TMP/moved1.png" "$row14" "$overalls")"
-[ "$box1" != "0x0+0+0" ] || fail "no hero on row 14 after the first move"
-sleep 1.5                      # the request stands: he keeps running right
-e2e_shot "$E2E_TMP/moved2.png"
-box2="$(e2e_colour_box "$E2E_TMP/moved2.png" "$row14" "$overalls")"
-x1="${box1#*+}"; x1="${x1%%+*}"
-x2="${box2#*+}"; x2="${x2%%+*}"
-[ "$box2" != "0x0+0+0" ] && [ "$x2" -gt "$x1" ] || fail "the hero did not run right ($box1 -> $box2)"
+box1="$(hero_box moved1)"
+e2e_box_empty "$box1" && fail "no hero on row 14 after the first move"
+x1="$(hero_x "$box1")"
+ran_right() {                  # the request stands: he keeps running right
+  local b
+  b="$(hero_box moved2)"
+  ! e2e_box_empty "$b" && [ "$(hero_x "$b")" -ge "$((x1 + 20))" ]
+}
+e2e_wait_until "the hero to run right from x $x1" ran_right
 
 # ---- Esc pauses: nothing moves between two screenshots -------------------------------------
 xdotool key Escape
@@ -49,12 +61,13 @@ sleep 0.5
 e2e_shot "$E2E_TMP/paused1.png"
 sleep 1
 e2e_shot "$E2E_TMP/paused2.png"
-field="560x352+$((WX + 71))+$((WY + 68))"
 e2e_same_rect "$E2E_TMP/paused1.png" "$E2E_TMP/paused2.png" "$field" || fail "the playfield changed while paused"
 xdotool key Escape             # resume
-sleep 1
-e2e_shot "$E2E_TMP/resumed.png"
-e2e_same_rect "$E2E_TMP/paused2.png" "$E2E_TMP/resumed.png" "$field" && fail "the game did not resume after Esc"
+moving_again() {
+  e2e_shot "$E2E_TMP/resumed.png"
+  ! e2e_same_rect "$E2E_TMP/paused2.png" "$E2E_TMP/resumed.png" "$field"
+}
+e2e_wait_until "the game to resume after Esc" moving_again
 
 # ---- dragging the borderless window --------------------------------------------------------
 e2e_geometry "$play"
@@ -75,9 +88,10 @@ e2e_geometry "$play"
 # ---- Ctrl+S switches sound effects off, written to the options file ---------------------------
 opt="$E2E_PROGRAM/Cavewright.opt"
 [ "$(od -An -tu1 -j1 -N1 "$opt" | tr -d ' ')" = 1 ] || fail "sound is not on in a fresh options file"
+sound_byte() { od -An -tu1 -j1 -N1 "$opt" | tr -d ' '; }
+sound_off() { [ "$(sound_byte)" = 0 ]; }
 xdotool key ctrl+s
-sleep 0.5
-[ "$(od -An -tu1 -j1 -N1 "$opt" | tr -d ' ')" = 0 ] || fail "Ctrl+S did not switch sound off in the options file"
+e2e_wait_until "Ctrl+S to switch sound off in the options file" sound_off
 
 # ---- end the game, Quit, Exit -------------------------------------------------------------------
 xdotool key ctrl+r

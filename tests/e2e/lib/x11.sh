@@ -20,6 +20,10 @@ trap e2e_cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  # Keep the screenshots for a look at what went wrong.
+  local keep="${TMPDIR:-/tmp}/cavewright-e2e-failure"
+  rm -rf "$keep" && mkdir -p "$keep" && cp "$E2E_TMP"/*.png "$keep"/ 2>/dev/null &&
+    echo "screenshots kept in $keep" >&2
   [ -f "$E2E_TMP/game.log" ] && { echo "--- game output:" >&2; cat "$E2E_TMP/game.log" >&2; }
   exit 1
 }
@@ -75,24 +79,40 @@ e2e_click() {
 
 e2e_shot() { import -window root "$1"; }
 
+# (White pixels of the picture itself are first made black, so that only the
+# colour asked for ends up white.)
 # Fraction (0..1) of the pixels in rect W x H + X + Y of a picture within
 # 4% of colour "rgb(r,g,b)".
 e2e_colour_share() {
-  convert "$1" -crop "$2" +repage -fuzz 4% -fill white -opaque "$3" -fill black +opaque white \
+  convert "$1" -crop "$2" +repage -fill black -opaque white -fuzz 4% -fill white -opaque "$3" -fill black +opaque white \
     -colorspace gray -format '%[fx:mean]' info:
 }
 
-# Bounding box "WxH+X+Y" of the pixels of a colour within a rect, or "0x0+0+0".
+# Bounding box "WxH+X+Y" of the pixels of a colour within a rect; "0x0+..."
+# when there are none (see e2e_box_empty).
 e2e_colour_box() {
-  convert "$1" -crop "$2" +repage -fuzz 3% -fill white -opaque "$3" -fill black +opaque white \
+  convert "$1" -crop "$2" +repage -fill black -opaque white -fuzz 3% -fill white -opaque "$3" -fill black +opaque white \
     -format '%@' info: 2>/dev/null
 }
+
+e2e_box_empty() { case "$1" in 0x0*) return 0 ;; *) return 1 ;; esac; }
 
 # True when the rect is identical in two pictures.
 e2e_same_rect() {
   convert "$1" -crop "$3" +repage "$E2E_TMP/a.png"
   convert "$2" -crop "$3" +repage "$E2E_TMP/b.png"
   [ "$(compare -metric AE "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 || true)" = "0" ]
+}
+
+# Polls a command until it succeeds, for at most 20 s.
+e2e_wait_until() {
+  local what="$1"
+  shift
+  for _ in $(seq 1 100); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "timed out waiting for $what"
 }
 
 e2e_wait_exit() {
