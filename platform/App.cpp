@@ -16,6 +16,9 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 
+// platform/X11Errors.cpp: keeps X protocol errors from ending the program.
+void InstallX11ErrorReport();
+
 namespace {
 
 TApplication* gApplication = nullptr;
@@ -52,6 +55,8 @@ TApplication::TApplication() {
     throw std::runtime_error(err);
   }
   IMG_Init(IMG_INIT_PNG);  // PNG support is built in when this reports nothing
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+    InstallX11ErrorReport();
   // Headless, a window's pixels stay in memory: no GL stack behind them.
   if (HeadlessVideo()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gApplication = this;

@@ -12,12 +12,12 @@ for tool in Xvfb xdotool import convert compare; do
 done
 [ -x "$program_dir/cavewright" ] || { echo "menus.sh: no program in $program_dir"; exit 1; }
 
+source "$(dirname "$0")/lib/display.sh"
 work="$(mktemp -d)"
 app_pid=""
-xvfb_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,21 +27,15 @@ cp -r "$program_dir" "$work/Cavewright"
 rm -f "$work/Cavewright/Cavewright.opt"
 assets="$work/Cavewright/Assets"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 160); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display="$n"; break; fi
-done
-[ -n "$display" ] || { echo "menus.sh: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+start_xvfb "$work/xvfb.log" || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 fail() {
   echo "menus.sh: FAILED: $*"
   [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/cavewright-menus-failure.png" &&
     echo "menus.sh: last screenshot in ${TMPDIR:-/tmp}/cavewright-menus-failure.png"
   [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log"
+  [ -f "$work/xvfb.log" ] && sed 's/^/xvfb: /' "$work/xvfb.log"
   exit 1
 }
 
@@ -95,8 +89,8 @@ click() {
 wait_until "the display" display_up
 
 # ---- the start screen ------------------------------------------------------------
-(cd "$work/Cavewright" && exec ./cavewright) >"$work/program.log" 2>&1 &
-app_pid=$!
+start_program "$work/Cavewright" "$work/program.log"
+app_pid=$PROGRAM_PID
 wait_until "the start screen" has_visible_window "Intro Screen"
 intro="$(visible_window "Intro Screen")"
 eval "$(xdotool getwindowgeometry --shell "$intro")"

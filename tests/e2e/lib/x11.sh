@@ -9,11 +9,11 @@ E2E_PROGRAM="$E2E_TMP/Cavewright"
 cp -r "$E2E_PROGRAM_SOURCE" "$E2E_PROGRAM"
 rm -f "$E2E_PROGRAM/Cavewright.opt"
 
-E2E_XVFB_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 E2E_GAME_PID=""
 e2e_cleanup() {
-  [ -n "$E2E_GAME_PID" ] && kill "$E2E_GAME_PID" 2>/dev/null || true
-  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  [ -n "$E2E_GAME_PID" ] && { kill "$E2E_GAME_PID" 2>/dev/null; wait "$E2E_GAME_PID" 2>/dev/null; } || true
+  stop_xvfb
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -30,24 +30,14 @@ fail() {
 
 # Starts Xvfb on a free display number.
 e2e_start_display() {
-  exec 9<> "$E2E_TMP/displayfd"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local n=""
-  for _ in $(seq 1 100); do
-    n="$(head -n1 "$E2E_TMP/displayfd" 2>/dev/null || true)"
-    [ -n "$n" ] && break
-    sleep 0.1
-  done
-  [ -n "$n" ] || fail "Xvfb did not start"
-  export DISPLAY=":$n"
-  unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+  start_xvfb "$E2E_TMP/xvfb.log" || fail "Xvfb did not start"
+  unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
 }
 
 e2e_start_game() {
-  (cd "$E2E_TMP" && exec "$E2E_PROGRAM/cavewright" > "$E2E_TMP/game.log" 2>&1) &
-  E2E_GAME_PID=$!
+  start_program "$E2E_PROGRAM" "$E2E_TMP/game.log"
+  E2E_GAME_PID=$PROGRAM_PID
 }
 
 # Waits up to 20 s for a visible window whose caption is exactly $1; prints its id.
