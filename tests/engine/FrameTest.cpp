@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Art(std::vector<std::string> lines) {
-  for (auto& l : lines) l.resize(kCols, '.');
-  return lines;
-}
-
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {

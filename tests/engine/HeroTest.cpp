@@ -13,11 +13,6 @@ namespace {
 
 // Pads each line to the playfield's width with empty cells; rows not given
 // are solid floor.
-std::vector<std::string> Art(std::vector<std::string> lines) {
-  for (auto& l : lines) l.resize(kCols, '.');
-  return lines;
-}
-
 class HeroTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGame(host_); }

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::vector<std::string> Art(std::vector<std::string> lines) {
-  for (auto& l : lines) l.resize(kCols, '.');
-  return lines;
-}
-
 class HolesTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGame(host_); }

@@ -13,6 +13,12 @@
 #include "engine/Progress.h"
 #include "engine/Random.h"
 
+// Level rows drawn short: each row is padded with empty space to 28 columns.
+inline std::vector<std::string> Art(std::vector<std::string> lines) {
+  for (auto& l : lines) l.resize(kCols, '.');
+  return lines;
+}
+
 // The generator the scenario frames draw from; reseeded by StartPlay.
 inline TRandom& PlayRng() {
   static TRandom rng(1);
