@@ -84,6 +84,14 @@ std::uint8_t ByDistance(int l, int r, std::uint8_t here) {
   return l < r ? dirLeft : dirRight;
 }
 
+// Down on the spot; between sides of equal reach the nearer; otherwise the
+// side whose reach wins (the greater when greaterWins, else the smaller).
+std::uint8_t ByReach(int l, int r, int bl, int br, bool greaterWins) {
+  if (std::min(l, r) == 0) return dirDown;
+  if (bl == br) return l < r ? dirLeft : dirRight;
+  return (greaterWins ? bl > br : bl < br) ? dirLeft : dirRight;
+}
+
 // The sideways step of a guard that has just climbed out of its hole.
 void LeaveHole(TActor& g, int row, int col) {
   if (g.X > Game.Hero.X) {
@@ -516,9 +524,7 @@ bool PlanDescent(int row, int col, std::uint8_t& dir, bool nested) {
   BestInRange(col, 0, 0, target, 0, deeper, l, bl);
   BestInRange(col, kCols - 1, 0, target, 0, deeper, r, br);
   if (std::min(l, r) < kNoReach) {
-    if (std::min(l, r) == 0) dir = dirDown;
-    else if (bl == br) dir = l < r ? dirLeft : dirRight;
-    else dir = bl > br ? dirLeft : dirRight;
+    dir = ByReach(l, r, bl, br, true);
     return true;
   }
 
@@ -529,9 +535,7 @@ bool PlanDescent(int row, int col, std::uint8_t& dir, bool nested) {
   BestInRange(col, 0, target, kNoReach, kNoReach, shallower, l, bl);
   BestInRange(col, kCols - 1, target, kNoReach, kNoReach, shallower, r, br);
   if (std::min(l, r) < kNoReach) {
-    if (std::min(l, r) == 0) dir = dirDown;
-    else if (bl == br) dir = l < r ? dirLeft : dirRight;
-    else dir = bl < br ? dirLeft : dirRight;
+    dir = ByReach(l, r, bl, br, false);
     return true;
   }
 

@@ -36,3 +36,20 @@ void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+void PutOnCell(TActor& actor, int row, int col) {
+  const TPoint p = CellToPixel(row, col);
+  actor.X = p.X;
+  actor.Y = p.Y;
+}
+
+THole HoleAboutToFill(int row, int col) {
+  THole h;
+  h.Row = row;
+  h.Col = col;
+  h.Digging = false;
+  h.Closing = true;
+  h.Phase = 2;
+  h.Tick = 1;
+  return h;
+}

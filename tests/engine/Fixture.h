@@ -37,3 +37,8 @@ void ResetGame(TRecordingHost& host);
 // Whole files as bytes, for checking what was written byte for byte.
 std::string ReadBytes(const std::filesystem::path& p);
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes);
+
+// Puts an actor exactly on a cell.
+void PutOnCell(TActor& actor, int row, int col);
+// A hole at (row, col) one update away from having filled in.
+THole HoleAboutToFill(int row, int col);

@@ -86,22 +86,11 @@ TEST_F(FrameTest, HolesAreUpdatedBeforeGuardsSoATrappedGuardDiesOnItsLastFrame) 
   Game.State = gsPlaying;
   Game.GuardCount = 1;
   TActor& g = Game.Guards[1];
-  const TPoint p = CellToPixel(4, 10);
-  g.X = p.X;
-  g.Y = p.Y;
+  PutOnCell(g, 4, 10);
   g.State = asTrapped;
   g.HoleTime = 1;  // would climb out in this frame's guard update
-  THole h;
-  h.Row = 4;
-  h.Col = 10;
-  h.Digging = false;
-  h.Closing = true;
-  h.Phase = 2;
-  h.Tick = 1;
-  Game.Holes.push_back(h);
-  const TPoint hero = CellToPixel(0, 20);
-  Game.Hero.X = hero.X;
-  Game.Hero.Y = hero.Y;
+  Game.Holes.push_back(HoleAboutToFill(4, 10));
+  PutOnCell(Game.Hero, 0, 20);
   Game.Hero.State = asStand;
   Game.TreasureLeft = 1;
   Frames(1);

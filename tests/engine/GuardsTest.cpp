@@ -30,17 +30,13 @@ class Guards : public ::testing::Test {
     if (Game.GuardCount < i) Game.GuardCount = i;
     TActor& g = Game.Guards[i];
     g = TActor{};
-    const TPoint p = CellToPixel(row, col);
-    g.X = p.X;
-    g.Y = p.Y;
+    PutOnCell(g, row, col);
     g.State = state;
     g.Divider = 1;
     return g;
   }
   static void PlaceHero(int row, int col) {
-    const TPoint p = CellToPixel(row, col);
-    Game.Hero.X = p.X;
-    Game.Hero.Y = p.Y;
+    PutOnCell(Game.Hero, row, col);
     Game.Hero.State = asStand;
   }
   static TCell CellOf(const TActor& a) { return PixelToCell(a.X, a.Y); }

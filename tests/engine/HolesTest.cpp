@@ -77,25 +77,12 @@ class RefillTest : public HolesTest {
     Game.Lives = 3;
     Game.TreasureLeft = 1;
     PlaceHero(0, 20);
-    THole h;
-    h.Row = 4;
-    h.Col = 10;
-    h.Digging = false;
-    h.Closing = true;
-    h.Phase = 2;
-    h.Tick = 1;
-    Game.Holes.push_back(h);
+    Game.Holes.push_back(HoleAboutToFill(4, 10));
   }
-  static void PlaceHero(int row, int col) {
-    const TPoint p = CellToPixel(row, col);
-    Game.Hero.X = p.X;
-    Game.Hero.Y = p.Y;
-  }
+  static void PlaceHero(int row, int col) { PutOnCell(Game.Hero, row, col); }
   static void AddGuard(int row, int col, std::uint8_t state, bool chest = false) {
     TActor& g = Game.Guards[++Game.GuardCount];
-    const TPoint p = CellToPixel(row, col);
-    g.X = p.X;
-    g.Y = p.Y;
+    PutOnCell(g, row, col);
     g.State = state;
     g.HasTreasure = chest;
   }
