@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/Errors.h"
+#include "engine/FileWrite.h"
 #include "engine/Host.h"
 
 std::string LevelMapsFolder;
@@ -145,24 +146,8 @@ bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels
   if (path.empty()) return false;
   // The records go to a side file that replaces the set only once it is
   // complete, so a failure part way never costs the levels already stored.
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  if (FilePtr f{std::fopen(temp.c_str(), "wb")}) {
-    ok = true;
-    for (const TLevelMap& level : levels) {
-      if (!WriteRecord(f.get(), level)) {
-        ok = false;
-        break;
-      }
-    }
-    if (std::fflush(f.get()) != 0) ok = false;
-    if (std::fclose(f.release()) != 0) ok = false;
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) return true;
-  }
-  std::filesystem::remove(temp, ec);
-  return false;
+  std::string bytes(levels.size() * kLevelRecordSize, '\0');
+  for (size_t i = 0; i < levels.size(); ++i)
+    EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
+  return WriteFileReplacing(path, bytes).Ok;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Errors.h"
+#include "engine/FileWrite.h"
 #include "engine/Global.h"
 
 std::string OptionsFolder;
@@ -99,24 +100,9 @@ void WriteOptions() {
   const auto bytes = EncodeOptions(Game.Options);
   // Written beside the real file and renamed over it, so a failed write
   // leaves the settings stored before untouched.
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  int error = 0;
-  if (FilePtr f{std::fopen(temp.c_str(), "wb")}) {
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
-    if (!ok) error = errno;
-    if (std::fclose(f.release()) != 0) ok = false;
-  } else {
-    error = errno;
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) return;
-    error = ec.value();
-  }
-  std::filesystem::remove(temp, ec);
-  throw EInOutError("Cannot write the options file " + path + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+  const TWriteResult written = WriteFileReplacing(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) throw EInOutError("Cannot write the options file: " + written.Error);
 }
 
 void DefaultKeyBindings(TOptions& options) {

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/FileWrite.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
@@ -87,24 +88,9 @@ int Build(const std::string& textPath, const std::string& outPath) {
 
   // Written to a side file and renamed into place: the output either is the
   // whole new set or stays as it was.
-  const std::string temp = outPath + ".tmp";
-  bool ok = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      ok = !out.fail();
-    }
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, outPath, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    std::cerr << "cavewright-levels: cannot write " << outPath << "\n";
+  const TWriteResult written = WriteFileReplacing(outPath, bytes);
+  if (!written) {
+    std::cerr << "cavewright-levels: " << written.Error << "\n";
     return 1;
   }
   return 0;

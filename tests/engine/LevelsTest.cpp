@@ -225,9 +225,9 @@ TEST_F(LevelFiles, RewriteSetReplacesRecordsOrKeepsTheOldFileWhole) {
   ASSERT_TRUE(RewriteSet("Brand New", {}));
   EXPECT_EQ(CountLevels("Brand New"), 0);
 
-  // A side file that cannot be made stands for any write failure.
+  // A set the user made read-only stands for any write failure.
   const std::string before = ReadBytes(SetFile("Org"));
-  fs::create_directory(dir_ / "Org.lms.tmp");
+  fs::permissions(SetFile("Org"), fs::perms::owner_read);
   EXPECT_FALSE(RewriteSet("Org", {SampleLevel(9)}));
   EXPECT_EQ(ReadBytes(SetFile("Org")), before);
   EXPECT_FALSE(RewriteSet("..", {SampleLevel(9)}));

@@ -129,10 +129,21 @@ TEST_F(OptionsFile, RecordRoundTripsWithItsLayout) {
 TEST_F(OptionsFile, WriteFailureThrowsAndKeepsTheOldFile) {
   Game.Options = Custom();
   WriteOptions();
+  // A folder where a fixed-name side file used to go no longer matters.
   fs::create_directory(dir_ / "Cavewright.opt.tmp");
   Game.Options = Defaults();
-  EXPECT_THROW(WriteOptions(), EInOutError);
-  EXPECT_EQ(ReadBytes(File()), Encoded(Custom()));
+  WriteOptions();
+  EXPECT_EQ(ReadBytes(File()), Encoded(Defaults()));
+  // A file the user made read-only is refused, with the file and the reason.
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Game.Options = Custom();
+  try {
+    WriteOptions();
+    ADD_FAILURE() << "no throw";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cavewright.opt: Permission denied"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(File()), Encoded(Defaults()));
 
   OptionsFolder = (dir_ / "gone").string() + "/";
   EXPECT_THROW(WriteOptions(), EInOutError);

@@ -1,0 +1,107 @@
+// Whole-file replacement: what a side file, a planted link, a folder in the
+// way, a link as target and a read-only target do to the stored file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/FileWrite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cw_filewrite_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  // Files in the folder other than the named ones: a side file left behind.
+  int Strays(std::initializer_list<std::string> known) const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (std::find(known.begin(), known.end(), name) == known.end()) ++n;
+    }
+    return n;
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileWriteTest, CreatesReplacesAndKeepsPermissionBits) {
+  const std::string target = Path("Cavewright.opt");
+  ASSERT_TRUE(WriteFileReplacing(target, "first"));
+  EXPECT_EQ(Read(target), "first");
+  chmod(target.c_str(), 0640);
+  ASSERT_TRUE(WriteFileReplacing(target, std::string("se\0cond", 7)));
+  EXPECT_EQ(Read(target), std::string("se\0cond", 7));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Strays({"Cavewright.opt"}), 0);
+}
+
+TEST_F(FileWriteTest, PlantedSideFilesAreNeverFollowedOrBlocking) {
+  const std::string target = Path("Cavewright.opt");
+  const std::string victim = Path("victim");
+  Put(target, "old");
+  Put(victim, "precious");
+  // The names a fixed-name writer would have used.
+  fs::create_symlink(victim, Path("Cavewright.opt.tmp"));
+  fs::create_directory(Path(".Cavewright.opt.tmp"));
+  ASSERT_TRUE(WriteFileReplacing(target, "new"));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(Path("Cavewright.opt.tmp")));
+}
+
+TEST_F(FileWriteTest, LinkTargetIsWrittenThroughAndStaysALink) {
+  const std::string real = Path("real.lms");
+  const std::string link = Path("Linked.lms");
+  Put(real, "old");
+  fs::create_symlink("real.lms", link);
+  ASSERT_TRUE(WriteFileReplacing(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+}
+
+TEST_F(FileWriteTest, FailuresNameTheFileAndTheReasonAndLoseNothing) {
+  const std::string target = Path("Set.lms");
+  Put(target, "stored");
+  chmod(target.c_str(), 0444);
+  TWriteResult r = WriteFileReplacing(target, "new");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Error.find(target), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("Permission denied"), std::string::npos) << r.Error;
+  EXPECT_EQ(Read(target), "stored");
+
+  fs::create_directory(Path("Folder.opt"));
+  r = WriteFileReplacing(Path("Folder.opt"), "x");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Error.find("Is a directory"), std::string::npos) << r.Error;
+
+  r = WriteFileReplacing(Path("missing/Set.lms"), "x");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Error.find("No such file or directory"), std::string::npos) << r.Error;
+  EXPECT_EQ(Strays({"Set.lms", "Folder.opt"}), 0);
+}
+
+}  // namespace
