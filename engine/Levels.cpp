@@ -117,7 +117,7 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
   return true;
 }
 
-void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
+bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   const std::string path = LevelFilePath(setName);
   bool ok = false;
   if (FilePtr f = OpenExisting(path, "r+b")) {
@@ -130,6 +130,7 @@ void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
     if (std::fclose(f.release()) != 0) ok = false;
   }
   if (!ok) Host().ShowMessage("Cannot find file: " + setName + ".lms");
+  return ok;
 }
 
 void CreateSet(const std::string& setName) {

@@ -31,8 +31,8 @@ int CountLevels(const std::string& setName);
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
 // Writes record n (1..CountLevels + 1; the latter appends, overwriting an
 // incomplete tail). Never creates the file. Shows "Cannot find file: <set>.lms"
-// through the host when it fails.
-void WriteLevel(const std::string& setName, int n, const TLevelMap& source);
+// through the host when it fails, and then returns false.
+bool WriteLevel(const std::string& setName, int n, const TLevelMap& source);
 // Creates or truncates the set to no levels; throws EInOutError on failure.
 void CreateSet(const std::string& setName);
 // Writes the set anew with these records; false (and the old file kept whole)
