@@ -1,9 +1,10 @@
 #include "engine/DesignHistory.h"
 
-void TDesignHistory::Reset(const TDesignState& state) {
+void TDesignHistory::Reset(const TDesignState& state, bool matchesFile) {
   states_.assign(1, state);
   index_ = 0;
-  saved_ = 0;
+  if (matchesFile) saved_ = 0;
+  else saved_.reset();
 }
 
 void TDesignHistory::Record(const TDesignState& state) {

@@ -23,9 +23,9 @@ class TDesignHistory {
  public:
   static constexpr int kMaxSteps = 200;
 
-  // A fresh history whose only state is `state`, which matches the file
-  // (loading, New, a map set change).
-  void Reset(const TDesignState& state);
+  // A fresh history whose only state is `state` (loading, New, a map set
+  // change); matchesFile tells whether that state is the one stored.
+  void Reset(const TDesignState& state, bool matchesFile = true);
   // A step that led to `state`; the steps that could be redone are dropped.
   // A state equal to the current one is no step.
   void Record(const TDesignState& state);

@@ -1,5 +1,6 @@
 #include "menus/Extras.h"
 
+#include "design/Designer.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "menus/Credits.h"
@@ -27,6 +28,7 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
     TfrmHelp help(menu.HostWindow());
     help.ShowModal();
   };
+  Open.DesignLevels = [](TfrmExtras& menu) { ShowDesigner(menu); };
   Open.Credits = [](TfrmExtras& menu) {
     TfrmCredits credits(menu.HostWindow());
     credits.ShowModal();

@@ -1,0 +1,145 @@
+#include "DesignerPictures.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The panel palette of every dialog (see Pictures.cpp).
+constexpr TColor kPanel = clr::PanelBrown;
+constexpr TColor kPanelLight{220, 120, 45};
+constexpr TColor kPanelDark{112, 40, 4};
+constexpr TColor kPanelDeep{62, 20, 0};
+constexpr TColor kAmber = clr::PanelAmber;
+constexpr TColor kShadow{70, 24, 0};
+
+TFont Font(int px, int style, TColor colour) {
+  TFont f;
+  f.HeightPx = px;
+  f.Style = style;
+  f.Color = colour;
+  return f;
+}
+
+void Bevel(TBitmap& b, const TRect& r, int width, bool sunken = false) {
+  const TColor hi = sunken ? kPanelDark : kPanelLight, lo = sunken ? kPanelLight : kPanelDark;
+  for (int i = 0; i < width; ++i) {
+    b.FillRect({r.Left + i, r.Top + i, r.Right - i, r.Top + i + 1}, hi);
+    b.FillRect({r.Left + i, r.Top + i, r.Left + i + 1, r.Bottom - i}, hi);
+    b.FillRect({r.Left + i, r.Bottom - i - 1, r.Right - i, r.Bottom - i}, lo);
+    b.FillRect({r.Right - i - 1, r.Top + i, r.Right - i, r.Bottom - i}, lo);
+  }
+}
+
+void Groove(TBitmap& b, const TRect& r) {
+  b.FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, kPanelDeep);
+  b.FrameRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}, kPanelDark);
+  b.FrameRect({r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3}, kPanelLight);
+}
+
+void Shadowed(TBitmap& b, int x, int y, const std::string& text, const TFont& f, int depth) {
+  TFont s = f;
+  s.Color = kShadow;
+  b.TextOut(x + depth, y + depth, text, s);
+  b.TextOut(x, y, text, f);
+}
+
+void Centred(TBitmap& b, int cx, int y, const std::string& text, const TFont& f) {
+  b.TextOut(cx - TBitmap::TextExtent(text, f).first / 2, y, text, f);
+}
+
+TBitmap Load(const std::string& folder, const std::string& name) {
+  TBitmap b;
+  if (!b.LoadPng(folder + "/" + name)) throw std::runtime_error(folder + "/" + name + ": cannot read the picture");
+  return b;
+}
+
+void Save(const TBitmap& bmp, const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  if (!bmp.SavePng(path)) throw std::runtime_error(path + ": cannot write the picture");
+}
+
+// The arrow tool: a white pointer with a dark outline on black, the same
+// black as an empty cell.
+TBitmap ArrowTool() {
+  TBitmap b(20, 22, clr::Black);
+  const std::vector<std::pair<int, int>> outline = {{5, 2}, {5, 18}, {9, 14}, {12, 20}, {15, 19}, {12, 13}, {17, 13}};
+  b.FillPolygon(outline, TColor{16, 16, 16});
+  const std::vector<std::pair<int, int>> inside = {{6, 4}, {6, 16}, {9, 13}, {12, 19}, {14, 18}, {11, 12}, {15, 12}};
+  b.FillPolygon(inside, clr::White);
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const auto [x0, y0] = outline[i];
+    const auto [x1, y1] = outline[(i + 1) % outline.size()];
+    b.Line(x0, y0, x1, y1, TColor{90, 90, 96});
+  }
+  return b;
+}
+
+TBitmap Designer(const TArtBook& art, const TBitmap& unlit) {
+  TBitmap b(640, 480, kPanel);
+  Bevel(b, {0, 0, 640, 480}, 3);
+
+  // The title at the top right; the top left stays plain for the set, level
+  // and status labels.
+  const TFont title = Font(34, fsBold | fsItalic, kAmber);
+  const int tw = TBitmap::TextExtent("Level Designer", title).first;
+  Shadowed(b, 626 - tw, 10, "Level Designer", title, 3);
+  b.FillRect({12, 58, 630, 59}, kPanelDark);
+  b.FillRect({12, 59, 630, 60}, kPanelLight);
+
+  // The grid well.
+  b.FillRect({70, 68, 630, 420}, clr::Black);
+  Groove(b, {70, 68, 630, 420});
+
+  // The button column with captions under the buttons.
+  const TFont caption = Font(11, fsBold, kAmber);
+  const char* captions[7] = {"Map Set", "New", "Load/Edit", "Copy/Paste", "Save", "Play", "Done"};
+  for (int k = 0; k < 7; ++k) {
+    const int top = 60 + 60 * k;
+    b.Draw(15, top, unlit);
+    Centred(b, 15 + 17, top + 35, captions[k], caption);
+  }
+  b.Draw(426, 426, unlit);
+  Centred(b, 426 + 17, 461, "Clear", caption);
+  b.Draw(485, 426, unlit);
+  Centred(b, 485 + 17, 461, "Help", caption);
+
+  // The tool bar: a sunken tray with the eleven tools, arrow first.
+  const TRect tray{72, 432, 408, 470};
+  b.FillRect(tray, kPanelDeep);
+  Bevel(b, tray, 2, true);
+  const char* tiles[10] = {"EmptyTile", "DiggableFloor", "Floor",    "Ladder",    "Rope",
+                           "TrapDoor",  "HiddenLadder",  "Treasure", "GuardTile", "CavewrightTile"};
+  b.Draw(80, 440, ArrowTool());
+  for (int k = 1; k <= 10; ++k) {
+    const TBitmap tile = art.Render(tiles[k - 1], 20, 22);
+    b.Draw(80 + 30 * k, 440, tile);
+    // The empty tile is black on black: a thin frame shows where it is.
+    if (k == 1) b.FrameRect({80 + 30 * k, 440, 80 + 30 * k + 20, 462}, TColor{120, 70, 30});
+  }
+  Centred(b, 578, 436, "Tools:", Font(11, fsBold, kAmber));
+  Centred(b, 578, 450, "pick, then paint", Font(10, fsBold, kAmber));
+  return b;
+}
+
+TBitmap SaveChanges(const TBitmap& unlit) {
+  TBitmap b(400, 196, kPanel);
+  Bevel(b, {0, 0, 400, 196}, 2);
+  const TFont title = Font(20, fsBold | fsItalic, kAmber);
+  Centred(b, 200 + 1, 7 + 1, "Level Check", Font(20, fsBold | fsItalic, kShadow));
+  Centred(b, 200, 7, "Level Check", title);
+  b.FillRect({7, 135, 392, 137}, kPanel);
+  Groove(b, {7, 36, 392, 136});
+  b.Draw(356, 144, unlit);
+  b.TextOut(300, 152, "Done", Font(13, fsBold, kAmber));
+  return b;
+}
+
+}  // namespace
+
+void WriteDesignerPictures(const TArtBook& art, const std::string& folder) {
+  const TBitmap unlit = Load(folder, "BtnSmallInactive.png");
+  Save(ArrowTool(), folder, "ToolArrow.png");
+  Save(Designer(art, unlit), folder, "Designer.png");
+  Save(SaveChanges(unlit), folder, "SaveChanges.png");
+}
