@@ -414,11 +414,14 @@ void TfrmDesigner::pbLevelMapMouseMove(int x, int y) {
   ShowTileCursorAt(x, y);
 }
 
-void TfrmDesigner::imgCursorMouseDown(int button, int /*x*/, int /*y*/) {
+void TfrmDesigner::imgCursorMouseDown(int button, int x, int y) {
   Parms.MouseDown = true;
   if (button == 1) Parms.EraseMode = false;
   else if (button == 3) Parms.EraseMode = true;
   dragPainted_ = false;
+  // The cell under the press is painted at once, so a drag that leaves it
+  // before the first move still starts where the button went down.
+  PaintCell(x, y);
 }
 
 void TfrmDesigner::imgCursorMouseMove(int x, int y) {
