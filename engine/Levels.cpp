@@ -142,13 +142,18 @@ void CreateSet(const std::string& setName) {
   if (std::fclose(raw) != 0) throw EInOutError("Cannot create level map set file " + path);
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels) {
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
   const std::string path = LevelFilePath(setName);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    if (error) *error = "Cannot write level map set " + FileText(setName) + ": not a valid set name";
+    return false;
+  }
   // The records go to a side file that replaces the set only once it is
   // complete, so a failure part way never costs the levels already stored.
   std::string bytes(levels.size() * kLevelRecordSize, '\0');
   for (size_t i = 0; i < levels.size(); ++i)
     EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
-  return WriteFileReplacing(path, bytes).Ok;
+  const TWriteResult result = WriteFileReplacing(path, bytes);
+  if (!result.Ok && error) *error = result.Error;
+  return result.Ok;
 }

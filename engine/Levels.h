@@ -36,5 +36,5 @@ bool WriteLevel(const std::string& setName, int n, const TLevelMap& source);
 // Creates or truncates the set to no levels; throws EInOutError on failure.
 void CreateSet(const std::string& setName);
 // Writes the set anew with these records; false (and the old file kept whole)
-// when anything fails.
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels);
+// when anything fails, with the file and the reason in *error when given.
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr);

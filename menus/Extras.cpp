@@ -1,6 +1,8 @@
 #include "menus/Extras.h"
 
 #include "design/Designer.h"
+#include "design/Organize.h"
+#include "design/SelectMS.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "menus/Credits.h"
@@ -24,6 +26,8 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 27) Close(mrCancel);
   };
+  Open.LevelMapSet = ChooseGameMapSet;
+  Open.OrganizeLevels = OpenOrganizer;
   Open.Help = [](TfrmExtras& menu) {
     TfrmHelp help(menu.HostWindow());
     help.ShowModal();

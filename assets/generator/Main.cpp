@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Art.h"
+#include "DesignPictures.h"
 #include "DesignerPictures.h"
 #include "Music.h"
 #include "Pictures.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
 
     const TArtBook art = LoadArt(source / "art");
     WritePictures(art, (program / "Assets").string(), CW_VERSION);
+    WriteDesignPictures((program / "Assets").string());
     WriteDesignerPictures(art, (program / "Assets").string());
     WriteSounds((program / "Sounds").string());
     const int tunes = WriteTunes((source / "music").string(), (program / "Music").string());

@@ -1,0 +1,49 @@
+// The map set dialog "Select Map Set": lists the sets in "Level Maps",
+// creates new empty sets and answers OK with the chosen name in
+// SelectedMapSet, or Cancel. Opened by the Extras menu's Level Map Set (which
+// then makes the chosen set the game's set) and by the designer.
+//
+// Keys: the edit box has the focus when the dialog opens (typing, Backspace,
+// Delete, Left, Right, Home, End); Enter there acts as New map set, Enter in
+// the list as Select; Up, Down, Home, End and the wheel move in the list; a
+// double click on an entry selects it; Esc cancels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/EditControls.h"
+#include "platform/Form.h"
+
+class TfrmExtras;
+
+class TfrmSelectMS : public TForm {
+ public:
+  explicit TfrmSelectMS(TWindow& host);
+
+  TEdit& edtNewMapSetName;
+  TListBox& lstMapSetNames;
+  TClickArea* pbNewMapSet = nullptr;
+  TClickArea* pbSelect = nullptr;
+  TClickArea* pbCancel = nullptr;
+
+  // Fills the list from the folder; false (empty list, the reason shown in
+  // a message box) when the folder cannot be listed.
+  bool FillList();
+  void lstMapSetNamesClick();
+  void pbSelectClick();
+  void pbNewMapSetClick();
+  void pbCancelClick();
+
+ protected:
+  void FormShow() override;
+  void OverlayMouseDown(const TMouseEvent& e) override;
+};
+
+// The Extras menu's Level Map Set: the map set dialog, then the game takes
+// the chosen set (refused, with the illegal-action feedback and a notice of
+// the reason, for a name the game cannot use).
+void ChooseGameMapSet(TfrmExtras& menu);
+// The second half of that, once a set has been chosen: false, changing
+// nothing, when the name cannot be played or its file cannot be counted.
+bool MakeGameMapSet(const std::string& name);
