@@ -20,6 +20,8 @@
 
 #include "design/Designer.h"
 #include "design/SaveChanges.h"
+#include "design/SelectLevel.h"
+#include "design/SelectMS.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "engine/Levels.h"
@@ -130,6 +132,19 @@ class DesignerTest : public ::testing::Test {
       if (report->Closing()) return;
       reports_.push_back(report->memReport.Lines());
       report->pbDoneClick();
+    } else if (auto* picker = dynamic_cast<TfrmSelectLevel*>(top)) {
+      if (picker->Closing() || pickLevel_ < 0) return;
+      if (pickLevel_ == 0) {
+        picker->pbCancelClick();
+        return;
+      }
+      picker->ThumbnailClick(pickLevel_);
+      picker->pbSelectClick();
+    } else if (auto* sets = dynamic_cast<TfrmSelectMS*>(top)) {
+      if (sets->Closing()) return;
+      for (int i = 0; i < sets->lstMapSetNames.Count(); ++i)
+        if (sets->lstMapSetNames.Item(i) == pickSet_) sets->lstMapSetNames.SetItemIndex(i);
+      sets->pbSelectClick();
     } else if (auto* notice = dynamic_cast<TfrmConfirm*>(top)) {
       if (notice->Closing()) return;
       notices_.push_back(notice->lblNotice.Caption());
@@ -171,6 +186,8 @@ class DesignerTest : public ::testing::Test {
   std::uint64_t fakeNow_ = 1000000;
   std::unique_ptr<TTimer> butler_;
   int answer_ = mrYes;
+  int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
+  std::string pickSet_;  // the set the map set dialog chooses
   std::vector<std::string> questions_, notices_, appMessages_;
   std::vector<std::vector<std::string>> reports_;
 };
@@ -367,6 +384,50 @@ TEST_F(DesignerTest, CopyThenNewThenCopyPastesAndSaveAppendsTheLevel) {
   EXPECT_EQ(levels[1].Status, 0);
   EXPECT_EQ(d.Parms.LevelCount, 2);
   EXPECT_EQ(d.lblSolveCount.Caption(), "NOT TESTED");
+}
+
+TEST_F(DesignerTest, LoadEditAsksFirstAndSelectMapSetDropsChangesWithoutAsking) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 0), TextLevel({"H", "H", "H.C....$"}, 1)});
+  WriteSet("Cavewright", {TextLevel({"=$=", "H", "H.C"}, 2)});
+  TfrmDesigner d(*host_);
+  d.ChooseTool(tlGuard);
+  PaintAt(d, 9, 9, tlGuard);
+  // Load / Edit: the question, No drops the edit, the picker gives level 2.
+  answer_ = mrNo;
+  pickLevel_ = 2;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(questions_, (std::vector<std::string>{"Do you want to save the changes you have made to this level map?"}));
+  EXPECT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.Map.Tiles[2][2], tlCavewright);
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 002");
+  EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(CountLevels("Mine"), 2);  // the blank new level was never written
+  // The picker cancelled: nothing changes.
+  pickLevel_ = 0;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(d.Parms.Level, 2);
+
+  // Select Map Set with an unsaved change: no question, the change is gone,
+  // the protected set opens on level 001 and the guard tool is kept.
+  PaintAt(d, 0, 5, tlGuard);
+  questions_.clear();
+  pickSet_ = "Cavewright";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(d.Parms.MapSetName, "Cavewright");
+  EXPECT_EQ(d.lblLevelMapSet.Caption(), "Level Map Set : Cavewright");
+  EXPECT_EQ(d.Parms.Level, 1);
+  EXPECT_EQ(d.Map.Tiles[0][1], tlTreasure);
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(d.Parms.Tool, tlGuard);
+  EXPECT_EQ(ReadSet("Mine").at(1).Tiles[0][5], tlEmpty);  // nothing was written
+  // Back to the writable set: a fresh level after its last one, arrow tool.
+  pickSet_ = "Mine";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  EXPECT_EQ(d.Parms.Level, 3);
+  EXPECT_EQ(d.Parms.Tool, ToolArrow);
+  EXPECT_TRUE(d.Parms.Blank);
 }
 
 // ---- a protected set ------------------------------------------------------------------------------
