@@ -1,6 +1,7 @@
 #include "design/Designer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "design/SaveChanges.h"
@@ -422,10 +423,23 @@ void TfrmDesigner::imgCursorMouseDown(int button, int x, int y) {
   // The cell under the press is painted at once, so a drag that leaves it
   // before the first move still starts where the button went down.
   PaintCell(x, y);
+  strokeX_ = x;
+  strokeY_ = y;
+}
+
+void TfrmDesigner::PaintStroke(int x, int y) {
+  // The pointer jumps when moved fast: the cells between two positions of a
+  // drag are painted too, so a quick stroke leaves no gaps.
+  const int dx = x - strokeX_, dy = y - strokeY_;
+  const int steps = std::max(std::abs(dx), std::abs(dy)) / 4;
+  for (int i = 1; i < steps; ++i) PaintCell(strokeX_ + dx * i / steps, strokeY_ + dy * i / steps);
+  PaintCell(x, y);
+  strokeX_ = x;
+  strokeY_ = y;
 }
 
 void TfrmDesigner::imgCursorMouseMove(int x, int y) {
-  if (Parms.MouseDown) PaintCell(x, y);
+  if (Parms.MouseDown) PaintStroke(x, y);
   // The box's edges count as inside.
   if (x < kGridLeft || x > kGridLeft + kGridWidth || y < kGridTop || y > kGridTop + kGridHeight) HideTileCursor();
   else if (Parms.Tool != ToolArrow) ShowTileCursorAt(x, y);
@@ -434,7 +448,7 @@ void TfrmDesigner::imgCursorMouseMove(int x, int y) {
 
 void TfrmDesigner::imgCursorMouseUp(int x, int y) {
   Parms.MouseDown = false;
-  PaintCell(x, y);
+  PaintStroke(x, y);
   if (dragPainted_) RecordStep();
   dragPainted_ = false;
 }

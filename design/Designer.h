@@ -82,6 +82,8 @@ class TfrmDesigner : public TForm {
   // Paints the cell under window point (x, y) with the tool, or empties it
   // in erase mode; nothing outside the grid.
   void PaintCell(int x, int y);
+  // PaintCell along the way from the drag's last position to (x, y).
+  void PaintStroke(int x, int y);
   bool SaveLevel();
   bool ValidateLevel();
   // The unsaved-changes question before New, Load / Edit and Done: true
@@ -159,6 +161,7 @@ class TfrmDesigner : public TForm {
   int cursorLeft_ = 0, cursorTop_ = 0;
   int lastButton_ = 1;
   bool dragPainted_ = false;
+  int strokeX_ = 0, strokeY_ = 0;  // the drag's last position
   int hintTool_ = -1;
   TDesignHistory history_;
 };

@@ -97,7 +97,7 @@ TBitmap Designer(const TArtBook& art, const TBitmap& unlit) {
   for (int k = 0; k < 7; ++k) {
     const int top = 60 + 60 * k;
     b.Draw(15, top, unlit);
-    Centred(b, 15 + 17, top + 35, captions[k], caption);
+    Centred(b, 15 + 17, top + 35, captions[k], k == 3 ? Font(10, fsBold, kAmber) : caption);
   }
   b.Draw(426, 426, unlit);
   Centred(b, 426 + 17, 461, "Clear", caption);
@@ -117,8 +117,11 @@ TBitmap Designer(const TArtBook& art, const TBitmap& unlit) {
     // The empty tile is black on black: a thin frame shows where it is.
     if (k == 1) b.FrameRect({80 + 30 * k, 440, 80 + 30 * k + 20, 462}, TColor{120, 70, 30});
   }
-  Centred(b, 578, 436, "Tools:", Font(11, fsBold, kAmber));
-  Centred(b, 578, 450, "pick, then paint", Font(10, fsBold, kAmber));
+  // A reminder of the keys (the help page lists them all).
+  const TFont keys = Font(10, fsBold, kAmber);
+  Centred(b, 580, 430, "0 - 9, Esc: tools", keys);
+  Centred(b, 580, 444, "Ctrl+Z / Y: undo, redo", keys);
+  Centred(b, 580, 458, "Ctrl+S: save", keys);
   return b;
 }
 
@@ -126,8 +129,8 @@ TBitmap SaveChanges(const TBitmap& unlit) {
   TBitmap b(400, 196, kPanel);
   Bevel(b, {0, 0, 400, 196}, 2);
   const TFont title = Font(20, fsBold | fsItalic, kAmber);
-  Centred(b, 200 + 1, 7 + 1, "Level Check", Font(20, fsBold | fsItalic, kShadow));
-  Centred(b, 200, 7, "Level Check", title);
+  Centred(b, 200 + 1, 7 + 1, "Save Changes", Font(20, fsBold | fsItalic, kShadow));
+  Centred(b, 200, 7, "Save Changes", title);
   b.FillRect({7, 135, 392, 137}, kPanel);
   Groove(b, {7, 36, 392, 136});
   b.Draw(356, 144, unlit);

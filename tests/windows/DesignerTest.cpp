@@ -238,7 +238,7 @@ TEST_F(DesignerTest, ADragThatLeavesTheWindowPaintsOnlyInsideAndEndsWithTheRelea
     act.Stop();
     pushed = true;
     // Press in column 1, drag left out of the window, back in to column 3,
-    // release beyond the bottom of the window.
+    // down and out of the window's bottom, release there.
     PushMouse(SDL_MOUSEMOTION, L + 30, y);
     PushMouse(SDL_MOUSEBUTTONDOWN, L + 30, y);
     PushMouse(SDL_MOUSEMOTION, L - 200, y);
@@ -258,9 +258,12 @@ TEST_F(DesignerTest, ADragThatLeavesTheWindowPaintsOnlyInsideAndEndsWithTheRelea
   done.Start();
   d.ShowModal();
   ASSERT_TRUE(checked);
+  // The stroke is followed cell by cell: out to the left edge (up to 19 px
+  // outside still counts as column 0), back in to column 3, then down
+  // column 3 to the bottom row; nothing beyond the grid.
   TTileGrid expected{};
-  expected[3][1] = tlFloor;
-  expected[3][3] = tlFloor;
+  for (int c = 0; c <= 3; ++c) expected[3][c] = tlFloor;
+  for (int r = 3; r < kRows; ++r) expected[r][3] = tlFloor;
   EXPECT_EQ(d.Map.Tiles, expected);
   EXPECT_FALSE(d.Parms.MouseDown);
   EXPECT_FALSE(d.TileCursorVisible());
