@@ -27,6 +27,7 @@
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 #include "menus/Confirm.h"
+#include "menus/Extras.h"
 #include "menus/YesNo.h"
 #include "platform/App.h"
 #include "platform/Form.h"
@@ -305,6 +306,61 @@ TEST_F(DesignerTest, GridIsDrawnWithTheToolPicturesAndTheCursorFollowsThePointer
   d.pbLevelMapMouseMove(TfrmDesigner::kGridLeft + 45, TfrmDesigner::kGridTop + 30);
   EXPECT_FALSE(d.TileCursorVisible());
   EXPECT_EQ(d.lblCell.Caption(), "");
+}
+
+TEST_F(DesignerTest, HintShowsAfterThePointerRestsOnATool) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  const int x = TfrmDesigner::ToolLeft(4) + 10, y = TfrmDesigner::kToolTop + 10;
+  std::string seen;
+  bool hiddenFirst = false;
+  TTimer act(1, [&] {
+    act.Stop();
+    d.OverlayMouseMove({d.Left + x, d.Top + y, 1});
+    hiddenFirst = !d.lblHint.Visible();
+  });
+  act.Start();
+  TTimer watch(1, [&] {
+    if (!d.lblHint.Visible()) return;
+    watch.Stop();
+    seen = d.lblHint.Caption();
+    d.OverlayMouseMove({d.Left + 300, d.Top + 30, 1});  // away: the hint goes
+    d.Close(mrOk);
+  });
+  watch.Start();
+  d.ShowModal();
+  EXPECT_TRUE(hiddenFirst);  // not at once: only once the pointer has rested
+  EXPECT_EQ(seen, "Ladder");
+  EXPECT_FALSE(d.lblHint.Visible());
+  for (int k = 0; k <= 10; ++k) EXPECT_STRNE(TfrmDesigner::ToolHint(k), "");
+  EXPECT_STREQ(TfrmDesigner::ToolHint(5), "Hand-over-hand bar");
+}
+
+TEST_F(DesignerTest, DesignLevelsOpensTheDesignerInItsOwnStateAndClosesTheMenu) {
+  WriteSet("Mine", {});
+  Game.State = gsGameOver;
+  TfrmExtras menu(*host_);
+  std::uint8_t stateInside = 255;
+  bool menuHidden = false;
+  TTimer press(1, [&] {
+    press.Stop();
+    menu.ButtonClick(TfrmExtras::btnDesignLevels);
+  });
+  press.Start();
+  TTimer inside(1, [&] {
+    auto* designer = dynamic_cast<TfrmDesigner*>(host_->TopOverlay());
+    if (!designer || designer->Closing()) return;
+    inside.Stop();
+    stateInside = Game.State;
+    menuHidden = menu.Hidden() && menu.Closing();
+    designer->pbDoneClick();
+  });
+  inside.Start();
+  menu.ShowModal();
+  EXPECT_EQ(stateInside, gsDesigning);
+  EXPECT_TRUE(menuHidden);
+  EXPECT_EQ(Game.State, gsGameOver);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{2}));
 }
 
 // ---- grid states by button -----------------------------------------------------------------
