@@ -546,19 +546,24 @@ TEST_F(DesignerTest, ProtectedSetRefusesChangesAndAllowsLookingCopyingAndPlaying
   EXPECT_EQ(rec_.PlayTimerStarts, 0);
   EXPECT_EQ(ReadSet("Cavewright").at(0).Tiles, ParseTextLevels(before).Levels.at(0).Tiles);
 
-  // Undo back to the level as loaded: unchanged again, so Play goes ahead.
+  // Undo back to the level as loaded: unchanged again. Load / Edit looks
+  // at another level, and Play of it goes ahead.
   d.Undo();
   EXPECT_FALSE(d.Parms.Changed);
   EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+  pickLevel_ = 2;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.lblSolveCount.Caption(), "SOLVED");
   rec_.Sounds.clear();
   d.ButtonClick(TfrmDesigner::btnPlay);
   EXPECT_EQ(rec_.Sounds, (std::vector<int>{2}));
   EXPECT_EQ(rec_.PlayTimerStarts, 1);
   EXPECT_TRUE(d.Closing());
   EXPECT_EQ(Game.MapSetName, "Cavewright");
-  EXPECT_EQ(Game.Level, 1);
+  EXPECT_EQ(Game.Level, 2);
   EXPECT_EQ(Game.LevelCount, 2);
-  EXPECT_EQ(DesignerLevel, 1);
+  EXPECT_EQ(DesignerLevel, 2);
 }
 
 // ---- Play and coming back ----------------------------------------------------------------------------
