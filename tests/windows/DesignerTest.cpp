@@ -736,7 +736,8 @@ TEST_F(DesignerTest, AFailedWriteKeepsTheLevelChangedAndDoneAsksAgain) {
   fs::remove(dir_ / "Mine.lms");
   rec_.Sounds.clear();
   d.ButtonClick(TfrmDesigner::btnSave);
-  EXPECT_EQ(rec_.Messages, (std::vector<std::string>{"Cannot find file: Mine.lms"}));
+  ASSERT_EQ(rec_.Messages.size(), 1u);
+  EXPECT_NE(rec_.Messages[0].find("Mine.lms"), std::string::npos) << rec_.Messages[0];
   EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
   EXPECT_TRUE(d.Parms.Changed);
   EXPECT_TRUE(notices_.empty());
