@@ -106,4 +106,5 @@ class TLevelBrowser : public TLevelList {
  private:
   TForm& form_;
   TBitmap solvedIcon_, testedIcon_, notTestedIcon_;
+  std::array<TBitmap, 10> thumbTiles_;  // by tile code 1..9
 };
