@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/LevelList.h"
-#include "platform/EditControls.h"
+#include "platform/ScrollBox.h"
 #include "platform/Form.h"
 
 // One large thumbnail: a 140 x 80 picture of a level, tagged with the level

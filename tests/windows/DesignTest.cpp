@@ -198,6 +198,12 @@ constexpr int kMsSelectX = kMsLeft + 10 + 17, kMsCancelX = kMsLeft + 60 + 17, kM
 constexpr int ListX() { return kMsLeft + 40; }
 constexpr int ListY(int i) { return kMsTop + 84 + 16 * i + 8; }
 
+std::vector<std::string> Entries(const TListBox& list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list.Count(); ++i) items.push_back(list.Item(i));
+  return items;
+}
+
 int ThumbX(int k) { return TLevelBrowser::ThumbLeft(k) + 70; }
 int ThumbY(int k) { return TLevelBrowser::ThumbTop(k) + 40; }
 int PageX() { return 20 + 7 + 47; }
@@ -211,7 +217,7 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
   TfrmSelectMS dialog(*host_);
   std::vector<std::string> shown;
   auto act = Soon([&] {
-    shown = dialog.lstMapSetNames.Items();
+    shown = Entries(dialog.lstMapSetNames);
     EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName) << "the edit box has the focus";
     EXPECT_EQ(dialog.edtNewMapSetName.Text(), "");
     // Typing with the editing keys: "Nw Set", Home, Right, "e" -> "New Set".
@@ -228,7 +234,7 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
     Pump();
     EXPECT_TRUE(fs::exists(SetFile("New Set")));
     EXPECT_EQ(fs::file_size(SetFile("New Set")), 0u);
-    EXPECT_EQ(dialog.lstMapSetNames.Items(), (std::vector<std::string>{"Alpha", "beta", "Cavewright", "New Set"}));
+    EXPECT_EQ(Entries(dialog.lstMapSetNames), (std::vector<std::string>{"Alpha", "beta", "Cavewright", "New Set"}));
     EXPECT_EQ(dialog.lstMapSetNames.ItemIndex(), 3) << "the new set is selected";
     EXPECT_FALSE(dialog.Closing()) << "the player still presses Select";
 
