@@ -75,6 +75,15 @@ TLevelBrowser::TLevelBrowser(TForm& form)
       solvedIcon_(LoadFormPicture("IconSolved.png")),
       testedIcon_(LoadFormPicture("IconTested.png")),
       notTestedIcon_(LoadFormPicture("IconNotTested.png")) {
+  // imgThumbDiggableFloor .. imgThumbCW: the nine 5 x 5 pictures.
+  for (int tile = 1; tile <= 9; ++tile) {
+    const TThumbTile& t = ThumbTiles[static_cast<size_t>(tile)];
+    TBitmap& b = thumbTiles_[static_cast<size_t>(tile)];
+    b = TBitmap(5, 5, clr::Black);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x)
+        if (t.Rows[y][x] == '#') b.SetPixel(x, y, t.Colour);
+  }
   sbPageIndex.Name = "sbPageIndex";
   sbPageIndex.Step = kPageStep;
   sbPageIndex.OnItemClick = [this](int tag) { SelectPage(tag); };
@@ -140,9 +149,7 @@ void TLevelBrowser::DrawSlot(int k, int n) {
     for (int c = 0; c < kCols; ++c) {
       const int tile = Scratch.Tiles[static_cast<size_t>(r)][static_cast<size_t>(c)];
       if (tile < 1 || tile > 9) continue;
-      const TThumbTile& t = ThumbTiles[static_cast<size_t>(tile)];
-      for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) pic.SetPixel(5 * c + x, 5 * r + y, t.Rows[y][x] == '#' ? t.Colour : clr::Black);
+      pic.Draw(5 * c, 5 * r, thumbTiles_[static_cast<size_t>(tile)]);
     }
   slot.Label->SetCaption("Level " + Number(n));
   if (Scratch.Status == 0) slot.NotTested->SetVisible(true);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/LevelList.h"
-#include "platform/EditControls.h"
+#include "platform/ScrollBox.h"
 #include "platform/Form.h"
 
 // One large thumbnail: a 140 x 80 picture of a level, tagged with the level
@@ -106,4 +106,5 @@ class TLevelBrowser : public TLevelList {
  private:
   TForm& form_;
   TBitmap solvedIcon_, testedIcon_, notTestedIcon_;
+  std::array<TBitmap, 10> thumbTiles_;  // by tile code 1..9
 };

@@ -29,10 +29,12 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
   edtNewMapSetName.MaxLength = kNewMapSetNameMax;
   edtNewMapSetName.Color = clr::PanelAmber;
   lstMapSetNames.Name = "lstMapSetNames";
-  lstMapSetNames.Sorted = true;
   lstMapSetNames.ItemHeight = 16;
   lstMapSetNames.Color = clr::PanelAmber;
-  lstMapSetNames.OnClick = [this] { lstMapSetNamesClick(); };
+  lstMapSetNames.SelectedColor = clr::Maroon;
+  lstMapSetNames.SelectedTextColor = clr::PanelAmber;
+  lstMapSetNames.OnChange = [this] { lstMapSetNamesClick(); };
+  lstMapSetNames.OnDblClick = [this] { pbSelectClick(); };
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   pbNewMapSet = &AddButton(154, 32, lit, [this] { pbNewMapSetClick(); }, 1);
   pbNewMapSet->Name = "pbNewMapSet";
@@ -60,13 +62,12 @@ void TfrmSelectMS::FormShow() {
 
 bool TfrmSelectMS::FillList() {
   lstMapSetNames.Clear();
-  std::vector<std::string> names;
   std::string error;
-  if (!ListMapSets(LevelMapsFolder, names, error)) {
+  if (!ListMapSets(LevelMapsFolder, names_, error)) {
     Host().ShowMessage(error);
     return false;
   }
-  for (const std::string& name : names) lstMapSetNames.Add(name);
+  for (const std::string& name : names_) lstMapSetNames.AddItem(name);
   return true;
 }
 
@@ -86,7 +87,7 @@ void TfrmSelectMS::pbSelectClick() {
 
 void TfrmSelectMS::pbNewMapSetClick() {
   const std::string name = edtNewMapSetName.Text();
-  if (CheckNewMapSetName(name, lstMapSetNames.Items()) != nmOk) {
+  if (CheckNewMapSetName(name, names_) != nmOk) {
     Host().PlaySound(sndIllegalAction);
     return;
   }
@@ -107,13 +108,6 @@ void TfrmSelectMS::pbNewMapSetClick() {
 }
 
 void TfrmSelectMS::pbCancelClick() { Close(mrCancel); }
-
-void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
-  TForm::OverlayMouseDown(e);
-  // The second press of a double click on an entry acts as Select.
-  if (e.Button == 1 && e.Clicks >= 2 && lstMapSetNames.ItemAt(e.X - Left, e.Y - Top) >= 0 && !Closing())
-    pbSelectClick();
-}
 
 bool MakeGameMapSet(const std::string& name) {
   const std::string fault = MapSetPlayFault(name);

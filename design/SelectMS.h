@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/EditControls.h"
 #include "platform/Form.h"
+#include "platform/TextControls.h"
 
 class TfrmExtras;
 
@@ -27,9 +27,11 @@ class TfrmSelectMS : public TForm {
   TClickArea* pbSelect = nullptr;
   TClickArea* pbCancel = nullptr;
 
-  // Fills the list from the folder; false (empty list, the reason shown in
-  // a message box) when the folder cannot be listed.
+  // Fills the list from the folder, sorted without regard to case; false
+  // (empty list, the reason shown in a message box) when the folder cannot
+  // be listed.
   bool FillList();
+  const std::vector<std::string>& Names() const { return names_; }
   void lstMapSetNamesClick();
   void pbSelectClick();
   void pbNewMapSetClick();
@@ -37,7 +39,9 @@ class TfrmSelectMS : public TForm {
 
  protected:
   void FormShow() override;
-  void OverlayMouseDown(const TMouseEvent& e) override;
+
+ private:
+  std::vector<std::string> names_;  // as listed
 };
 
 // The Extras menu's Level Map Set: the map set dialog, then the game takes

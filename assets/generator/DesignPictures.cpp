@@ -87,10 +87,14 @@ TBitmap SelectMS(const TBitmap& unlit) {
 // The picker and the organizer share one layout: the page index on the
 // left, the silver pane of twelve thumbnails on the right, the buttons
 // along the bottom left and the two labels at the bottom right.
-TBitmap BrowserWindow(const std::string& title, const TBitmap& unlit, const std::vector<std::string>& buttons) {
+TBitmap BrowserWindow(const std::string& title, const std::string& hint, const TBitmap& unlit,
+                      const std::vector<std::string>& buttons) {
   TBitmap b(640, 480, kPanel);
   Bevel(b, {0, 0, 640, 480}, 3);
   Shadowed(b, 20, 5, title, Font(27, fsBold | fsItalic, kAmber), 2);
+  // How the thumbnails answer the mouse, at the right of the title band.
+  const TFont small = Font(12, fsBold | fsItalic, TColor{255, 225, 150});
+  b.TextOut(620 - TBitmap::TextExtent(hint, small).first, 17, hint, small);
   Rule(b, 12, 628, 38);
   Pane(b, {20, 44, 153, 425}, kPanelDeep);
   Pane(b, {168, 44, 616, 420}, kSilver);
@@ -121,8 +125,12 @@ void WriteDesignPictures(const std::string& folder) {
   if (!unlit.LoadPng(folder + "/BtnSmallInactive.png"))
     throw std::runtime_error(folder + "/BtnSmallInactive.png: the round button must be written first");
   Save(SelectMS(unlit), folder, "SelectMS.png");
-  Save(BrowserWindow("Select Level Map", unlit, {"Select", "Cancel"}), folder, "SelectLevel.png");
-  Save(BrowserWindow("Organize Levels", unlit, {"Done", "Cancel", "Delete", "Reset", "Help"}), folder, "Organize.png");
+  Save(BrowserWindow("Select Level Map", "Click a level to select it, double click to load it", unlit,
+                     {"Select", "Cancel"}),
+       folder, "SelectLevel.png");
+  Save(BrowserWindow("Organize Levels", "Left click selects a level, right click moves it there", unlit,
+                     {"Done", "Cancel", "Delete", "Reset", "Help"}),
+       folder, "Organize.png");
   Save(Icon(kCross, TColor{220, 0, 0}), folder, "IconNotTested.png");
   Save(Icon(kCircle, TColor{0, 40, 220}), folder, "IconTested.png");
   Save(Icon(kCheck, TColor{0, 150, 0}), folder, "IconSolved.png");
