@@ -599,6 +599,19 @@ TEST_F(DesignerTest, PlaySavesHandsTheLevelOverAndTheDesignerComesBackToIt) {
   EXPECT_EQ(again.lblLevelNumber.Caption(), "Level Number : 003");
   EXPECT_FALSE(again.Parms.Blank);
   EXPECT_EQ(DesignerLevel, 0);
+
+  // A set name the game cannot use as a file name (longer than the 20
+  // characters it keeps) is refused with the reason, never cut short into
+  // the name of another set.
+  again.Parms.MapSetName = "Mine-and-some-more-xyz";
+  rec_.Sounds.clear();
+  again.ButtonClick(TfrmDesigner::btnPlay);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find("longer than 20"), std::string::npos) << notices_[0];
+  EXPECT_EQ(rec_.PlayTimerStarts, 1);
+  EXPECT_EQ(Game.MapSetName, "Mine");
+  EXPECT_FALSE(again.Closing());
 }
 
 // ---- undo and redo ----------------------------------------------------------------------------------
