@@ -109,6 +109,13 @@ void TfrmSelectMS::pbNewMapSetClick() {
 
 void TfrmSelectMS::pbCancelClick() { Close(mrCancel); }
 
+void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
+  TForm::OverlayMouseDown(e);
+  // Every click on an entry copies it, also one on the entry already
+  // selected after the edit box was changed.
+  if (e.Button == 1 && !Closing() && lstMapSetNames.Contains(e.X - Left, e.Y - Top)) lstMapSetNamesClick();
+}
+
 bool MakeGameMapSet(const std::string& name) {
   const std::string fault = MapSetPlayFault(name);
   if (!fault.empty()) {

@@ -39,6 +39,7 @@ class TfrmSelectMS : public TForm {
 
  protected:
   void FormShow() override;
+  void OverlayMouseDown(const TMouseEvent& e) override;
 
  private:
   std::vector<std::string> names_;  // as listed

@@ -258,9 +258,17 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
     Pump();
     EXPECT_FALSE(dialog.pbNewMapSet->Lit->Visible());
 
-    // Clicking an entry copies its name into the edit box.
+    // Clicking an entry copies its name into the edit box, also when it
+    // was selected already.
     PushClick(ListX(), ListY(1));
     Pump();
+    EXPECT_EQ(dialog.edtNewMapSetName.Text(), "beta");
+    dialog.edtNewMapSetName.SetText("changed");
+    // Seconds apart, so not a double click.
+    Application().SetClockOverride([this] { return fakeNow_ += 1000; });
+    PushClick(ListX(), ListY(1));
+    Pump();
+    Application().SetClockOverride(nullptr);
     EXPECT_EQ(dialog.edtNewMapSetName.Text(), "beta");
     PushClick(kMsSelectX, kMsButtonY);
   });
