@@ -9,7 +9,7 @@
 #include "playwindow/Notice.h"
 
 namespace {
-constexpr std::uint16_t vkReturn = 13, vkEscape = 27;
+constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
 
 TFont ListFont() {
   TFont f;
@@ -43,10 +43,29 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
   pbCancel = &AddButton(60, 190, lit, [this] { pbCancelClick(); }, 3);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
-    if (e.Key == vkEscape) pbCancelClick();
-    else if (e.Key == vkReturn) {
-      if (Focused() == &lstMapSetNames) pbSelectClick();
-      else pbNewMapSetClick();
+    const bool inList = Focused() == &lstMapSetNames;
+    switch (e.Key) {
+      case vkEscape: pbCancelClick(); break;
+      case vkReturn:
+        if (inList) pbSelectClick();
+        else pbNewMapSetClick();
+        break;
+      case vkTab:
+        SetFocus(inList ? static_cast<TControl*>(&edtNewMapSetName) : &lstMapSetNames);
+        Invalidate();
+        break;
+      case vkUp:
+      case vkDown:
+      case vkPrior:
+      case vkNext:
+        // The arrows lead from the edit box into the list.
+        if (!inList) {
+          SetFocus(&lstMapSetNames);
+          lstMapSetNames.KeyDown(e);
+          Invalidate();
+        }
+        break;
+      default: break;
     }
   };
 }

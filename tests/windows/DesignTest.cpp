@@ -292,8 +292,27 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     EXPECT_EQ(SelectedMapSet, "Two");
     EXPECT_EQ(game_.Sounds, (std::vector<int>{4, 2}));
   }
+  // The keyboard alone: Down leads into the list, Enter there selects.
+  {
+    TfrmSelectMS dialog(*host_);
+    auto act = Soon([&] {
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(SelectedMapSet, "Two");
+  }
   TfrmSelectMS dialog(*host_);
-  auto act = Soon([&] { PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); });
+  auto act = Soon([&] {
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    Pump();
+    EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    Pump();
+    EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   // Opened again, it starts afresh.
   auto again = Soon([&] {
