@@ -9,7 +9,7 @@
 #include "playwindow/Notice.h"
 
 namespace {
-constexpr std::uint16_t vkReturn = 13, vkEscape = 27;
+constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
 
 TFont ListFont() {
   TFont f;
@@ -43,10 +43,29 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
   pbCancel = &AddButton(60, 190, lit, [this] { pbCancelClick(); }, 3);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
-    if (e.Key == vkEscape) pbCancelClick();
-    else if (e.Key == vkReturn) {
-      if (Focused() == &lstMapSetNames) pbSelectClick();
-      else pbNewMapSetClick();
+    const bool inList = Focused() == &lstMapSetNames;
+    switch (e.Key) {
+      case vkEscape: pbCancelClick(); break;
+      case vkReturn:
+        if (inList) pbSelectClick();
+        else pbNewMapSetClick();
+        break;
+      case vkTab:
+        SetFocus(inList ? static_cast<TControl*>(&edtNewMapSetName) : &lstMapSetNames);
+        Invalidate();
+        break;
+      case vkUp:
+      case vkDown:
+      case vkPrior:
+      case vkNext:
+        // The arrows lead from the edit box into the list.
+        if (!inList) {
+          SetFocus(&lstMapSetNames);
+          lstMapSetNames.KeyDown(e);
+          Invalidate();
+        }
+        break;
+      default: break;
     }
   };
 }
@@ -108,6 +127,13 @@ void TfrmSelectMS::pbNewMapSetClick() {
 }
 
 void TfrmSelectMS::pbCancelClick() { Close(mrCancel); }
+
+void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
+  TForm::OverlayMouseDown(e);
+  // Every click on an entry copies it, also one on the entry already
+  // selected after the edit box was changed.
+  if (e.Button == 1 && !Closing() && lstMapSetNames.Contains(e.X - Left, e.Y - Top)) lstMapSetNamesClick();
+}
 
 bool MakeGameMapSet(const std::string& name) {
   const std::string fault = MapSetPlayFault(name);

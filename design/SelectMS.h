@@ -4,9 +4,10 @@
 // then makes the chosen set the game's set) and by the designer.
 //
 // Keys: the edit box has the focus when the dialog opens (typing, Backspace,
-// Delete, Left, Right, Home, End); Enter there acts as New map set, Enter in
-// the list as Select; Up, Down, Home, End and the wheel move in the list; a
-// double click on an entry selects it; Esc cancels.
+// Delete, Left, Right, Home, End); Enter there acts as New map set. Tab, Up
+// or Down move into the list, where Up, Down, Home, End, Page Up, Page Down
+// and the wheel move and Enter acts as Select; Tab leads back to the edit
+// box. A double click on an entry selects it; Esc cancels.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ class TfrmSelectMS : public TForm {
 
  protected:
   void FormShow() override;
+  void OverlayMouseDown(const TMouseEvent& e) override;
 
  private:
   std::vector<std::string> names_;  // as listed

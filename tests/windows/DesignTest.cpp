@@ -258,9 +258,17 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
     Pump();
     EXPECT_FALSE(dialog.pbNewMapSet->Lit->Visible());
 
-    // Clicking an entry copies its name into the edit box.
+    // Clicking an entry copies its name into the edit box, also when it
+    // was selected already.
     PushClick(ListX(), ListY(1));
     Pump();
+    EXPECT_EQ(dialog.edtNewMapSetName.Text(), "beta");
+    dialog.edtNewMapSetName.SetText("changed");
+    // Seconds apart, so not a double click.
+    Application().SetClockOverride([this] { return fakeNow_ += 1000; });
+    PushClick(ListX(), ListY(1));
+    Pump();
+    Application().SetClockOverride(nullptr);
     EXPECT_EQ(dialog.edtNewMapSetName.Text(), "beta");
     PushClick(kMsSelectX, kMsButtonY);
   });
@@ -284,8 +292,27 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     EXPECT_EQ(SelectedMapSet, "Two");
     EXPECT_EQ(game_.Sounds, (std::vector<int>{4, 2}));
   }
+  // The keyboard alone: Down leads into the list, Enter there selects.
+  {
+    TfrmSelectMS dialog(*host_);
+    auto act = Soon([&] {
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(SelectedMapSet, "Two");
+  }
   TfrmSelectMS dialog(*host_);
-  auto act = Soon([&] { PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); });
+  auto act = Soon([&] {
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    Pump();
+    EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    Pump();
+    EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   // Opened again, it starts afresh.
   auto again = Soon([&] {
