@@ -563,12 +563,15 @@ void TfrmDesigner::ButtonClick(int n) {
 void TfrmDesigner::pbSelectMapSetClick() {
   TfrmSelectMS dialog(HostWindow());
   if (dialog.ShowModal() != mrOk) return;
+  // Counted first: a set that cannot be opened is reported and changes
+  // nothing.
+  const int count = CountLevels(SelectedMapSet);
   Parms.MapSetName = SelectedMapSet;
   Parms.Level = 0;
+  Parms.LevelCount = count;
   ShowMapSetLabel();
   // The grid's unsaved changes are dropped with the old set.
   Parms.Changed = false;
-  Parms.LevelCount = CountLevels(Parms.MapSetName);
   OpenInitialLevel();
   ResetHistory();
 }
