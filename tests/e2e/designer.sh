@@ -164,6 +164,11 @@ e2e_same_rect "$E2E_TMP/designer-drawn.png" "$E2E_TMP/undone.png" "560x352+$((WX
 e2e_click "$play" 32 437
 e2e_wait_until "the designer to close after Done" designer_closed
 cmp -s "$set_file" "$E2E_TMP/before.lms" || fail "Done changed the file"
+# The file, dumped at the end: one level, the one drawn, still NOT TESTED.
+"$levels_tool" dump "$set_file" >"$E2E_TMP/dump2.txt" || fail "cavewright-levels dump failed at the end"
+[ "$(grep -c '^level' "$E2E_TMP/dump2.txt")" = 1 ] || fail "the set does not hold exactly one level at the end"
+grep -v '^level\|^reserved\|^;\|^$' "$E2E_TMP/dump2.txt" | diff "$E2E_TMP/expected.txt" - >&2 ||
+  fail "the level in the file at the end is not the level drawn"
 e2e_click "$play" 32 437       # Quit
 intro="$(e2e_wait_window "Intro Screen")"
 e2e_click "$intro" 37 257      # Exit
