@@ -61,7 +61,12 @@ void TfrmHighScores::FormShow() {
   std::string caption = "Level Map Set : " + Game.MapSetName;
   if (caption.size() > 36) caption.resize(36);
   lblLevelMapSet.SetCaption(caption);
-  LoadHighScores();
+  try {
+    LoadHighScores();
+  } catch (const EInOutError& e) {
+    // No table can be kept (no folder, no rights): say why, show it empty.
+    Application().ShowMessage(e.what());
+  }
   FillLabels();
 }
 
