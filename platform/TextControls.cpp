@@ -96,9 +96,11 @@ TListBox::TListBox(int left, int top, int width, int height, TFont font)
 
 void TListBox::Clear() {
   items_.clear();
+  const bool had = index_ >= 0;
   index_ = -1;
   top_ = 0;
   Invalidate();
+  if (had && OnChange) OnChange();
 }
 
 void TListBox::AddItem(const std::string& text) {
@@ -109,10 +111,12 @@ void TListBox::AddItem(const std::string& text) {
 void TListBox::DeleteItem(int index) {
   if (index < 0 || index >= Count()) return;
   items_.erase(items_.begin() + index);
-  if (index_ == index) index_ = -1;
+  const bool lost = index_ == index;
+  if (lost) index_ = -1;
   else if (index_ > index) --index_;
   ScrollTo(top_);
   Invalidate();
+  if (lost && OnChange) OnChange();
 }
 
 int TListBox::VisibleRows() const { return std::max(1, (Height - 4) / ItemHeight); }
@@ -123,12 +127,14 @@ void TListBox::ScrollTo(int top) {
 }
 
 void TListBox::SetItemIndex(int index) {
+  const int before = index_;
   index_ = (index >= 0 && index < Count()) ? index : -1;
   if (index_ >= 0) {
     if (index_ < top_) ScrollTo(index_);
     else if (index_ >= top_ + VisibleRows()) ScrollTo(index_ - VisibleRows() + 1);
   }
   Invalidate();
+  if (index_ != before && OnChange) OnChange();
 }
 
 void TListBox::Paint(TBitmap& canvas) {

@@ -62,6 +62,8 @@ class TListBox : public TControl {
   int ItemHeight = 16;
   bool Focusable = true;
   std::function<void()> OnDblClick;
+  // The selection changed.
+  std::function<void()> OnChange;
 
   void Paint(TBitmap& canvas) override;
   void MouseDown(int x, int y) override;

@@ -1,5 +1,7 @@
 #include "records/Resume.h"
 
+#include <string>
+
 #include "engine/Host.h"
 #include "platform/App.h"
 
@@ -16,10 +18,14 @@ TFont ListFont() {
 }  // namespace
 
 TfrmResume::TfrmResume(TWindow& host)
-    : TForm(host, "Resume Saved Game", 277, 300), lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())) {
+    : TForm(host, "Resume Saved Game", 277, 300),
+      lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())),
+      lblDetails(Add<TLabel>(14, 214, 249, 16, TFont{"Arial", 8, 12, fsBold, TColor{255, 240, 160}})) {
   Background = LoadFormPicture("ResumeGame.png");
   lstSavedGames.Name = "lstSavedGames";
   lstSavedGames.OnDblClick = [this] { pbResume->Click(); };
+  lstSavedGames.OnChange = [this] { ShowDetails(); };
+  lblDetails.Alignment = taCenter;
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   pbResume = &AddButton(50, 248, lit, [this] { pbResumeClick(); }, 1);
   pbResume->Name = "pbResume";
@@ -37,6 +43,17 @@ TfrmResume::TfrmResume(TWindow& host)
 void TfrmResume::FillList() {
   lstSavedGames.Clear();
   for (const TSavedGame& g : games_) lstSavedGames.AddItem(g.Name);
+}
+
+void TfrmResume::ShowDetails() {
+  const int i = lstSavedGames.ItemIndex();
+  if (i < 0 || i >= static_cast<int>(games_.size())) {
+    lblDetails.SetCaption("");
+    return;
+  }
+  const TSavedGame& g = games_[static_cast<size_t>(i)];
+  lblDetails.SetCaption(g.MapSetName + ", level " + std::to_string(g.Level) + ", score " + std::to_string(g.Score) +
+                        ", " + std::to_string(g.Lives) + (g.Lives == 1 ? " life" : " lives"));
 }
 
 void TfrmResume::FormShow() {

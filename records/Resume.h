@@ -16,6 +16,7 @@ class TfrmResume : public TForm {
   explicit TfrmResume(TWindow& host);
 
   TListBox& lstSavedGames;
+  TLabel& lblDetails;  // map set, level, score and lives of the selected game
   TClickArea* pbResume = nullptr;
   TClickArea* pbDelete = nullptr;
   TClickArea* pbCancel = nullptr;
@@ -28,5 +29,6 @@ class TfrmResume : public TForm {
   void pbResumeClick();
   void pbDeleteClick();
   void FillList();
+  void ShowDetails();
   std::vector<TSavedGame> games_;  // the list's entries, in its order
 };

@@ -518,6 +518,7 @@ TEST_F(RecordsDialogTest, ResumeListsWholeRecordsAndPreselectsNoneOfADamagedFile
     Press(resume, 40);
     Press(resume, 38);  // Up: back to the first
     EXPECT_EQ(resume.lstSavedGames.ItemIndex(), 0);
+    EXPECT_EQ(resume.lblDetails.Caption(), "Test, level 2, score 4321, 3 lives");
     Press(resume, 13);
     return false;
   });
