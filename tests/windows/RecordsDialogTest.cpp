@@ -402,6 +402,44 @@ TEST_F(RecordsDialogTest, FinishedEligibleGameAsksTheNameAndShowsTheTable) {
   EXPECT_EQ(file.substr(0, 4), std::string("\x03Zoe", 4));
 }
 
+TEST_F(RecordsDialogTest, GameEndedInsideAFrameIsOfferedToTheTableExactlyOnce) {
+  // The last life lost to a guard's touch ends the game inside a frame; the
+  // name dialog opens from there and frames keep ticking beneath it.
+  win_->HandleMouseUp(30, 70);  // Play
+  ASSERT_TRUE(RunUntil([] { return Game.State == gsReady; }));
+  win_->HandleKeyDown(39, 0);   // the first move starts the level
+  ASSERT_EQ(Game.State, gsPlaying);
+  Game.Lives = 1;
+  Game.GuardCount = 1;
+  Game.Guards[1] = Game.Hero;   // standing right on him
+  Game.Guards[1].State = asStand;
+  int namesAsked = 0, ticksUnderName = 0, tables = 0;
+  TfrmNewHS* asking = nullptr;
+  Drive([&] {
+    if (auto* name = Top<TfrmNewHS>()) {
+      if (name != asking) ++namesAsked;
+      asking = name;
+      if (++ticksUnderName < 40) return true;  // frames tick meanwhile
+      name->OverlayTextInput("Once");
+      Press(*name, 13);
+    } else if (auto* table = Top<TfrmHighScores>()) {
+      ++tables;
+      Press(*table, 27);
+      return false;
+    }
+    return true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return tables > 0 && !win_->HasOverlays(); }));
+  for (int i = 0; i < 50; ++i) Application().ProcessEvents(0);  // and a while after
+  EXPECT_EQ(namesAsked, 1);
+  EXPECT_EQ(tables, 1);
+  EXPECT_EQ(Game.State, gsGameOver);
+  EXPECT_EQ(Game.Lives, 0);
+  LoadHighScores();
+  EXPECT_EQ(HighScores[0].Name(), "Once");
+  EXPECT_EQ(HighScores[1].Level, 0) << "entered once, not twice";
+}
+
 TEST_F(RecordsDialogTest, ScoreThatCannotBeStoredIsReportedAndTheGameGoesOn) {
   fs::remove_all(folder_ / "High Scores");
   Game.State = gsPlaying;
