@@ -24,9 +24,9 @@ TBitmap HighScores(const TBitmap& unlit) {
   for (int k = 0; k < 10; ++k) {
     const int top = rows[k] - 2, bottom = k < 9 ? rows[k + 1] - 2 : panel.Bottom;
     if (k % 2 == 1) b.FillRect({panel.Left, top, panel.Right, bottom}, TColor{232, 160, 30});
-    const TFont place = Font(10, fsBold, kPanelDark);
+    const TFont place = Font(9, fsBold, kPanelDark);
     const std::string n = std::to_string(k + 1);
-    b.TextOut(31 - TextWidth(n, place), rows[k] + 4, n, place);
+    b.TextOut(32 - TextWidth(n, place), rows[k] + 5, n, place);
   }
   ButtonWithCaption(b, unlit, 18, 356, "Done");
   ButtonWithCaption(b, unlit, 78, 356, "Reset");
