@@ -1,63 +1,10 @@
 #include "DesignerPictures.h"
 
-#include <stdexcept>
 #include <vector>
 
+#include "PictureKit.h"
+
 namespace {
-
-// The panel palette of every dialog (see Pictures.cpp).
-constexpr TColor kPanel = clr::PanelBrown;
-constexpr TColor kPanelLight{220, 120, 45};
-constexpr TColor kPanelDark{112, 40, 4};
-constexpr TColor kPanelDeep{62, 20, 0};
-constexpr TColor kAmber = clr::PanelAmber;
-constexpr TColor kShadow{70, 24, 0};
-
-TFont Font(int px, int style, TColor colour) {
-  TFont f;
-  f.HeightPx = px;
-  f.Style = style;
-  f.Color = colour;
-  return f;
-}
-
-void Bevel(TBitmap& b, const TRect& r, int width, bool sunken = false) {
-  const TColor hi = sunken ? kPanelDark : kPanelLight, lo = sunken ? kPanelLight : kPanelDark;
-  for (int i = 0; i < width; ++i) {
-    b.FillRect({r.Left + i, r.Top + i, r.Right - i, r.Top + i + 1}, hi);
-    b.FillRect({r.Left + i, r.Top + i, r.Left + i + 1, r.Bottom - i}, hi);
-    b.FillRect({r.Left + i, r.Bottom - i - 1, r.Right - i, r.Bottom - i}, lo);
-    b.FillRect({r.Right - i - 1, r.Top + i, r.Right - i, r.Bottom - i}, lo);
-  }
-}
-
-void Groove(TBitmap& b, const TRect& r) {
-  b.FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, kPanelDeep);
-  b.FrameRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}, kPanelDark);
-  b.FrameRect({r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3}, kPanelLight);
-}
-
-void Shadowed(TBitmap& b, int x, int y, const std::string& text, const TFont& f, int depth) {
-  TFont s = f;
-  s.Color = kShadow;
-  b.TextOut(x + depth, y + depth, text, s);
-  b.TextOut(x, y, text, f);
-}
-
-void Centred(TBitmap& b, int cx, int y, const std::string& text, const TFont& f) {
-  b.TextOut(cx - TBitmap::TextExtent(text, f).first / 2, y, text, f);
-}
-
-TBitmap Load(const std::string& folder, const std::string& name) {
-  TBitmap b;
-  if (!b.LoadPng(folder + "/" + name)) throw std::runtime_error(folder + "/" + name + ": cannot read the picture");
-  return b;
-}
-
-void Save(const TBitmap& bmp, const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name;
-  if (!bmp.SavePng(path)) throw std::runtime_error(path + ": cannot write the picture");
-}
 
 // The arrow tool: a white pointer with a dark outline on black, the same
 // black as an empty cell.
@@ -141,7 +88,7 @@ TBitmap SaveChanges(const TBitmap& unlit) {
 }  // namespace
 
 void WriteDesignerPictures(const TArtBook& art, const std::string& folder) {
-  const TBitmap unlit = Load(folder, "BtnSmallInactive.png");
+  const TBitmap unlit = RoundButton(35, 34, false);
   Save(ArrowTool(), folder, "ToolArrow.png");
   Save(Designer(art, unlit), folder, "Designer.png");
   Save(SaveChanges(unlit), folder, "SaveChanges.png");

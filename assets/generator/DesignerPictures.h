@@ -6,6 +6,5 @@
 
 #include "Art.h"
 
-// Writes Designer.png, ToolArrow.png and SaveChanges.png into `folder`; needs
-// the round buttons WritePictures has already written there.
+// Writes Designer.png, ToolArrow.png and SaveChanges.png into `folder`.
 void WriteDesignerPictures(const TArtBook& art, const std::string& folder);
