@@ -1,59 +1,21 @@
 // The pictures of the level design tools: the map set dialog, the level
-// picker, the organizer and the three level status icons. Drawn in the
-// panel style of the other dialogs (see Pictures.cpp): panel brown with a
-// raised bevel, an amber title with a drop shadow, round buttons with their
-// captions below, sunken grooves around the panes.
+// picker, the organizer and the three level status icons, drawn with the
+// shared kit in the panel style of the other dialogs.
 #include "DesignPictures.h"
 
-#include <stdexcept>
+#include "PictureKit.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr TColor kPanel = clr::PanelBrown;
-constexpr TColor kPanelLight{220, 120, 45};
-constexpr TColor kPanelDark{112, 40, 4};
-constexpr TColor kPanelDeep{62, 20, 0};
-constexpr TColor kAmber = clr::PanelAmber;
-constexpr TColor kShadow{70, 24, 0};
 constexpr TColor kSilver{192, 192, 192};
-
-TFont Font(int px, int style, TColor colour) {
-  TFont f;
-  f.HeightPx = px;
-  f.Style = style;
-  f.Color = colour;
-  return f;
-}
-
-void Save(const TBitmap& bmp, const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name;
-  if (!bmp.SavePng(path)) throw std::runtime_error(path + ": cannot write the picture");
-}
-
-void Bevel(TBitmap& b, const TRect& r, int width) {
-  for (int i = 0; i < width; ++i) {
-    b.FillRect({r.Left + i, r.Top + i, r.Right - i, r.Top + i + 1}, kPanelLight);
-    b.FillRect({r.Left + i, r.Top + i, r.Left + i + 1, r.Bottom - i}, kPanelLight);
-    b.FillRect({r.Left + i, r.Bottom - i - 1, r.Right - i, r.Bottom - i}, kPanelDark);
-    b.FillRect({r.Right - i - 1, r.Top + i, r.Right - i, r.Bottom - i}, kPanelDark);
-  }
-}
 
 // A sunken pane: r filled with `ground`, a groove around it.
 void Pane(TBitmap& b, const TRect& r, TColor ground) {
   b.FillRect(r, ground);
-  b.FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, kPanelDeep);
-  b.FrameRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}, kPanelDark);
-  b.FrameRect({r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3}, kPanelLight);
-}
-
-void Shadowed(TBitmap& b, int x, int y, const std::string& text, const TFont& f, int depth) {
-  TFont s = f;
-  s.Color = kShadow;
-  b.TextOut(x + depth, y + depth, text, s);
-  b.TextOut(x, y, text, f);
+  Groove(b, r);
 }
 
 void Rule(TBitmap& b, int left, int right, int y) {
@@ -61,26 +23,14 @@ void Rule(TBitmap& b, int left, int right, int y) {
   b.FillRect({left, y + 1, right, y + 2}, kPanelLight);
 }
 
-// A round button at (x, y) with its caption centred below it.
-void Button(TBitmap& b, const TBitmap& unlit, int x, int y, const std::string& caption) {
-  b.Draw(x, y, unlit);
-  const TFont f = Font(11, fsBold, kAmber);
-  const int w = TBitmap::TextExtent(caption, f).first;
-  b.TextOut(x + unlit.Width() / 2 - w / 2, y + unlit.Height() + 1, caption, f);
-}
-
 TBitmap SelectMS(const TBitmap& unlit) {
-  TBitmap b(200, 240, kPanel);
-  Bevel(b, {0, 0, 200, 240}, 2);
-  const TFont title = Font(17, fsBold | fsItalic, kAmber);
-  Shadowed(b, (200 - TBitmap::TextExtent("Select Map Set", title).first) / 2, 5, "Select Map Set", title, 1);
-  Rule(b, 10, 190, 27);
+  TBitmap b = DialogBase(200, 240, "Select Map Set", 16);
   Pane(b, {12, 36, 145, 60}, kAmber);
-  Button(b, unlit, 154, 32, "New");
+  ButtonWithCaption(b, unlit, 154, 32, "New");
   b.TextOut(12, 66, "Map sets", Font(12, fsBold | fsItalic, kAmber));
   Pane(b, {10, 84, 185, 187}, kAmber);
-  Button(b, unlit, 10, 190, "Select");
-  Button(b, unlit, 60, 190, "Cancel");
+  ButtonWithCaption(b, unlit, 10, 190, "Select");
+  ButtonWithCaption(b, unlit, 60, 190, "Cancel");
   return b;
 }
 
@@ -93,12 +43,12 @@ TBitmap BrowserWindow(const std::string& title, const std::string& hint, const T
   Bevel(b, {0, 0, 640, 480}, 3);
   Shadowed(b, 20, 5, title, Font(27, fsBold | fsItalic, kAmber), 2);
   // How the thumbnails answer the mouse, at the right of the title band.
-  const TFont small = Font(12, fsBold | fsItalic, TColor{255, 225, 150});
-  b.TextOut(620 - TBitmap::TextExtent(hint, small).first, 17, hint, small);
+  const TFont small = Font(12, fsBold | fsItalic, kAmberLit);
+  b.TextOut(620 - TextWidth(hint, small), 17, hint, small);
   Rule(b, 12, 628, 38);
   Pane(b, {20, 44, 153, 425}, kPanelDeep);
   Pane(b, {168, 44, 616, 420}, kSilver);
-  for (size_t i = 0; i < buttons.size(); ++i) Button(b, unlit, 20 + 50 * static_cast<int>(i), 430, buttons[i]);
+  for (size_t i = 0; i < buttons.size(); ++i) ButtonWithCaption(b, unlit, 20 + 50 * static_cast<int>(i), 430, buttons[i]);
   return b;
 }
 
@@ -121,9 +71,7 @@ constexpr const char* kCheck[8] = {"........", ".......#", "......##", "#....##.
 }  // namespace
 
 void WriteDesignPictures(const std::string& folder) {
-  TBitmap unlit;
-  if (!unlit.LoadPng(folder + "/BtnSmallInactive.png"))
-    throw std::runtime_error(folder + "/BtnSmallInactive.png: the round button must be written first");
+  const TBitmap unlit = RoundButton(35, 34, false);
   Save(SelectMS(unlit), folder, "SelectMS.png");
   Save(BrowserWindow("Select Level Map", "Click a level to select it, double click to load it", unlit,
                      {"Select", "Cancel"}),

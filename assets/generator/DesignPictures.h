@@ -6,6 +6,6 @@
 #include "platform/Bitmap.h"
 
 // Writes SelectMS.png, SelectLevel.png, Organize.png and the three level
-// status icons into `folder`, after WritePictures (it takes the unlit round
-// button from there); throws std::runtime_error when one cannot be written.
+// status icons into `folder`; throws std::runtime_error when one cannot be
+// written.
 void WriteDesignPictures(const std::string& folder);
