@@ -322,8 +322,9 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
       TKeyEvent k;
+      // A key without a code of its own still arrives (as 0): it is a key
+      // press all the same, and unbound keys stop the hero.
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (k.Key == 0) return;
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       k.Repeat = e.key.repeat != 0;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);

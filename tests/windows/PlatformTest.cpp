@@ -284,7 +284,12 @@ TEST(Keys, SdlKeysBecomeVirtualKeyCodes) {
       {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 16},
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17},
       {SDLK_RALT, SDL_SCANCODE_RALT, 18},
-      {SDLK_MENU, SDL_SCANCODE_MENU, 0},     // no code of its own
+      {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, 93},  // the Menu key
+      {SDLK_LGUI, SDL_SCANCODE_LGUI, 91},
+      {SDLK_RGUI, SDL_SCANCODE_RGUI, 92},
+      {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, 226},  // the extra key left of Z
+      {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 173},
+      {SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, 0},  // no code of its own
   };
   for (const TCase& c : cases)
     EXPECT_EQ(VirtualKeyFromSdl(c.Code, c.Scan), c.Key) << SDL_GetScancodeName(c.Scan);
