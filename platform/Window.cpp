@@ -333,8 +333,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYUP: {
       TKeyEvent k;
-      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (k.Key == 0) return;
+      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);  // 0 as for KeyDown
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
       else KeyUp(k);
