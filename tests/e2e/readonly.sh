@@ -83,6 +83,12 @@ grep -q "Permission denied" "$E2E_TMP/game.log" && fail "the message went to the
 
 xdotool key ctrl+r            # end the game
 sleep 0.5
+# The game makes the high-score table: Enter takes the name offered, and
+# Enter again closes the table.
+xdotool key Return
+sleep 0.5
+xdotool key Return
+sleep 0.5
 e2e_click "$play" 32 437      # Quit
 intro="$(e2e_wait_window "Intro Screen")"
 e2e_click "$intro" 37 257     # Exit
