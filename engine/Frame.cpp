@@ -18,10 +18,11 @@ constexpr int kBlinkTime = 15;
 // a death) and start opening on it.
 void LoadNextLevel() {
   if (!Game.ReplayLevel) {
-    ++Game.Level;
+    AddCapped(Game.Level, 1);
     // Past the set's last level play goes on from its first while the level
     // number keeps rising.
-    if (Game.Level > Game.LevelCount + Game.LevelOffset) Game.LevelOffset += Game.LevelCount;
+    if (static_cast<std::int64_t>(Game.Level) > static_cast<std::int64_t>(Game.LevelCount) + Game.LevelOffset)
+      AddCapped(Game.LevelOffset, Game.LevelCount);
   }
   Game.ReplayLevel = false;
   // The set was counted when the game started; if its file has since gone
@@ -119,7 +120,7 @@ void FrameCountUpScore() {
   else if (pending < 1000000) portion = 10000;
   else if (pending < 100000000) portion = 1000000;
   else portion = 100000000;
-  Game.Score += portion;
+  AddCapped(Game.Score, portion);
   Game.PendingScore -= portion;
 }
 

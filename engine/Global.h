@@ -3,6 +3,7 @@
 // Everything here is plain data over one global game; no SDL, no drawing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,12 @@ constexpr int kFieldX = 71;  // top-left pixel of the playfield
 constexpr int kFieldY = 68;
 constexpr int kMaxGuards = 5;
 constexpr int kMapSetNameMax = 20;
+
+// Adds to a count that must never wrap (score, men, level number, a level's
+// completion count): it stops at the largest (or smallest) 32-bit value.
+inline void AddCapped(std::int32_t& count, std::int64_t amount) {
+  count = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(count) + amount, INT32_MIN, INT32_MAX));
+}
 
 // ---- tile codes ------------------------------------------------------------
 enum TTile : std::uint8_t {

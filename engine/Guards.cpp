@@ -132,7 +132,7 @@ void GuardDecision(int i, TRandom& rng) {
     tiles[row][col] = tlGuardInHole;
     g.State = asTrapped;
     g.HoleTime = 70;
-    Game.PendingScore += 75;
+    AddCapped(Game.PendingScore, 75);
     if (g.HasTreasure && row > 0 && tiles[row - 1][col] == tlEmpty) {
       tiles[row - 1][col] = tlTreasure;
       Host().DrawCell(row - 1, col);

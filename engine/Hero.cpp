@@ -33,7 +33,7 @@ void StartMove(const TMoveResult& m) {
 
 void TakeChest(int row, int col) {
   if (--Game.TreasureLeft <= 0) ShowHiddenLadders();
-  Game.PendingScore += kChestPoints;
+  AddCapped(Game.PendingScore, kChestPoints);
   CurrentLevel.Tiles[row][col] = tlEmpty;
   Host().DrawCell(row, col);
   Host().PlaySound(sndCollectTreasure);

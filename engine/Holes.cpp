@@ -121,7 +121,7 @@ void KillGuard(int i, TRandom& rng) {
   if (g.HasTreasure) {
     g.HasTreasure = false;
     if (--Game.TreasureLeft <= 0) ShowHiddenLadders();
-    Game.PendingScore += kChestPoints;
+    AddCapped(Game.PendingScore, kChestPoints);
     Host().PlaySound(sndCollectTreasure);
   }
   const TCell cell = ChooseRebirthCell(rng);
@@ -130,7 +130,7 @@ void KillGuard(int i, TRandom& rng) {
   g.Y = p.Y;
   g.State = asReborn;
   g.RebirthTime = kRebirthTime;
-  Game.PendingScore += kGuardDeathPoints;
+  AddCapped(Game.PendingScore, kGuardDeathPoints);
 }
 
 TCell ChooseRebirthCell(TRandom& rng) {
@@ -153,7 +153,7 @@ TCell ChooseRebirthCell(TRandom& rng) {
 void KillHero() {
   Host().PlaySound(sndKillCW);
   FreeHoles();
-  --Game.Lives;
+  AddCapped(Game.Lives, -1);
   if (Game.Lives > 0) {
     Game.ReplayLevel = true;
     Game.State = gsEnding;

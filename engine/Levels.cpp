@@ -162,10 +162,10 @@ bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
 void CreateSet(const std::string& setName) {
   const std::string path = LevelFilePath(setName);
   if (path.empty()) ThrowCannotOpen(setName, path);
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (raw == nullptr)
-    throw EInOutError("Cannot create level map set file " + path + ": " + std::strerror(errno));
-  if (std::fclose(raw) != 0) throw EInOutError("Cannot create level map set file " + path);
+  // Through the whole-file writer, as every rewrite of a set: a planted
+  // side file is never followed and a read-only set is not emptied.
+  const TWriteResult written = WriteFileReplacing(path, {});
+  if (!written) throw EInOutError("Cannot create level map set file: " + written.Error);
 }
 
 bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {

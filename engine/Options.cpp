@@ -76,6 +76,21 @@ bool DecodeOptions(const std::uint8_t* bytes, TOptions& options) {
     if ((kb.Shift & ~kModifierMask) != 0) return false;
     kb.Key = static_cast<std::uint16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
   }
+  // A key without a name cannot be shown or pressed: its command would be
+  // unbound with no way back in the game. Such a binding takes its default,
+  // unless that repeats another binding; the record then counts as
+  // unreadable, as other values out of range do.
+  TOptions defaults;
+  DefaultKeyBindings(defaults);
+  std::array<bool, kBindingCount + 1> replaced{};
+  for (int k = 1; k <= kBindingCount; ++k) {
+    if (!KeyName(o.KeyBindings[k].Key).empty()) continue;
+    o.KeyBindings[k] = defaults.KeyBindings[k];
+    replaced[k] = true;
+  }
+  for (int k = 1; k <= kBindingCount; ++k)
+    for (int j = 1; j <= kBindingCount && replaced[k]; ++j)
+      if (j != k && o.KeyBindings[j] == o.KeyBindings[k]) return false;
   options = o;
   return true;
 }

@@ -33,6 +33,8 @@ int SpeedIntervalMs(int speed);
 // Field-by-field little-endian encoding of the 76-byte record.
 std::array<std::uint8_t, kOptionsSize> EncodeOptions(const TOptions& options);
 // False when a value is out of its range (the record then counts as unreadable).
+// A binding to a key without a name takes its default binding, unless that
+// repeats another binding of the record (then false).
 bool DecodeOptions(const std::uint8_t* bytes, TOptions& options);
 
 // The options file lives in this folder (with trailing separator); set at start.

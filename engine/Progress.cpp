@@ -80,7 +80,7 @@ void StartNextLevel() {
   }
   const std::int32_t level = Game.Level;
   const bool replay = Game.ReplayLevel;
-  if (!Game.ReplayLevel) ++Game.Level;
+  if (!Game.ReplayLevel) AddCapped(Game.Level, 1);
   Game.ReplayLevel = false;
   if (!ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel)) {
     // The game did not start: leave its numbering as it was.
@@ -96,7 +96,7 @@ void StartNextLevel() {
 
 void LevelSetUp() {
   FreeHoles();
-  Game.Score += Game.PendingScore;
+  AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
   Game.GuardCount = 0;
   Game.TreasureLeft = 0;
@@ -157,12 +157,12 @@ void LevelComplete() {
     Host().ShowMessage(e.what());
   }
   if (restored) {
-    ++CurrentLevel.Status;
+    AddCapped(CurrentLevel.Status, 1);
     WriteLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel);
   }
   Rebuild();
-  Game.PendingScore += kLevelPoints;
-  ++Game.Lives;
+  AddCapped(Game.PendingScore, kLevelPoints);
+  AddCapped(Game.Lives, 1);
   Host().PlaySound(sndLevelComplete);
   Game.IrisSize = kIrisOpen;
   Game.State = gsEnding;
@@ -177,7 +177,7 @@ void FinishGame() {
   Game.State = gsGameOver;
   Host().PlaySound(sndGameOver);
   // Points still counting up belong to the finished game.
-  Game.Score += Game.PendingScore;
+  AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
   if (Game.ScoreEligible) Host().OfferHighScore();
 }
@@ -190,6 +190,6 @@ void SkipLevel() {
 }
 
 void ExtraLife() {
-  ++Game.Lives;
+  AddCapped(Game.Lives, 1);
   Game.ScoreEligible = false;
 }

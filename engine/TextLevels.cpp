@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -60,10 +59,19 @@ TTextParseResult ParseTextLevels(const std::string& text) {
         size_t p = rest.find_first_not_of(' ');
         if (p != std::string::npos) {
           rest = rest.substr(p);
-          char* end = nullptr;
-          const long v = std::strtol(rest.c_str(), &end, 10);
-          if (*end != '\0' || rest.empty() || v < INT32_MIN || v > INT32_MAX) return fail("level status must be a whole number, got \"" + rest + "\"");
-          level->Status = static_cast<std::int32_t>(v);
+          // Digits only: no sign, no spaces, nothing after them. The 32 bits
+          // of the record are written as an unsigned number (a garbled
+          // negative count dumps as its bit pattern), so any record round
+          // trips.
+          std::int64_t v = 0;
+          bool digits = !rest.empty() && rest.size() <= 10;
+          for (const char ch : rest) {
+            if (ch < '0' || ch > '9') digits = false;
+            else v = v * 10 + (ch - '0');
+          }
+          if (!digits || v > UINT32_MAX)
+            return fail("level status must be a whole number from 0 to 4294967295, got \"" + rest + "\"");
+          level->Status = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
         }
         continue;
       }
@@ -72,6 +80,7 @@ TTextParseResult ParseTextLevels(const std::string& text) {
     }
     if (reservedAllowed && rowsRead == 0 && line.rfind("reserved", 0) == 0) {
       reservedAllowed = false;
+      if (line.size() > 8 && line[8] != ' ') return fail("reserved must be followed by a space and 32 hex digits");
       std::string hex = line.substr(8);
       const size_t p = hex.find_first_not_of(' ');
       hex = p == std::string::npos ? std::string() : hex.substr(p);
@@ -120,7 +129,7 @@ std::string FormatTextLevels(const std::vector<TLevelMap>& levels) {
     const TLevelMap& l = levels[i];
     if (i > 0) out += '\n';
     out += "; level " + std::to_string(i + 1) + "\n";
-    out += "level " + std::to_string(l.Status) + "\n";
+    out += "level " + std::to_string(static_cast<std::uint32_t>(l.Status)) + "\n";
     bool anyReserved = false;
     for (auto b : l.Reserved) anyReserved |= b != 0;
     if (anyReserved) {

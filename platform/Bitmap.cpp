@@ -15,6 +15,12 @@
 
 namespace {
 
+// Index of pixel (x, row) in a picture of that width, computed wide: a
+// picture may hold more pixels than an int counts.
+inline size_t PixelIndex(int row, int width, int x) {
+  return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
 struct TSurfaceDeleter {
@@ -157,7 +163,7 @@ class TTextCache {
     if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
     for (int y = 0; y < e.Height; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-      for (int x = 0; x < e.Width; ++x) e.Alpha[static_cast<size_t>(y * e.Width + x)] = std::uint8_t(row[x] >> 24);
+      for (int x = 0; x < e.Width; ++x) e.Alpha[PixelIndex(y, e.Width, x)] = std::uint8_t(row[x] >> 24);
     }
     if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
     e.Used = true;
@@ -201,12 +207,12 @@ TBitmap::TBitmap(int width, int height, TColor fill)
 
 TColor TBitmap::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return clr::Black;
-  return TColor::FromPixel(pixels_[static_cast<size_t>(y * width_ + x)]);
+  return TColor::FromPixel(pixels_[PixelIndex(y, width_, x)]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y * width_ + x)] = c.Pixel();
+  pixels_[PixelIndex(y, width_, x)] = c.Pixel();
 }
 
 namespace {
@@ -235,8 +241,8 @@ void TBitmap::DrawTransparent(int x, int y, const TBitmap& src, TColor transpare
   if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
   const std::uint32_t key = transparent.Pixel() & kRgbMask;
   for (int row = 0; row < s.Height(); ++row) {
-    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
-    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    const std::uint32_t* from = &src.pixels_[PixelIndex(s.Top + row, src.width_, s.Left)];
+    std::uint32_t* to = &pixels_[PixelIndex(y + row, width_, x)];
     for (int i = 0; i < s.Width(); ++i)
       if ((from[i] & kRgbMask) != key) to[i] = from[i];
   }
@@ -250,8 +256,8 @@ void TBitmap::CopyRect(int x, int y, const TBitmap& src, const TRect& srcRect) {
   const bool upward = &src == this && y > s.Top;
   for (int i = 0; i < s.Height(); ++i) {
     const int row = upward ? s.Height() - 1 - i : i;
-    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
-    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    const std::uint32_t* from = &src.pixels_[PixelIndex(s.Top + row, src.width_, s.Left)];
+    std::uint32_t* to = &pixels_[PixelIndex(y + row, width_, x)];
     std::memmove(to, from, static_cast<size_t>(s.Width()) * sizeof(std::uint32_t));
   }
 }
@@ -260,8 +266,8 @@ void TBitmap::CopyRectAnd(int x, int y, const TBitmap& src, const TRect& srcRect
   TRect s = srcRect;
   if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
   for (int row = 0; row < s.Height(); ++row) {
-    const std::uint32_t* from = &src.pixels_[static_cast<size_t>((s.Top + row) * src.width_ + s.Left)];
-    std::uint32_t* to = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    const std::uint32_t* from = &src.pixels_[PixelIndex(s.Top + row, src.width_, s.Left)];
+    std::uint32_t* to = &pixels_[PixelIndex(y + row, width_, x)];
     for (int i = 0; i < s.Width(); ++i) to[i] = 0xFF000000u | (to[i] & from[i] & kRgbMask);
   }
 }
@@ -272,7 +278,7 @@ void TBitmap::FillRect(const TRect& r, TColor c) {
   if (rr <= l || b <= t) return;
   const std::uint32_t p = c.Pixel();
   for (int y = t; y < b; ++y)
-    std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], rr - l, p);
+    std::fill_n(&pixels_[PixelIndex(y, width_, l)], rr - l, p);
 }
 
 void TBitmap::FrameRect(const TRect& r, TColor c) {
@@ -302,7 +308,7 @@ void TBitmap::FillEllipse(const TRect& box, TColor c) {
     int r = static_cast<int>(std::floor(cx + half - 0.5));
     l = std::max({l, box.Left, 0});
     r = std::min({r, box.Right - 1, width_ - 1});
-    if (r >= l) std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], r - l + 1, p);
+    if (r >= l) std::fill_n(&pixels_[PixelIndex(y, width_, l)], r - l + 1, p);
   }
 }
 
@@ -337,7 +343,7 @@ void TBitmap::FillPolygon(const std::vector<std::pair<int, int>>& points, TColor
       int r = static_cast<int>(std::ceil(xs[i + 1] - 0.5)) - 1;
       l = std::max(l, 0);
       r = std::min(r, width_ - 1);
-      if (r >= l) std::fill_n(&pixels_[static_cast<size_t>(y * width_ + l)], r - l + 1, p);
+      if (r >= l) std::fill_n(&pixels_[PixelIndex(y, width_, l)], r - l + 1, p);
     }
   }
 }
@@ -365,8 +371,8 @@ int TBitmap::TextOut(int x, int y, const std::string& text, const TFont& font, c
   const int r = std::min(x + e->Width, width_), b = std::min(y + e->Height, height_);
   const TColor fg = font.Color;
   for (int py = t; py < b; ++py) {
-    const std::uint8_t* cover = &e->Alpha[static_cast<size_t>((py - y) * e->Width + (l - x))];
-    std::uint32_t* to = &pixels_[static_cast<size_t>(py * width_ + l)];
+    const std::uint8_t* cover = &e->Alpha[PixelIndex(py - y, e->Width, l - x)];
+    std::uint32_t* to = &pixels_[PixelIndex(py, width_, l)];
     for (int i = 0; i < r - l; ++i) {
       const std::uint32_t a = cover[i];
       if (a == 0) continue;
@@ -396,7 +402,7 @@ bool TBitmap::LoadPng(const std::string& path) {
   for (int y = 0; y < argb->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
     // Our pictures are opaque; the colour alone decides transparency.
-    for (int x = 0; x < argb->w; ++x) result.pixels_[static_cast<size_t>(y * argb->w + x)] = row[x] | 0xFF000000u;
+    for (int x = 0; x < argb->w; ++x) result.pixels_[PixelIndex(y, argb->w, x)] = row[x] | 0xFF000000u;
   }
   if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
   *this = std::move(result);

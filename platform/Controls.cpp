@@ -43,6 +43,35 @@ void TLabel::SetCaption(const std::string& text) {
   Invalidate();
 }
 
+namespace {
+// Splits a word that is wider than `width` into pieces that fit, at whole
+// UTF-8 characters, after the last path separator or hyphen that fits when
+// there is one, so a long path shows whole ("/Assets/" then "Hero.png").
+std::vector<std::string> BreakWord(const std::string& word, int width, const TFont& font) {
+  std::vector<std::string> pieces;
+  std::string rest = word;
+  while (!rest.empty() && TBitmap::TextExtent(rest, font).first > width) {
+    // Character boundaries of the rest; the longest prefix that fits.
+    std::vector<size_t> ends;
+    for (size_t i = 1; i <= rest.size(); ++i)
+      if (i == rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) ends.push_back(i);
+    size_t lo = 0, hi = ends.size();  // ends[lo - 1] fits (lo 0: nothing fits)
+    while (lo < hi) {
+      const size_t mid = (lo + hi + 1) / 2;
+      if (TBitmap::TextExtent(rest.substr(0, ends[mid - 1]), font).first <= width) lo = mid;
+      else hi = mid - 1;
+    }
+    size_t cut = lo == 0 ? ends.front() : ends[lo - 1];  // at least one character
+    const size_t soft = rest.find_last_of("/\\-", cut - 1);
+    if (soft != std::string::npos && soft + 1 < cut && soft > 0) cut = soft + 1;
+    pieces.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+  }
+  if (!rest.empty()) pieces.push_back(rest);
+  return pieces;
+}
+}  // namespace
+
 std::vector<std::string> TLabel::Lines() const {
   std::vector<std::string> lines;
   if (!WordWrap || AutoSize) {
@@ -50,7 +79,7 @@ std::vector<std::string> TLabel::Lines() const {
     return lines;
   }
   // Greedy: words joined by single spaces while the line fits; a word wider
-  // than the label stands on a line of its own.
+  // than the label is broken across lines.
   std::string line;
   size_t i = 0;
   while (i < caption_.size()) {
@@ -58,15 +87,18 @@ std::vector<std::string> TLabel::Lines() const {
     size_t end = caption_.find(' ', i);
     if (end == std::string::npos) end = caption_.size();
     if (end == i) break;
-    std::string word = caption_.substr(i, end - i);
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && TBitmap::TextExtent(candidate, Font).first > Width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = candidate;
-    }
+    const std::string word = caption_.substr(i, end - i);
     i = end;
+    const std::string candidate = line.empty() ? word : line + " " + word;
+    if (TBitmap::TextExtent(candidate, Font).first <= Width) {
+      line = candidate;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    std::vector<std::string> pieces = BreakWord(word, Width, Font);
+    for (size_t p = 0; p + 1 < pieces.size(); ++p) lines.push_back(pieces[p]);
+    line = pieces.back();
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;

@@ -26,6 +26,7 @@ constexpr TScanKey kByScancode[] = {
     {SDL_SCANCODE_4, 52},           {SDL_SCANCODE_5, 53},            {SDL_SCANCODE_6, 54},
     {SDL_SCANCODE_7, 55},           {SDL_SCANCODE_8, 56},            {SDL_SCANCODE_9, 57},
     {SDL_SCANCODE_0, 48},
+    {SDL_SCANCODE_NONUSBACKSLASH, 226},  // the extra key left of Z
 };
 
 struct TCodeKey {
@@ -41,6 +42,14 @@ constexpr TCodeKey kByKeycode[] = {
     {SDLK_END, 35},       {SDLK_HOME, 36},       {SDLK_LEFT, 37},       {SDLK_UP, 38},
     {SDLK_RIGHT, 39},     {SDLK_DOWN, 40},       {SDLK_PRINTSCREEN, 44}, {SDLK_INSERT, 45},
     {SDLK_DELETE, 46},    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145},
+    {SDLK_CLEAR, 12},     {SDLK_KP_CLEAR, 12},   {SDLK_SELECT, 41},     {SDLK_EXECUTE, 43},
+    {SDLK_HELP, 47},      {SDLK_LGUI, 91},       {SDLK_RGUI, 92},       {SDLK_APPLICATION, 93},
+    {SDLK_MENU, 93},      {SDLK_SLEEP, 95},      {SDLK_AC_BACK, 166},   {SDLK_AC_FORWARD, 167},
+    {SDLK_AC_REFRESH, 168}, {SDLK_AC_STOP, 169}, {SDLK_AC_SEARCH, 170}, {SDLK_AC_BOOKMARKS, 171},
+    {SDLK_AC_HOME, 172},  {SDLK_AUDIOMUTE, 173}, {SDLK_VOLUMEDOWN, 174}, {SDLK_VOLUMEUP, 175},
+    {SDLK_AUDIONEXT, 176}, {SDLK_AUDIOPREV, 177}, {SDLK_AUDIOSTOP, 178}, {SDLK_AUDIOPLAY, 179},
+    {SDLK_MAIL, 180},     {SDLK_MEDIASELECT, 181}, {SDLK_COMPUTER, 182}, {SDLK_CALCULATOR, 183},
+    {SDLK_MODE, 18},      // AltGr on layouts that report it as a mode switch
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
-// 0 for keys without a code of their own.
+// 0 for keys without a code of their own; such a key is still a key press
+// (an unbound key, which stops the hero).
 std::uint16_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scan);
 std::uint8_t ShiftBitsFromSdl(Uint16 mod);

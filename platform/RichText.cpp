@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -165,55 +168,83 @@ TRichLayout LayoutRichText(const std::vector<TRichBlock>& blocks, int width, con
   layout.Width = width;
   const int bodyHeight = TBitmap::TextExtent("Ag", base).second;
   const int paragraphGap = std::max(3, bodyHeight / 2);
-  int y = 0;
+  // A long page repeats its words: each width is measured once per font.
+  std::map<std::pair<std::string, int>, int> widths;
+  auto widthOf = [&widths](const std::string& text, const TFont& font) {
+    const auto key = std::make_pair(text, font.HeightPx * 16 + font.Style);
+    const auto found = widths.find(key);
+    if (found != widths.end()) return found->second;
+    const int w = TBitmap::TextExtent(text, font).first;
+    if (text.size() <= 64) widths.emplace(key, w);
+    return w;
+  };
+  std::int64_t y = 0;
   for (size_t b = 0; b < blocks.size(); ++b) {
     const TRichBlock& block = blocks[b];
     int indent = 0;
     if (block.Kind == bkBullet || block.Kind == bkNumbered) {
       const std::string marker = block.Kind == bkBullet ? "\xE2\x80\xA2" : block.Number;
       indent = std::max(16, TBitmap::TextExtent(block.Number + " ", base).first + 4);
-      layout.Runs.push_back({4, y, marker, base});
+      layout.Runs.push_back({4, static_cast<int>(y), marker, base});
     }
     if (block.Kind == bkHeading1 && b > 0) y += paragraphGap;
     const std::vector<TPiece> pieces = Pieces(block, base);
     const int lineHeight =
         pieces.empty() ? bodyHeight : std::max(bodyHeight, TBitmap::TextExtent("Ag", pieces.front().Font).second);
-    if (block.Kind == bkBullet || block.Kind == bkNumbered) layout.Runs.back().Y = y;
+    if (block.Kind == bkBullet || block.Kind == bkNumbered) layout.Runs.back().Y = static_cast<int>(y);
+    const int room = std::max(1, width - indent);
     int x = indent;
     bool lineEmpty = true;
     for (const TPiece& piece : pieces) {
-      const int w = TBitmap::TextExtent(piece.Text, piece.Font).first;
+      const int space = piece.SpaceAfter ? widthOf(" ", piece.Font) : 0;
+      // No line holds more characters than it has pixels: a longer word is
+      // measured a line's worth at a time, so a huge one costs no more per
+      // line than a short one.
+      const bool huge = piece.Text.size() > static_cast<size_t>(room);
+      const int w = huge ? room + 1 : widthOf(piece.Text, piece.Font);
       if (!lineEmpty && x + w > width) {
         y += lineHeight;
         x = indent;
         lineEmpty = true;
       }
-      if (lineEmpty && w > width - indent) {
-        // A word wider than a whole line is cut where it stops fitting.
-        std::string rest = piece.Text;
+      if (lineEmpty && w > room) {
+        // A word wider than a whole line is cut where it stops fitting, at
+        // whole UTF-8 characters.
+        size_t at = 0;
         int lastWidth = 0;
-        while (!rest.empty()) {
-          size_t n = rest.size();
-          while (n > 1 && TBitmap::TextExtent(rest.substr(0, n), piece.Font).first > width - indent) --n;
-          lastWidth = TBitmap::TextExtent(rest.substr(0, n), piece.Font).first;
-          layout.Runs.push_back({x, y, rest.substr(0, n), piece.Font});
-          rest.erase(0, n);
-          if (!rest.empty()) y += lineHeight;
+        while (at < piece.Text.size()) {
+          const size_t most = std::min(piece.Text.size() - at, static_cast<size_t>(room));
+          std::vector<size_t> ends;  // character boundaries within the window
+          for (size_t i = 1; i <= most; ++i)
+            if (at + i == piece.Text.size() || (static_cast<unsigned char>(piece.Text[at + i]) & 0xC0) != 0x80)
+              ends.push_back(i);
+          if (ends.empty()) ends.push_back(most);
+          size_t lo = 1, hi = ends.size();  // ends[lo - 1] fits, or is the one character
+          while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (TBitmap::TextExtent(piece.Text.substr(at, ends[mid - 1]), piece.Font).first <= room) lo = mid;
+            else hi = mid - 1;
+          }
+          const std::string line = piece.Text.substr(at, ends[lo - 1]);
+          lastWidth = TBitmap::TextExtent(line, piece.Font).first;
+          layout.Runs.push_back({x, static_cast<int>(y), line, piece.Font});
+          at += line.size();
+          if (at < piece.Text.size()) y += lineHeight;
         }
-        x = indent + lastWidth;
+        x = indent + lastWidth + space;
         lineEmpty = false;
-        if (piece.SpaceAfter) x += TBitmap::TextExtent(" ", piece.Font).first;
         continue;
       }
-      layout.Runs.push_back({x, y, piece.Text, piece.Font});
-      x += w;
-      if (piece.SpaceAfter) x += TBitmap::TextExtent(" ", piece.Font).first;
+      layout.Runs.push_back({x, static_cast<int>(y), piece.Text, piece.Font});
+      x += w + space;
       lineEmpty = false;
     }
     y += lineHeight;
     y += block.Kind == bkHeading1 || block.Kind == bkHeading2 ? paragraphGap / 2 : paragraphGap;
+    // A document taller than a view can scroll through ends there.
+    if (y > kMaxDocumentHeight) break;
   }
-  layout.Height = y;
+  layout.Height = static_cast<int>(std::min<std::int64_t>(y, kMaxDocumentHeight));
   return layout;
 }
 
@@ -237,8 +268,6 @@ void TRichView::EnsureLaidOut() const {
   if (laidOut_) return;
   const int textWidth = std::max(1, Width - kBarWidth - 2 * kMargin);
   layout_ = LayoutRichText(blocks_, textWidth, Font);
-  page_ = TBitmap(textWidth, std::max(1, layout_.Height), Color);
-  for (const TLaidRun& run : layout_.Runs) page_.TextOut(run.X, run.Y, run.Text, run.Font);
   laidOut_ = true;
 }
 
@@ -268,12 +297,19 @@ TRect TRichView::ThumbRect() const {
 
 void TRichView::Paint(TBitmap& canvas) {
   EnsureLaidOut();
+  // Only the lines in sight are drawn, into a picture of the view's size:
+  // what a page costs to show does not grow with the page.
+  const int textWidth = std::max(1, Width - kBarWidth - 2 * kMargin);
+  if (view_.Width() != textWidth || view_.Height() != std::max(1, Height)) view_ = TBitmap(textWidth, std::max(1, Height));
+  view_.FillRect({0, 0, view_.Width(), view_.Height()}, Color);
+  const int top = scroll_ - kMargin;  // document row at the view's first row
+  const int tallest = 4 * std::max(1, TBitmap::TextExtent("Ag", Font).second);
+  const auto first = std::lower_bound(layout_.Runs.begin(), layout_.Runs.end(), top - tallest,
+                                      [](const TLaidRun& run, int y) { return run.Y < y; });
+  for (auto run = first; run != layout_.Runs.end() && run->Y < top + view_.Height(); ++run)
+    view_.TextOut(run->X, run->Y - top, run->Text, run->Font);
   canvas.FillRect(Bounds(), Color);
-  // The visible slice of the document, under the top margin.
-  const int srcTop = std::max(0, scroll_ - kMargin);
-  const int dstTop = Top + std::max(0, kMargin - scroll_);
-  const int rows = std::min(page_.Height() - srcTop, Top + Height - dstTop);
-  if (rows > 0) canvas.CopyRect(Left + kMargin, dstTop, page_, {0, srcTop, page_.Width(), srcTop + rows});
+  canvas.CopyRect(Left + kMargin, Top, view_, {0, 0, view_.Width(), view_.Height()});
   // The bar: a track with a thumb.
   const TRect bar = BarRect();
   canvas.FillRect(bar, TColor{230, 150, 30});

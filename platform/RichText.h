@@ -40,14 +40,19 @@ struct TLaidRun {
   TFont Font;
 };
 
+// The tallest document a view scrolls through, in pixels; the rest of a
+// longer one is left out.
+constexpr int kMaxDocumentHeight = 1 << 28;
+
 struct TRichLayout {
-  std::vector<TLaidRun> Runs;
+  std::vector<TLaidRun> Runs;  // in order of Y
   int Width = 0;
   int Height = 0;  // of the whole document
 };
 
 // Lays the blocks out in lines no wider than width; base is the body font
-// (headings are larger, strong text darker, italic slanted).
+// (headings are larger, strong text darker, italic slanted). The work per
+// line is bounded, also for a word longer than a line.
 TRichLayout LayoutRichText(const std::vector<TRichBlock>& blocks, int width, const TFont& base);
 
 // A borderless view of one document with a vertical scroll bar: the mouse
@@ -66,6 +71,9 @@ class TRichView : public TControl {
   static constexpr int kWheelStep = 42;
 
   int ScrollPos() const { return scroll_; }
+  // Bytes of the pictures the view holds: bounded by its own size, not by
+  // the document's.
+  size_t PictureBytes() const { return static_cast<size_t>(view_.Width()) * static_cast<size_t>(view_.Height()) * 4; }
   int MaxScroll() const;
   void ScrollTo(int pos);
   int DocumentHeight() const;
@@ -85,7 +93,7 @@ class TRichView : public TControl {
   void EnsureLaidOut() const;
   std::vector<TRichBlock> blocks_;
   mutable TRichLayout layout_;
-  mutable TBitmap page_;  // the whole document, drawn once
+  TBitmap view_;  // the lines in sight, drawn at each paint
   mutable bool laidOut_ = false;
   int scroll_ = 0;
   bool draggingThumb_ = false;

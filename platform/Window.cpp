@@ -324,8 +324,9 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
       TKeyEvent k;
+      // A key without a code of its own still arrives (as 0): it is a key
+      // press all the same, and unbound keys stop the hero.
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (k.Key == 0) return;
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       k.Repeat = e.key.repeat != 0;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);
@@ -334,8 +335,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYUP: {
       TKeyEvent k;
-      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (k.Key == 0) return;
+      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);  // 0 as for KeyDown
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
       else KeyUp(k);

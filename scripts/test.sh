@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a Release run
 # (engine, windows, tools and the end-to-end tests under Xvfb) and an
-# AddressSanitizer + UndefinedBehaviorSanitizer run of the headless tests.
+# AddressSanitizer + UndefinedBehaviorSanitizer run of the headless tests and
+# of the window-manager close test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-2}"
@@ -20,5 +21,8 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -LE e2e)
+# The sanitizer build of the real program, closed by the window manager under
+# its dialogs.
+(cd "$root/build-asan" && ctest --output-on-failure -R '^e2e_close$')
 
 echo "== All tests passed"

@@ -7,6 +7,7 @@
 // and tiles). Exit status: 0 done, 1 the input was bad or a file failed,
 // 2 the command line was wrong.
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +42,22 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 int Dump(const std::string& path) {
+  // A set holds at most as many levels as a count can say; a file that is
+  // not a plain file (a device, a pipe) may never end and is not a set.
+  constexpr std::uintmax_t kMaxSetBytes = static_cast<std::uintmax_t>(INT32_MAX) * kLevelRecordSize;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::cerr << "cavewright-levels: " << path << " is not a plain file\n";
+    return 1;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxSetBytes) {
+    std::cerr << "cavewright-levels: " << path << " is larger than a set can be (" << INT32_MAX << " levels)\n";
+    return 1;
+  }
   std::string data;
-  if (!ReadWholeFile(path, data)) {
+  if (!ReadWholeFile(path, data) || data.size() > kMaxSetBytes) {
     std::cerr << "cavewright-levels: cannot read " << path << "\n";
     return 1;
   }

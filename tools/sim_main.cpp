@@ -132,8 +132,13 @@ std::vector<TScriptLine> ReadScript(const std::string& path) {
     const auto where = [&](const std::string& why) {
       return TInputError("script " + path + " line " + std::to_string(lineNo) + ": " + why);
     };
+    for (const char ch : text)
+      if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
+        throw where(ch == '\0' ? "a NUL byte inside the line" : "a control character inside the line");
+    // '#' starts a comment, also after a command.
+    if (const size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || text[first] == '#') continue;
+    if (first == std::string::npos) continue;
     std::istringstream words(text);
     std::string frameText, command, extra;
     words >> frameText >> command;

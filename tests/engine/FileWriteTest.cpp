@@ -1,10 +1,14 @@
 // Whole-file replacement: what a side file, a planted link, a folder in the
 // way, a link as target and a read-only target do to the stored file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +106,25 @@ TEST_F(FileWriteTest, FailuresNameTheFileAndTheReasonAndLoseNothing) {
   EXPECT_FALSE(r);
   EXPECT_NE(r.Error.find("No such file or directory"), std::string::npos) << r.Error;
   EXPECT_EQ(Strays({"Set.lms", "Folder.opt"}), 0);
+}
+
+TEST_F(FileWriteTest, ADiskThatFillsUpPartWayLosesNothing) {
+  // A file size limit stands in for a full disk: the write stops part way.
+  const std::string target = Path("Cavewright.opt");
+  Put(target, "stored settings");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const TWriteResult r = WriteFileReplacing(target, std::string(1000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Error.find(target + ": " + std::strerror(EFBIG)), std::string::npos) << r.Error;
+  EXPECT_EQ(Read(target), "stored settings");
+  EXPECT_EQ(Strays({"Cavewright.opt"}), 0);
 }
 
 }  // namespace

@@ -140,7 +140,17 @@ TEST_F(LevelFiles, NewSetIsEmptyAndGrowsByAppending) {
   EXPECT_EQ(dest, SampleLevel(2));
   EXPECT_TRUE(host_.Messages.empty());
 
-  // Creating an existing set truncates it.
+  // Creating an existing set truncates it, unless it was made read-only.
+  fs::permissions(SetFile("Fresh"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  try {
+    CreateSet("Fresh");
+    ADD_FAILURE() << "a read-only set was emptied";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(SetFile("Fresh").string() + ": " + std::strerror(EACCES)), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(CountLevels("Fresh"), 2);
+  fs::permissions(SetFile("Fresh"), fs::perms::owner_write, fs::perm_options::add);
   CreateSet("Fresh");
   EXPECT_EQ(CountLevels("Fresh"), 0);
 }

@@ -34,7 +34,7 @@ TOptions Custom() {
   o.Speed = 5;
   o.FullScreen = 1;
   for (int k = 1; k <= kBindingCount; ++k)
-    o.KeyBindings[k] = {static_cast<std::uint8_t>(k % 8), static_cast<std::uint16_t>(0x100 * k + 65)};
+    o.KeyBindings[k] = {static_cast<std::uint8_t>(k % 8), static_cast<std::uint16_t>(65 + k)};  // B .. Q
   return o;
 }
 
@@ -86,6 +86,9 @@ TEST_F(OptionsFile, UnusableFileIsReplacedByDefaults) {
       {"speed -1", good.substr(0, 4) + std::string("\xff\xff\xff\xff", 4) + good.substr(8)},
       {"modifier bit 8 in slot 1", good.substr(0, 10) + "\x08" + good.substr(11)},
       {"modifier bit 128 in slot 16", good.substr(0, 70) + "\x81" + good.substr(71)},
+      // Slot 2 holds Left arrow, the default of slot 1, whose key has no name.
+      {"nameless key whose default repeats another binding",
+       good.substr(0, 10) + std::string("\0\0\xff\0", 4) + std::string("\0\0\x25\0", 4) + good.substr(18)},
   };
   for (const auto& c : cases) {
     WriteBytes(File(), c.bytes);
@@ -101,6 +104,23 @@ TEST_F(OptionsFile, UnusableFileIsReplacedByDefaults) {
   EXPECT_EQ(Encoded(Game.Options), Encoded(Defaults())) << "the defaults stay in memory";
 }
 
+TEST_F(OptionsFile, BindingsToKeysWithoutANameTakeTheirDefaults) {
+  // Codes that no key sends or shows: the command would be lost for good.
+  TOptions stored = Custom();
+  stored.KeyBindings[1].Key = 0;
+  stored.KeyBindings[5] = {kCtrlBit, 0x1041};
+  stored.KeyBindings[16].Key = 255;
+  WriteBytes(File(), Encoded(stored));
+  ReadOptions();
+  TOptions want = Custom();
+  want.KeyBindings[1] = Defaults().KeyBindings[1];
+  want.KeyBindings[5] = Defaults().KeyBindings[5];
+  want.KeyBindings[16] = Defaults().KeyBindings[16];
+  EXPECT_EQ(Game.Options.KeyBindings, want.KeyBindings);
+  EXPECT_EQ(Game.Options.Speed, 5) << "the rest of the record stands";
+  for (int k = 1; k <= kBindingCount; ++k) EXPECT_FALSE(KeyName(Game.Options.KeyBindings[k].Key).empty()) << k;
+}
+
 TEST_F(OptionsFile, RecordRoundTripsWithItsLayout) {
   Game.Options = Custom();
   WriteOptions();
@@ -108,8 +128,8 @@ TEST_F(OptionsFile, RecordRoundTripsWithItsLayout) {
   ASSERT_EQ(bytes.size(), 76u);
   EXPECT_EQ(bytes.substr(0, 10), std::string("\1\0\0\0\5\0\0\0\1\0", 10));
   // Binding k at 10 + 4(k-1): modifier, spare 0, key low, key high.
-  EXPECT_EQ(bytes.substr(10, 4), std::string("\1\0\x41\1", 4));
-  EXPECT_EQ(bytes.substr(70, 6), std::string("\0\0\x41\x10\0\0", 6));
+  EXPECT_EQ(bytes.substr(10, 4), std::string("\1\0\x42\0", 4));
+  EXPECT_EQ(bytes.substr(70, 6), std::string("\0\0\x51\0\0\0", 6));
 
   Game.Options = Defaults();
   ReadOptions();

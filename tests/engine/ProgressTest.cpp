@@ -74,6 +74,32 @@ class ProgressTest : public ::testing::Test {
   TRecordingHost host_;
 };
 
+TEST_F(ProgressTest, CountsAtTheirLargestValueStopThereInsteadOfWrapping) {
+  // A level completed 2147483647 times, and a game whose score, men and
+  // level number are at the largest value they can hold.
+  MakeSet("Max", 2);
+  TLevelMap first = Stored("Max", 1);
+  first.Status = INT32_MAX;
+  WriteLevel("Max", 1, first);
+  NewGame();
+  UntilReady();
+  Game.Score = INT32_MAX - 100;
+  Game.Lives = INT32_MAX;
+  Game.Level = INT32_MAX;
+  Game.LevelOffset = INT32_MAX - 1;  // still record 1
+  Complete();
+  EXPECT_EQ(Stored("Max", 1).Status, INT32_MAX);
+  EXPECT_EQ(Game.Lives, INT32_MAX);
+  UntilReady();
+  EXPECT_EQ(Game.Score, INT32_MAX);
+  EXPECT_EQ(Game.Level, INT32_MAX);
+  EXPECT_EQ(Game.LevelOffset, INT32_MAX - 1);
+  EXPECT_EQ(LoadedMarker(), 1);
+  ExtraLife();
+  EXPECT_EQ(Game.Lives, INT32_MAX);
+  EXPECT_TRUE(host_.Messages.empty());
+}
+
 TEST_F(ProgressTest, PlayRunsPastTheLastLevelIntoTheFirstAndCountsEachCompletionInTheFile) {
   MakeSet("Trio", 3);
   NewGame();

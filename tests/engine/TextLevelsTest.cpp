@@ -20,7 +20,7 @@ TEST(TextLevels, ParsesStatusReservedCommentsAndRoundTrips) {
       "level\n" +
       Rows(16) +
       "\n; between levels\n"
-      "level -7\r\n"
+      "level 4294967289\r\n"
       "reserved 00112233445566778899AaBbCcDdEeFf\n" +
       Rows(15, ".#=H-Th$GC..................") + "............................   \n";
   const TTextParseResult r = ParseTextLevels(text);
@@ -31,7 +31,7 @@ TEST(TextLevels, ParsesStatusReservedCommentsAndRoundTrips) {
   EXPECT_EQ(r.Levels[0].Tiles[15][0], tlCavewright);
   EXPECT_EQ(r.Levels[0].Tiles[15][26], tlTreasure);
   EXPECT_EQ(r.Levels[0].Tiles[15][27], tlFloor);
-  EXPECT_EQ(r.Levels[1].Status, -7);
+  EXPECT_EQ(r.Levels[1].Status, -7);  // the same 32 bits
   EXPECT_EQ(r.Levels[1].Reserved[0], 0x00);
   EXPECT_EQ(r.Levels[1].Reserved[1], 0x11);
   EXPECT_EQ(r.Levels[1].Reserved[15], 0xFF);
@@ -51,6 +51,11 @@ TEST(TextLevels, ErrorsNameTheLine) {
       {"hello\n", "line 1: expected \"level\""},
       {"level x\n" + good, "line 1: level status"},
       {"level 99999999999\n" + good, "line 1: level status"},
+      {"level 4294967296\n" + good, "line 1: level status"},
+      {"level -7\n" + good, "line 1: level status"},
+      {"level +5\n" + good, "line 1: level status"},
+      {"level 5 5\n" + good, "line 1: level status"},
+      {"level\nreserved00112233445566778899aabbccddeeff\n" + good, "line 2: reserved must be followed by a space"},
       {"level\nreserved 0011\n" + good, "line 2: reserved needs exactly 32 hex digits"},
       {"level\nreserved 0011223344556677889900112233445g\n" + good, "line 2: reserved has a character"},
       {"level\n" + Rows(3) + "C.......\n" + Rows(12), "line 5: row 4 has 8 tiles, expected 28"},

@@ -34,7 +34,7 @@ if "$tool" dump "$work/any.lms" > "$work/any.txt" 2> "$work/err" &&
    cmp -s "$work/any.lms" "$work/again.lms"; then pass; else fail "round trip changed bytes"; fi
 grep -q '^reserved 0123456789abcdef00ff102030405060$' "$work/any.txt" && pass || fail "dump lost the reserved bytes"
 grep -q '^level 2147483647$' "$work/any.txt" && pass || fail "dump lost the largest status"
-grep -q '^level -1$' "$work/any.txt" && pass || fail "dump lost a negative status"
+grep -q '^level 4294967295$' "$work/any.txt" && pass || fail "dump lost a negative status (its 32 bits, unsigned)"
 
 # --- an incomplete tail is dumped with a warning -----------------------------
 cp "$work/any.lms" "$work/torn.lms"
@@ -56,6 +56,26 @@ grep -q 'line 7' "$work/bad.err" && grep -q "'X'" "$work/bad.err" && pass || fai
 "$tool" build "$work/bad.txt" -o "$work/new.lms" 2> /dev/null
 [ ! -e "$work/new.lms" ] && pass || fail "a failed build created the output file"
 [ -z "$(ls "$work" | grep '\.tmp$')" ] && pass || fail "a failed build left a temporary file"
+
+# --- status and reserved lines take nothing but what they say -----------------
+rows16() { for _ in $(seq 1 16); do echo "............................"; done; }
+for head in "level -7" "level +5" "level 4294967296" "level 5 5"; do
+  { echo "$head"; rows16; } >"$work/status.txt"
+  "$tool" build "$work/status.txt" -o "$work/status.lms" 2>"$work/status.err" && fail "'$head' accepted" ||
+    { grep -q 'line 1: level status' "$work/status.err" && pass || fail "'$head': $(cat "$work/status.err")"; }
+done
+{ echo "level"; echo "reserved00112233445566778899aabbccddeeff"; rows16; } >"$work/glued.txt"
+"$tool" build "$work/glued.txt" -o "$work/glued.lms" 2>"$work/glued.err" && fail "glued reserved accepted" ||
+  { grep -q 'line 2: reserved' "$work/glued.err" && pass || fail "glued reserved: $(cat "$work/glued.err")"; }
+
+# --- a file that never ends, or is larger than a set can be, is refused ---------
+if timeout 20 "$tool" dump /dev/zero >/dev/null 2>"$work/zero.err"; then fail "dump of /dev/zero succeeded"
+else grep -q 'not a plain file' "$work/zero.err" && pass || fail "dump of /dev/zero: $(cat "$work/zero.err")"; fi
+if truncate -s $((2147483647 * 468 + 468)) "$work/huge.lms" 2>/dev/null; then
+  if timeout 20 "$tool" dump "$work/huge.lms" >/dev/null 2>"$work/huge.err"; then fail "dump of a 1 TB set succeeded"
+  else grep -q 'larger than a set can be' "$work/huge.err" && pass || fail "huge dump: $(cat "$work/huge.err")"; fi
+  rm -f "$work/huge.lms"
+fi
 
 # --- command line errors exit 2 -------------------------------------------------
 for args in "" "dump" "dump a b" "build $work/any.txt" "build -o $work/x.lms" "frobnicate" "build $work/any.txt -o"; do

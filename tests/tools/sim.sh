@@ -123,6 +123,8 @@ script 'x5 cmdMoveRight\n'
 expect_error "line 1" --set "$work/Pair.lms" --script "$work/bad.txt"
 script '65 cmdSpeedUp\n'
 expect_error "line 1: unknown command" --set "$work/Pair.lms" --script "$work/bad.txt"
+printf '65 cmdMoveRight\n66 cmdMove\000Left\n' >"$work/bad.txt"
+expect_error "line 2: a NUL byte" --set "$work/Pair.lms" --script "$work/bad.txt"
 expect_error "cannot read script" --set "$work/Pair.lms" --script "$work/none.txt"
 expect_error "--set" --frames 10
 expect_error "unknown option" --set "$work/Pair.lms" --fast
@@ -133,6 +135,11 @@ expect_error "no set file" --set "$work/Nothing.lms"
 expect_error "NAME.lms" --set "$work/Pair.txt"
 : >"$work/Empty.lms"
 expect_error "no levels" --set "$work/Empty.lms"
+
+# A comment may follow a command.
+printf '65 cmdMoveRight   # take the chest and leave\n' >"$work/commented.txt"
+out="$("$sim" --set "$work/Dig.lms" --script "$work/commented.txt" --frames 66)"
+[ "$(field "$out" state)" = gsPlaying ] || fail "a command with a comment after it: $out"
 
 # Equal frame numbers are fine: both commands apply before that frame.
 script '65 cmdMoveRight\n65 cmdMoveLeft\n'

@@ -479,6 +479,34 @@ TEST_F(DialogTest, RichViewWrapsToItsWidthAndScrolls) {
   form.PaintOverlay(surface);  // paints the slice at the end without overrunning
 }
 
+TEST_F(DialogTest, AHelpPageOfMegabytesIsShownInPiecesTheSizeOfTheView) {
+  // The help files are the user's to edit: a page of some megabytes, with
+  // one word longer than many lines, costs pictures the size of the view.
+  std::string text = "# A very long page\n\n";
+  while (text.size() < 3'000'000)
+    text += "- An item of the list with **strong** and *slanted* words that wrap inside the view.\n"
+            "A paragraph line joined to it, long enough to take two lines of the narrow view here.\n\n";
+  text += std::string(200'000, 'W') + " the end\n";
+  TPlainForm form(*host_, 300, 200);
+  auto& view = form.Add<TRichView>(0, 0, 300, 200);
+  view.SetText(text);
+  TBitmap surface(640, 480, clr::Black);
+  const size_t bound = 300u * 200u * 4u;
+  for (int pos : {0, view.MaxScroll() / 2, view.MaxScroll()}) {
+    view.ScrollTo(pos);
+    surface.FillRect({0, 0, 640, 480}, clr::Black);
+    form.PaintOverlay(surface);
+    EXPECT_LE(view.PictureBytes(), bound) << "at " << pos;
+    // The view shows text there (ink darker than its ground), inside its bounds.
+    int ink = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300 - TRichView::kBarWidth; ++x) ink += surface.GetPixel(x, y) == view.Font.Color;
+    EXPECT_GT(ink, 50) << "at " << pos;
+    for (int x = 0; x < 640; ++x) EXPECT_EQ(surface.GetPixel(x, 201), clr::Black) << x;
+  }
+  EXPECT_GT(view.DocumentHeight(), 500'000);
+}
+
 // ---- message box ----------------------------------------------------------------------
 
 TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
@@ -497,6 +525,33 @@ TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
   EXPECT_TRUE(after);
   EXPECT_EQ(shown, "Cannot write the file Cavewright.opt");
   EXPECT_FALSE(host_->HasOverlays());
+}
+
+TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
+  // A path without spaces, wider than the widest box the window allows.
+  const std::string path = "/home/player/games/cavewright-build-with-a-long-folder-name/Cavewright/"
+                           "Assets/Graphics/Sprites/Characters/Hero.png";
+  const std::string text = "Missing asset file: " + path + " (reinstall the game)";
+  TMessageBox box(*host_, text);
+  const TLabel& label = box.Text();
+  const std::vector<std::string> lines = label.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(TBitmap::TextExtent(line, label.Font).first, label.Width) << line;
+    joined += line;
+  }
+  auto squeeze = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  EXPECT_EQ(squeeze(joined), squeeze(text));
+  // Broken after a separator where one fits: the file's name stays whole.
+  bool nameWhole = false;
+  for (const std::string& line : lines) nameWhole |= line.find("Hero.png") != std::string::npos;
+  EXPECT_TRUE(nameWhole);
+  EXPECT_LE(label.Top + label.Height, box.ClientHeight());
+  EXPECT_GE(label.Height, static_cast<int>(lines.size()) * TBitmap::TextExtent("Ag", label.Font).second);
 }
 
 // ---- start screen -----------------------------------------------------------------------

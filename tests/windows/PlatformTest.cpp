@@ -284,7 +284,12 @@ TEST(Keys, SdlKeysBecomeVirtualKeyCodes) {
       {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 16},
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17},
       {SDLK_RALT, SDL_SCANCODE_RALT, 18},
-      {SDLK_MENU, SDL_SCANCODE_MENU, 0},     // no code of its own
+      {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, 93},  // the Menu key
+      {SDLK_LGUI, SDL_SCANCODE_LGUI, 91},
+      {SDLK_RGUI, SDL_SCANCODE_RGUI, 92},
+      {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, 226},  // the extra key left of Z
+      {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 173},
+      {SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, 0},  // no code of its own
   };
   for (const TCase& c : cases)
     EXPECT_EQ(VirtualKeyFromSdl(c.Code, c.Scan), c.Key) << SDL_GetScancodeName(c.Scan);
@@ -602,7 +607,7 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 11, 13, SDL_BUTTON_RIGHT);
   PushKey(w.Id(), SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
   PushKey(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
-  PushKey(w.Id(), SDLK_MENU, SDL_SCANCODE_MENU, KMOD_NONE);  // no code: dropped
+  PushKey(w.Id(), SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, KMOD_NONE);  // no code: still a key press
   PushKey(0, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);  // no focus window: the shown window
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
@@ -616,7 +621,7 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   SDL_PushEvent(&close);
   At(now_);
   EXPECT_EQ(w.Log, (std::vector<std::string>{"down 10,12 b3", "move 11,13", "up 11,13", "key 65 4", "key 37 0 repeat",
-                                             "key 27 0", "text z", "close"}));
+                                             "key 0 0", "key 27 0", "text z", "close"}));
 
   // Two dialogs: painted in order over a copy of the surface; the top one
   // takes the input; the surface itself is left alone.
@@ -632,17 +637,23 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 5, 6);
   PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 5, 6);
   PushKey(w.Id(), SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
+  SDL_PushEvent(&close);  // the window manager's close, under the dialogs: held back
   At(now_);
   EXPECT_EQ(upper.Log, (std::vector<std::string>{"down 5", "key 13"}));
   EXPECT_TRUE(lower.Log.empty());
   EXPECT_TRUE(w.Log.empty());
+  EXPECT_TRUE(app_->ClosePending(&w));
   w.RemoveOverlay(&upper);
+  At(now_);
+  EXPECT_TRUE(w.Log.empty()) << "one dialog is still open";
   w.RemoveOverlay(&lower);
   EXPECT_FALSE(w.HasOverlays());
   PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 7, 8);
   PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 7, 8);
   At(now_);
-  EXPECT_EQ(w.Log, (std::vector<std::string>{"down 7,8 b1", "up 7,8"}));
+  // Carried out once, after the events of the pass in which the last closed.
+  EXPECT_EQ(w.Log, (std::vector<std::string>{"down 7,8 b1", "up 7,8", "close"}));
+  EXPECT_FALSE(app_->ClosePending(&w));
 }
 
 TEST_F(Loop, FullScreenKeepsTheSurfaceSizeAndMapsTheMouseBack) {

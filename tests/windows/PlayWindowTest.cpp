@@ -520,6 +520,31 @@ TEST_F(PlayWindowTest, KeysActByState) {
   EXPECT_FALSE(Game.ScoreEligible);
 }
 
+TEST_F(PlayWindowTest, KeysWithoutABindingStopTheHeroWhateverTheirCode) {
+  // The Menu key, a Super key, the key left of Z, a media key and a key with
+  // no code at all, as SDL delivers them to the window.
+  struct TCase {
+    SDL_Keycode sym;
+    SDL_Scancode scan;
+  };
+  TfrmMain& w = Open();
+  for (const TCase c : {TCase{SDLK_APPLICATION, SDL_SCANCODE_APPLICATION}, TCase{SDLK_LGUI, SDL_SCANCODE_LGUI},
+                        TCase{SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH}, TCase{SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP},
+                        TCase{SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5}}) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.scan));
+    Game.State = gsPlaying;
+    Game.Hero.Dir = dirLeft;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = w.Id();
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = c.sym;
+    e.key.keysym.scancode = c.scan;
+    w.HandleEvent(e);
+    EXPECT_EQ(Game.Hero.Dir, reqStop);
+  }
+}
+
 TEST_F(PlayWindowTest, HiddenChordsToggleTheSwitchesAndGiveNoCommand) {
   TfrmMain& w = Open();
   Game.Options.KeyBindings[1] = {7, 68};  // Move left on the diagnostics chord itself

@@ -32,7 +32,8 @@ stop_xvfb() {
 }
 
 # Starts the program (run in DIR, output to LOG) in the background and sets
-# PROGRAM_PID. Now and then a program started just after the server came up
+# PROGRAM_PID. When E2E_RUN_AS is set, the program runs under that command
+# prefix (e.g. setpriv for another user). Now and then a program started just after the server came up
 # cannot open the display ("Cannot start the video system"); that start is
 # retried, up to three times, so the tests test the program and not the
 # server's start-up.
@@ -40,7 +41,8 @@ stop_xvfb() {
 start_program() {
   local dir="$1" log="$2" attempt
   for attempt in 1 2 3; do
-    (cd "$dir" && exec ./cavewright) >"$log" 2>&1 &
+    # shellcheck disable=SC2086
+    (cd "$dir" && exec ${E2E_RUN_AS:-} ./cavewright) >"$log" 2>&1 &
     PROGRAM_PID=$!
     for _ in $(seq 1 20); do
       kill -0 "$PROGRAM_PID" 2>/dev/null || break

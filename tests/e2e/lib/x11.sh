@@ -105,6 +105,39 @@ e2e_wait_until() {
   fail "timed out waiting for $what"
 }
 
+# Builds the sender of the window manager's close request (lib/wm-close.c).
+e2e_wm_close_ready() {
+  [ -x "$E2E_TMP/wm-close" ] ||
+    cc -O -o "$E2E_TMP/wm-close" "$(dirname "${BASH_SOURCE[0]}")/wm-close.c" -lX11 || fail "cannot build wm-close"
+}
+
+# Sends window $1 the window manager's close request (WM_DELETE_WINDOW).
+e2e_wm_close() {
+  e2e_wm_close_ready
+  "$E2E_TMP/wm-close" "$1" || fail "cannot send the close request to window $1"
+}
+
+# True when the 18 x 16 digit at (x, y) of the play window in screenshot $1
+# shows digit $2 (cut from the program's own Digits.png).
+e2e_digit_is() {
+  convert "$E2E_PROGRAM/Assets/Digits.png" -crop "18x16+$(($2 * 18))+0" +repage "$E2E_TMP/digit.png"
+  convert "$1" -crop "18x16+$((WX + $3))+$((WY + $4))" +repage "$E2E_TMP/shown.png"
+  [ "$(compare -metric AE "$E2E_TMP/digit.png" "$E2E_TMP/shown.png" null: 2>&1 || true)" = "0" ]
+}
+
+# True when the play window's digits at x, y = 444 read $2 (e.g. 0001750).
+e2e_digits_are() {
+  local shot="$1" text="$2" x="$3" i
+  for ((i = 0; i < ${#text}; i++)); do
+    e2e_digit_is "$shot" "${text:i:1}" "$((x + 18 * i))" 444 || return 1
+  done
+}
+
+# The sanitizer's reports in the game's output, if any.
+e2e_sanitizer_reports() {
+  grep -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$E2E_TMP/game.log" || true
+}
+
 e2e_wait_exit() {
   for _ in $(seq 1 100); do
     kill -0 "$E2E_GAME_PID" 2>/dev/null || { E2E_GAME_PID=""; return 0; }
