@@ -47,6 +47,12 @@ TApplication::TApplication() {
   // back: each window decides in CloseRequested.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Installed before the video system starts as well as after: SDL keeps the
+  // handler it finds and puts it back when it shuts down, and an error
+  // reply still in flight when the display is closed (a window destroyed a
+  // moment before Exit) would otherwise meet Xlib's default, which ends the
+  // program with status 1.
+  InstallX11ErrorReport();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
   if (TTF_Init() != 0) {
