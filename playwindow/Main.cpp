@@ -303,6 +303,7 @@ void TfrmMain::Frame() {
 bool TfrmMain::StepFrame() {
   // 1. Nothing at all while the surface cannot be drawn on.
   if (!CanDraw()) return false;
+  if (BeforeFrame) BeforeFrame();
   // 2-4. Background over the working picture, then the iris.
   if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);
   if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
@@ -383,6 +384,7 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
       return;
     default: break;
   }
+  if (GameKeysLocked) return;
   const std::uint8_t before = Game.State;
   ApplyCommand(c);
   // A pause made from the keyboard may be ended by the Pause button, which

@@ -119,6 +119,11 @@ class TfrmMain : public TWindow, public TGameHost {
   std::function<void()> OnQuit;
   // What the resume timer does (the saved-game dialog sets the game up).
   std::function<void()> OnResumeGame;
+  // Called first in every frame that runs; a recorded game plays its commands here.
+  std::function<void()> BeforeFrame;
+  // While set, keys give no game commands (a recorded game is playing);
+  // speed, sound and music keys still work.
+  bool GameKeysLocked = false;
 
   // Window drag state (windowed mode only).
   bool Dragging = false;
