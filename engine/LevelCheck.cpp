@@ -101,6 +101,15 @@ std::vector<THeroStep> HeroSteps(const TTileGrid& t, const TTileGrid& flags, int
   return steps;
 }
 
+TTileGrid TakeableFrom(const TTileGrid& tiles, TCell from) {
+  TSeen seen, taken;
+  Reach(Cleared(tiles), {from}, seen, &taken);
+  TTileGrid out{};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) out[r][c] = taken[r][c] ? 1 : 0;
+  return out;
+}
+
 TTileGrid WithLaddersShown(const TTileGrid& tiles) {
   TTileGrid t = tiles;
   for (auto& row : t)

@@ -33,6 +33,9 @@ struct THeroStep {
 // into it. A hero without support can only fall.
 std::vector<THeroStep> HeroSteps(const TTileGrid& tiles, const TTileGrid& flags, int row, int col);
 
+// Where a hero starting on `from` could take a chest (1), guards ignored.
+TTileGrid TakeableFrom(const TTileGrid& tiles, TCell from);
+
 // The hidden ladders turned into ladders, as after the last chest.
 TTileGrid WithLaddersShown(const TTileGrid& tiles);
 

@@ -16,18 +16,19 @@ count=$(( $(stat -c %s "$work/$set_name.lms") / 468 ))
 out="$src/levels/solutions/$set_name"
 mkdir -p "$out"
 levels=("$@")
-[ ${#levels[@]} -gt 0 ] || levels=($(seq 1 "$count"))
+named=${#levels[@]}
+[ "$named" -gt 0 ] || levels=($(seq 1 "$count"))
 for n in "${levels[@]}"; do
   file="$out/$(printf %03d "$n").txt"
-  [ $# -gt 0 ] || [ ! -e "$file" ] || continue
-  for attempt in "1,2,3 800 60" "1,2,3 4000 240" "1 4000 240"; do
-    set -- $attempt
-    if "$build/bin/cavewright-solve" --set "$work/$set_name.lms" --level "$n" --seeds "$1" --beam "$2" \
-        --seconds "$3" -o "$file" 2>"$work/log"; then
+  [ "$named" -gt 0 ] || [ ! -e "$file" ] || continue
+  for attempt in "1,2,3 800 45" "1,2,3 3000 120" "1 3000 120"; do
+    read -r seeds beam seconds <<<"$attempt"
+    if "$build/bin/cavewright-solve" --set "$work/$set_name.lms" --level "$n" --seeds "$seeds" --beam "$beam" \
+        --seconds "$seconds" -o "$file" 2>"$work/log"; then
       tail -1 "$work/log"
-      [ "$1" = "1,2,3" ] || echo "level $n: solved with seed 1 only"
+      [ "$seeds" = "1,2,3" ] || echo "level $n: solved with seed 1 only"
       break
     fi
-    echo "level $n: no solution with seeds $1, beam $2"
+    echo "level $n: no solution with seeds $seeds, beam $beam"
   done
 done

@@ -48,6 +48,8 @@ struct TArgs {
   size_t Beam = 3000;
   double Seconds = 120;
   int MaxFrames = 6000;
+  int PerPlace = 6;
+  bool Layered = false;
   std::string Output;
 };
 
@@ -162,15 +164,47 @@ class TDistances {
     return it->second[row][col];
   }
 
+  // Some chest on the field can no longer be taken from where the hero is
+  // (he has dropped past it): such a game is all but lost.
+  bool ChestLeftBehind(int row, int col) {
+    std::uint64_t key = static_cast<std::uint64_t>(row * 32 + col);
+    for (const auto& r : CurrentLevel.Tiles)
+      for (std::uint8_t t : r) key = key * 31 + t;
+    auto it = behind_.find(key);
+    if (it == behind_.end()) {
+      const TTileGrid takeable = TakeableFrom(CurrentLevel.Tiles, {row, col});
+      bool lost = false;
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) lost = lost || (CurrentLevel.Tiles[r][c] == tlTreasure && !takeable[r][c]);
+      if (behind_.size() > 400000) behind_.clear();
+      it = behind_.emplace(key, lost).first;
+    }
+    return it->second;
+  }
+
  private:
   std::unordered_map<std::uint64_t, TDistanceGrid> cache_;
+  std::unordered_map<std::uint64_t, bool> behind_;
 };
 
+// Lower is better: chests left, then frames to the goal, then a little for
+// every free guard close by (a game with guards at the hero's heels is worth less).
 std::int64_t Score(TDistances& dist) {
   const TCell h = PixelToCell(Game.Hero.X, Game.Hero.Y);
   int d = 3000;
-  if (h.Row >= 0 && h.Row < kRows && h.Col >= 0 && h.Col < kCols) d = std::min(dist.At(h.Row, h.Col), 3000);
-  return static_cast<std::int64_t>(Game.TreasureLeft) * 10000 + d;
+  bool lost = false;
+  if (h.Row >= 0 && h.Row < kRows && h.Col >= 0 && h.Col < kCols) {
+    d = std::min(dist.At(h.Row, h.Col), 3000);
+    lost = dist.ChestLeftBehind(h.Row, h.Col);
+  }
+  int near = 0;
+  for (int i = 1; i <= Game.GuardCount; ++i) {
+    const TActor& g = Game.Guards[i];
+    if (g.State == asTrapped || g.State == asReborn) continue;
+    const TCell c = PixelToCell(g.X, g.Y);
+    if (std::abs(c.Row - h.Row) + std::abs(c.Col - h.Col) <= 2) ++near;
+  }
+  return static_cast<std::int64_t>(Game.TreasureLeft) * 10000 + d + 12 * near + (lost ? 200000 : 0);
 }
 
 std::uint8_t RequestOf(std::uint8_t command) {
@@ -277,21 +311,43 @@ class TSolver {
         const TNode& b = nodes_[static_cast<size_t>(y)];
         return a.Score != b.Score ? a.Score < b.Score : a.Frame < b.Frame;
       });
+      // Each count of chests left gets its share, halving from the best, so
+      // games that took the chests in another order stay in the search.
       std::unordered_map<std::uint64_t, int> perPlace;
+      std::unordered_map<int, size_t> perCount;
+      std::vector<int> counts;
+      for (const int n : next) {
+        const int left = nodes_[static_cast<size_t>(n)].Games.front().Game.TreasureLeft;
+        if (std::find(counts.begin(), counts.end(), left) == counts.end()) counts.push_back(left);
+      }
+      std::sort(counts.begin(), counts.end());
+      const auto share = [&](int left) {
+        const size_t rank = static_cast<size_t>(std::find(counts.begin(), counts.end(), left) - counts.begin());
+        return std::max<size_t>(args_.Beam >> std::min<size_t>(rank + 1, 20), 16);
+      };
       beam.clear();
       for (const int n : next) {
         const TSnap& g = nodes_[static_cast<size_t>(n)].Games.front();
+        if (args_.Layered && ++perCount[g.Game.TreasureLeft] > share(g.Game.TreasureLeft)) continue;
         const std::uint64_t place = static_cast<std::uint64_t>(g.Game.Hero.X) << 40 ^
                                     static_cast<std::uint64_t>(g.Game.Hero.Y) << 20 ^
                                     static_cast<std::uint64_t>(g.Game.TreasureLeft);
-        if (++perPlace[place] > kPerPlace) continue;
+        if (++perPlace[place] > args_.PerPlace) continue;
         beam.push_back(n);
         if (beam.size() >= args_.Beam) break;
       }
-      if (generation % 20 == 0 && !beam.empty())
-        std::cerr << "step " << generation << ": " << beam.size() << " games, best "
-                  << nodes_[static_cast<size_t>(beam.front())].Score << " at frame "
-                  << nodes_[static_cast<size_t>(beam.front())].Frame << ", " << nodes_.size() << " nodes\n";
+      if (generation % 20 == 0 && !beam.empty()) {
+        const TNode& best = nodes_[static_cast<size_t>(beam.front())];
+        const TGameRecord& g = best.Games.front().Game;
+        const TCell h = PixelToCell(g.Hero.X, g.Hero.Y);
+        std::cerr << "step " << generation << ": " << beam.size() << " games, best " << best.Score << " at frame "
+                  << best.Frame << ", hero at " << h.Row << "," << h.Col << ", guards at";
+        for (int i = 1; i <= g.GuardCount; ++i) {
+          const TCell c = PixelToCell(g.Guards[i].X, g.Guards[i].Y);
+          std::cerr << " " << c.Row << "," << c.Col;
+        }
+        std::cerr << ", " << nodes_.size() << " nodes\n";
+      }
       // Only the beam's games are expanded again: free the others' snapshots
       // (the expanded ones' too; a script needs only frames and commands).
       for (const int n : expanded) nodes_[static_cast<size_t>(n)].Games.clear();
@@ -336,8 +392,6 @@ class TSolver {
   }
 
  private:
-  static constexpr int kPerPlace = 6;
-
   void OpenLevel(int count) {
     ResetGameForPlayWindow();
     Game.MapSetName = name_;
@@ -440,6 +494,10 @@ bool ParseArgs(int argc, char** argv, TArgs& a, std::string& error) {
       a.Beam = static_cast<size_t>(std::strtoul(v.c_str(), &end, 10));
     } else if (opt == "--seconds") {
       a.Seconds = std::strtod(v.c_str(), &end);
+    } else if (opt == "--per-place") {
+      a.PerPlace = static_cast<int>(std::strtol(v.c_str(), &end, 10));
+    } else if (opt == "--layered") {
+      a.Layered = v == "1";
     } else if (opt == "--max-frames") {
       a.MaxFrames = static_cast<int>(std::strtol(v.c_str(), &end, 10));
     } else if (opt == "--seeds") {
