@@ -288,6 +288,7 @@ class TSolver {
     const std::uint8_t actions[] = {cmdMoveLeft, cmdMoveRight, cmdMoveUp, cmdMoveDown,
                                     cmdDigLeft,  cmdDigRight,  cmdNone};
     TDistances dist;
+    const std::uint8_t keep[] = {kKeep};
     for (int generation = 0; !beam.empty(); ++generation) {
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (elapsed > args_.Seconds) {
@@ -297,7 +298,13 @@ class TSolver {
       std::vector<int> next;
       const std::vector<int> expanded = beam;
       for (const int parent : beam) {
-        for (const std::uint8_t a : actions) {
+        // A hero who must fall on whatever he asks (nothing holds him) has
+        // one way on: what he asks matters only where the fall ends, which
+        // is a decision of its own.
+        const bool falls = MustFall(nodes_[static_cast<size_t>(parent)].Games.front());
+        const auto& choices = falls ? std::vector<std::uint8_t>(std::begin(keep), std::end(keep))
+                                    : std::vector<std::uint8_t>(std::begin(actions), std::end(actions));
+        for (const std::uint8_t a : choices) {
           const int child = Expand(parent, a, seen, dist);
           if (child == -2) continue;
           if (nodes_[static_cast<size_t>(child)].Score < 0) return child;
@@ -403,6 +410,22 @@ class TSolver {
 
   int StartFrame(int node) const { return nodes_[static_cast<size_t>(nodes_[static_cast<size_t>(node)].Parent)].Frame; }
 
+  static constexpr std::uint8_t kKeep = 0xFF;  // no key: the standing request goes on
+
+  static bool MustFall(const TSnap& s) {
+    const TGameRecord& g = s.Game;
+    if (g.State != gsPlaying) return false;
+    const TCell h = PixelToCell(g.Hero.X, g.Hero.Y);
+    if (h.Row < 0 || h.Row >= kRows - 1 || h.Col < 0 || h.Col >= kCols) return false;
+    const std::uint8_t t = s.Level.Tiles[h.Row][h.Col];
+    if (!(s.Flags[h.Row][h.Col] & Unsupported) || t == tlLadder || t == tlRope) return false;
+    for (int i = 1; i <= g.GuardCount; ++i) {
+      const TCell c = PixelToCell(g.Guards[i].X, g.Guards[i].Y);
+      if (c.Row == h.Row + 1 && c.Col == h.Col) return false;
+    }
+    return true;
+  }
+
   // Applies a command to every seed's game and runs to the next decision.
   // -2: nothing new (refused, died, seen before, too late).
   int Expand(int parentIndex, std::uint8_t command, std::unordered_set<std::uint64_t>& seen, TDistances& dist) {
@@ -412,7 +435,8 @@ class TSolver {
     TNode child;
     child.Parent = parentIndex;
     child.Command = command;
-    child.Emit = ready || parent.Games.front().Game.Hero.Dir != RequestOf(command);
+    child.Emit = command != kKeep && (ready || parent.Games.front().Game.Hero.Dir != RequestOf(command));
+    if (command == kKeep && ready) return -2;
     int frames = -1;
     std::uint64_t hash = 0;
     bool done = false;
