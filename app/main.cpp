@@ -1,12 +1,14 @@
 // Cavewright: sets the program's folders and opens the start screen, from
 // which the player starts the play window; the program ends with its Exit.
 //
-//   cavewright [--replay SCRIPT [--level N] [--set NAME] [--seed S]]
+//   cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
 //
 // With --replay the play window opens at once and plays the recording (a
 // cavewright-sim script, such as a level's recorded solution) on level N
 // (default 1) of the map set (default "Cavewright") with the random seed S
-// (default 1), frame for frame; then the player plays on.
+// (default 1), frame for frame; then the player plays on. With --record the
+// level opens the same way and the player's game commands are written to
+// SCRIPT until the level ends.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: cavewright [--replay SCRIPT [--level N] [--set NAME] [--seed S]]\n";
+constexpr const char* kUsage =
+    "usage: cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
 
 // A whole decimal number within 1..hi (0..hi when zero is allowed).
 bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
@@ -40,11 +43,11 @@ bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned
 }
 
 // False (after saying why) when the command line cannot be used.
-bool ParseArgs(int argc, char** argv, bool& replay, TPlaybackRequest& request) {
+bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request) {
   bool level = false, set = false, seed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt != "--replay" && opt != "--level" && opt != "--set" && opt != "--seed") {
+    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed") {
       std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
       return false;
     }
@@ -57,6 +60,8 @@ bool ParseArgs(int argc, char** argv, bool& replay, TPlaybackRequest& request) {
     if (opt == "--replay") {
       replay = true;
       request.ScriptFile = value;
+    } else if (opt == "--record") {
+      record = value;
     } else if (opt == "--set") {
       set = true;
       request.MapSet = value;
@@ -76,8 +81,12 @@ bool ParseArgs(int argc, char** argv, bool& replay, TPlaybackRequest& request) {
       request.Seed = n;
     }
   }
-  if (!replay && (level || set || seed)) {
-    std::fprintf(stderr, "cavewright: --level, --set and --seed go with --replay\n%s", kUsage);
+  if (replay && !record.empty()) {
+    std::fprintf(stderr, "cavewright: --replay and --record cannot go together\n%s", kUsage);
+    return false;
+  }
+  if (!replay && record.empty() && (level || set || seed)) {
+    std::fprintf(stderr, "cavewright: --level, --set and --seed go with --replay or --record\n%s", kUsage);
     return false;
   }
   return true;
@@ -87,8 +96,9 @@ bool ParseArgs(int argc, char** argv, bool& replay, TPlaybackRequest& request) {
 
 int main(int argc, char** argv) {
   bool replay = false;
+  std::string record;
   TPlaybackRequest request;
-  if (!ParseArgs(argc, argv, replay, request)) return 2;
+  if (!ParseArgs(argc, argv, replay, record, request)) return 2;
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -110,6 +120,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cavewright: %s\n", why.c_str());
     return 2;
   }
+  std::shared_ptr<TRecording> recorder;
+  if (!record.empty()) {
+    // The level is checked as for a playback (an empty recording), then the file opened.
+    const std::string none = "/dev/null";
+    TPlaybackRequest check = request;
+    check.ScriptFile = none;
+    if (!PreparePlayback(check, recording, why) || !(recorder = OpenRecording(record, request, why))) {
+      std::fprintf(stderr, "cavewright: %s\n", why.c_str());
+      return 2;
+    }
+  }
 
   std::unique_ptr<TfrmIntro> intro;
   try {
@@ -120,11 +141,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   intro->Start();
-  if (replay) {
+  if (replay || recorder) {
     // As if the start screen's Play had been clicked, then the recording.
     try {
       intro->pbPlayClick();
-      if (TfrmMain* play = intro->PlayWindowOpen()) StartPlayback(*play, request, std::move(recording));
+      TfrmMain* play = intro->PlayWindowOpen();
+      if (play && replay) StartPlayback(*play, request, std::move(recording));
+      if (play && recorder) StartRecording(*play, request, recorder);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", e.what());
       return 1;

@@ -385,6 +385,7 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     default: break;
   }
   if (GameKeysLocked) return;
+  if (OnGameCommand) OnGameCommand(c);
   const std::uint8_t before = Game.State;
   ApplyCommand(c);
   // A pause made from the keyboard may be ended by the Pause button, which

@@ -121,6 +121,9 @@ class TfrmMain : public TWindow, public TGameHost {
   std::function<void()> OnResumeGame;
   // Called first in every frame that runs; a recorded game plays its commands here.
   std::function<void()> BeforeFrame;
+  // Called with every game command a key gives, just before it acts (a
+  // game being recorded writes it down).
+  std::function<void(std::uint8_t)> OnGameCommand;
   // While set, keys give no game commands (a recorded game is playing);
   // speed, sound and music keys still work.
   bool GameKeysLocked = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,13 @@ bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& 
 
 // Starts the level in the play window (already shown) and the playback.
 void StartPlayback(TfrmMain& window, const TPlaybackRequest& request, std::vector<TScriptLine> lines);
+
+// Recording a test play: the level starts as for a playback, and every game
+// command the keys give is written to the file as a script line ("FRAME
+// COMMAND", the same frames cavewright-sim counts) until the level ends; a
+// completed level's recording is a solution for it. Opens the file (false
+// with the reason) before any window opens.
+class TRecording;
+std::shared_ptr<TRecording> OpenRecording(const std::string& file, const TPlaybackRequest& request,
+                                          std::string& error);
+void StartRecording(TfrmMain& window, const TPlaybackRequest& request, std::shared_ptr<TRecording> recording);

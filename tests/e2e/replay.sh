@@ -3,7 +3,9 @@
 # --replay on level 1's solution, the play window opens at once, the level is
 # completed (its completion count in the set file goes up) and level 2 is
 # shown (the level digits read 002 and its first bar is drawn). A recording
-# that cannot be used is refused before any window opens.
+# that cannot be used is refused before any window opens. With --record a
+# test play's keys are written as a script that the simulator replays to the
+# same frame.
 # Usage: replay.sh <program folder> <source folder>
 source "$(dirname "$0")/lib/x11.sh" "$1"
 src="$(cd "$2" && pwd)"
@@ -24,6 +26,9 @@ refused "not a usable map set name" --replay "$src/levels/solutions/Cavewright/0
 printf '70 cmdMoveRight\n65 cmdMoveLeft\n' >"$E2E_TMP/back.txt"
 refused "line 2" --replay "$E2E_TMP/back.txt"
 refused "unknown option" --fast
+refused "cannot go together" --replay "$src/levels/solutions/Cavewright/001.txt" --record "$E2E_TMP/r.txt"
+refused "go with --replay or --record" --level 2
+refused "cannot write the recording" --record "$E2E_TMP/no/such/folder/r.txt"
 
 # ---- level 1's solution plays in the window ------------------------------------------------------
 before="$(status_of 1)"
@@ -55,4 +60,27 @@ level2_shown() {
     same_as "$E2E_TMP/level2.png" "20x22+$((WX + 71 + 6 * 20))+$((WY + 68 + 4 * 22))" "$E2E_PROGRAM/Assets/Rope.png"
 }
 e2e_wait_until "level 2 to be shown after the replay" level2_shown
+
+# ---- a recorded test play: the keys' commands, with the frames the simulator counts -------------
+kill "$E2E_GAME_PID"
+wait "$E2E_GAME_PID" 2>/dev/null || true
+rec="$E2E_TMP/recorded.txt"
+e2e_start_game --record "$rec" --level 4
+play="$(e2e_wait_window "Cavewright")"
+e2e_click "$play" 600 20            # the frame picture: no button there
+hero_ready() { [ -s "$rec" ] && grep -q "with seeds 1" "$rec"; }
+e2e_wait_until "the recording to start" hero_ready
+sleep 4                             # the iris opens
+xdotool key Right
+sleep 1
+xdotool key ctrl+a                  # give up the life: the level ends
+ended() { grep -q "^# not completed at frame [0-9]*$" "$rec"; }
+e2e_wait_until "the recording to end with the level" ended
+grep -q " cmdMoveRight$" "$rec" && grep -q " cmdKillCavewright$" "$rec" || fail "recorded: $(cat "$rec")"
+end="$(grep -oE 'at frame [0-9]+' "$rec" | grep -oE '[0-9]+')"
+sim="$E2E_PROGRAM_SOURCE/../bin/cavewright-sim"
+cp "$set_file" "$E2E_TMP/Cavewright.lms"
+state_at() { "$sim" --set "$E2E_TMP/Cavewright.lms" --level 4 --frames "$1" --script "$rec" | grep -oE '"state":"gs[A-Za-z]+","level":[0-9]+'; }
+[ "$(state_at "$end")" = '"state":"gsPlaying","level":4' ] || fail "the simulator at frame $end: $(state_at "$end")"
+[ "$(state_at $((end + 1)))" = '"state":"gsEnding","level":4' ] || fail "the simulator after frame $end: $(state_at $((end + 1)))"
 echo "replay.sh: passed"
