@@ -127,18 +127,29 @@ TOutcome Outcome() {
   return oRunning;
 }
 
+// The level as it stands with its holes filled in again: holes come and go,
+// and a sense of distance need not follow each one (it is cached by this).
+TTileGrid WithoutHoles() {
+  TTileGrid t = CurrentLevel.Tiles;
+  for (auto& row : t)
+    for (auto& cell : row)
+      if (cell == tlHole || cell == tlGuardInHole) cell = tlDiggableFloor;
+  return t;
+}
+
 // Distances to the goal, cached by the tiles and who carries a chest.
 class TDistances {
  public:
   int At(int row, int col) {
+    const TTileGrid tiles = WithoutHoles();
     std::uint64_t key = 7;
-    for (const auto& r : CurrentLevel.Tiles)
+    for (const auto& r : tiles)
       for (std::uint8_t t : r) key = key * 31 + t;
     TTileGrid targets{};
     bool any = false;
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c)
-        if (CurrentLevel.Tiles[r][c] == tlTreasure) targets[r][c] = 1, any = true;
+        if (tiles[r][c] == tlTreasure) targets[r][c] = 1, any = true;
     for (int i = 1; i <= Game.GuardCount; ++i)
       if (Game.Guards[i].HasTreasure) {
         const TCell g = PixelToCell(Game.Guards[i].X, Game.Guards[i].Y);
@@ -152,11 +163,11 @@ class TDistances {
     if (it == cache_.end()) {
       TDistanceGrid d;
       if (any && Game.TreasureLeft > 0) {
-        d = HeroDistances(CurrentLevel.Tiles, targets);
+        d = HeroDistances(tiles, targets);
       } else {
         TTileGrid top{};
         for (int c = 0; c < kCols; ++c) top[0][c] = 1;
-        d = HeroDistances(WithLaddersShown(CurrentLevel.Tiles), top);
+        d = HeroDistances(WithLaddersShown(tiles), top);
       }
       if (cache_.size() > 200000) cache_.clear();
       it = cache_.emplace(key, d).first;
@@ -167,15 +178,16 @@ class TDistances {
   // Some chest on the field can no longer be taken from where the hero is
   // (he has dropped past it): such a game is all but lost.
   bool ChestLeftBehind(int row, int col) {
+    const TTileGrid tiles = WithoutHoles();
     std::uint64_t key = static_cast<std::uint64_t>(row * 32 + col);
-    for (const auto& r : CurrentLevel.Tiles)
+    for (const auto& r : tiles)
       for (std::uint8_t t : r) key = key * 31 + t;
     auto it = behind_.find(key);
     if (it == behind_.end()) {
-      const TTileGrid takeable = TakeableFrom(CurrentLevel.Tiles, {row, col});
+      const TTileGrid takeable = TakeableFrom(tiles, {row, col});
       bool lost = false;
       for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) lost = lost || (CurrentLevel.Tiles[r][c] == tlTreasure && !takeable[r][c]);
+        for (int c = 0; c < kCols; ++c) lost = lost || (tiles[r][c] == tlTreasure && !takeable[r][c]);
       if (behind_.size() > 400000) behind_.clear();
       it = behind_.emplace(key, lost).first;
     }
