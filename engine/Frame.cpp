@@ -123,10 +123,15 @@ void FrameCountUpScore() {
   Game.PendingScore -= portion;
 }
 
-int FrameGameOverImage() {
+int GameOverImage() {
   if (Game.State != gsGameOver) return -1;
   if (Game.GameOverCycles <= 0) return 0;
-  const int image = Game.GameOverPos / 2;
+  return Game.GameOverPos / 2;
+}
+
+int FrameGameOverImage() {
+  const int image = GameOverImage();
+  if (image < 0 || Game.GameOverCycles <= 0) return image;
   Game.GameOverPos += Game.GameOverStep;
   if (Game.GameOverStep < 0 && Game.GameOverPos < 0) {
     Game.GameOverPos = 2;

@@ -25,6 +25,7 @@ bool FrameShowsHoles();        // holes are drawn in this state
 void FrameBlinkHero();         // step 6 blink counter; sets HeroVisible
 void FrameCountUpScore();      // step 8 of drawing: one portion of PendingScore
 int FrameGameOverImage();      // step 10: frame to draw (-1: none), then advances
+int GameOverImage();           // the same frame without advancing
 
 // A whole frame without drawing: what the simulator and benchmarks run.
 void RunFrame(TRandom& rng);

@@ -119,17 +119,43 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
 
 void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   const std::string path = LevelFilePath(setName);
-  bool ok = false;
-  if (FilePtr f = OpenExisting(path, "r+b")) {
-    const std::int64_t size = FileSize(f.get());
-    // Record n may replace an existing record or be appended right after the
-    // last whole one; anything further would leave a gap of garbage levels.
-    ok = n >= 1 && size >= 0 && RecordOffset(n) <= size / kLevelRecordSize * kLevelRecordSize &&
-         fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) == 0 &&
-         WriteRecord(f.get(), source) && std::fflush(f.get()) == 0;
-    if (std::fclose(f.release()) != 0) ok = false;
+  if (path.empty()) {
+    Host().ShowMessage("Cannot write level map set " + FileText(setName) + ": not a valid set name");
+    return;
   }
-  if (!ok) Host().ShowMessage("Cannot find file: " + setName + ".lms");
+  // The message names the file and the system's reason: a file that is
+  // there but read-only must not read as a missing one.
+  int error = 0;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec) error = ec.value();
+  else if (std::filesystem::is_directory(status)) error = EISDIR;
+  else if (!std::filesystem::is_regular_file(status)) error = EINVAL;
+  if (error == 0) {
+    FilePtr f(std::fopen(path.c_str(), "r+b"));
+    if (!f) {
+      error = errno;
+    } else {
+      const std::int64_t size = FileSize(f.get());
+      // Record n may replace an existing record or be appended right after
+      // the last whole one; anything further would leave a gap of garbage
+      // levels.
+      if (n < 1 || size < 0 || RecordOffset(n) > size / kLevelRecordSize * kLevelRecordSize) {
+        error = ERANGE;
+      } else if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0 ||
+                 !WriteRecord(f.get(), source) || std::fflush(f.get()) != 0) {
+        error = errno != 0 ? errno : EIO;
+      }
+      errno = 0;
+      if (std::fclose(f.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    }
+  }
+  if (error == ERANGE) {
+    Host().ShowMessage("Cannot write level " + std::to_string(n) + " of level map set file " + path +
+                       ": the set has no such level");
+  } else if (error != 0) {
+    Host().ShowMessage("Cannot write level map set file " + path + ": " + std::strerror(error));
+  }
 }
 
 void CreateSet(const std::string& setName) {

@@ -30,8 +30,9 @@ int CountLevels(const std::string& setName);
 // EInOutError when the file cannot be opened at all.
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
 // Writes record n (1..CountLevels + 1; the latter appends, overwriting an
-// incomplete tail). Never creates the file. Shows "Cannot find file: <set>.lms"
-// through the host when it fails.
+// incomplete tail). Never creates the file. When it fails, shows through
+// the host a message naming the file and the system's reason ("Cannot write
+// level map set file <path>: Permission denied").
 void WriteLevel(const std::string& setName, int n, const TLevelMap& source);
 // Creates or truncates the set to no levels; throws EInOutError on failure.
 void CreateSet(const std::string& setName);

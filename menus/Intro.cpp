@@ -94,6 +94,9 @@ void TfrmIntro::PlayWindowQuit() {
   Show();
   Invalidate();
   if (play_) {
+    // No frame, and so no dialog of one, starts on the window that is about
+    // to go.
+    play_->DXTimer.SetEnabled(false);
     play_->StopMusic();
     play_->Hide();
   }

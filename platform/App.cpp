@@ -144,6 +144,7 @@ static void Forget(std::vector<T*>& list, T* item) {
 
 void TApplication::RemoveWindow(TWindow* w) {
   Forget(windows_, w);
+  std::erase(closePending_, w);
   if (lastShown_ == w) lastShown_ = nullptr;
   removed_ = true;
   if (depth_ == 0) Compact();
@@ -165,6 +166,22 @@ void TApplication::Compact() {
   std::erase(timers_, nullptr);
   std::erase(frameTimers_, nullptr);
   removed_ = false;
+}
+
+bool TApplication::ClosePending(const TWindow* w) const {
+  return std::find(closePending_.begin(), closePending_.end(), w) != closePending_.end();
+}
+
+// Close requests held back while dialogs were open, carried out once the
+// outermost loop pass has ended: no dialog, modal loop or frame is then in
+// progress, so the window may go (its handler may destroy it).
+void TApplication::DeliverPendingCloses() {
+  while (!closePending_.empty() && !terminated_) {
+    TWindow* w = closePending_.front();
+    if (w->HasOverlays()) return;
+    closePending_.erase(closePending_.begin());
+    GuardCall(*this, [w] { w->CloseRequested(); });
+  }
 }
 
 TWindow* TApplication::FindWindow(std::uint32_t id) const {
@@ -191,6 +208,15 @@ void TApplication::Dispatch(const void* sdlEvent) {
       return;
     case SDL_WINDOWEVENT:
       target = FindWindow(e.window.windowID);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && target && (depth_ > 1 || target->HasOverlays())) {
+        // The window manager's close button (Alt+F4) while a dialog or a
+        // modal loop runs over the window: the dialogs draw on it and the
+        // code that opened them goes on with it when they end, so closing
+        // it now would free it under them. The close waits until they have
+        // ended (DeliverPendingCloses).
+        if (!ClosePending(target)) closePending_.push_back(target);
+        return;
+      }
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && target) {
         active_ = true;
         focusLostPending_ = false;
@@ -282,5 +308,8 @@ void TApplication::ProcessEvents(int timeoutMs) {
         });
     }
   }
-  if (depth_ == 0) Compact();
+  if (depth_ == 0) {
+    Compact();
+    DeliverPendingCloses();
+  }
 }

@@ -59,6 +59,12 @@ class TApplication {
   void AddFrameTimer(TFrameTimer* t);
   void RemoveFrameTimer(TFrameTimer* t);
   const std::vector<TWindow*>& Windows() const { return windows_; }
+  // Event-loop passes in progress: 1 in the main loop, more inside modal
+  // loops (dialogs, and frames that opened one).
+  int LoopDepth() const { return depth_; }
+  // A close request from the window manager that waits for the dialogs and
+  // modal loops over its window to end (see Dispatch).
+  bool ClosePending(const TWindow* w) const;
 
   // Simulated time for tests: when set, timers use it instead of the clock.
   void SetClockOverride(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
@@ -69,11 +75,13 @@ class TApplication {
   TWindow* FindWindow(std::uint32_t id) const;
   TWindow* KeyboardWindow() const;
   void Compact();
+  void DeliverPendingCloses();
   struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };
   std::unique_ptr<SDL_Cursor, TCursorDeleter> handCursor_, arrowCursor_;
   std::vector<TWindow*> windows_;
   std::vector<TTimer*> timers_;
   std::vector<TFrameTimer*> frameTimers_;
+  std::vector<TWindow*> closePending_;
   std::function<void(const std::string&)> messageHandler_;
   std::function<std::uint64_t()> clock_;
   bool terminated_ = false;

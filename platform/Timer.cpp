@@ -57,24 +57,46 @@ TFrameTimer::~TFrameTimer() {
 
 int TFrameTimer::DueIn(std::uint64_t now, bool active) const {
   if (!enabled_ || !active) return kIdle;
-  // Two frames in progress: one ran a modal loop and a frame under it did
-  // the same; no further frames until one of them returns.
-  if (depth_ >= 2) return kIdle;
+  // Under a dialog opened while animating nothing ticks; a frame whose
+  // animation failed ticks no more until it ends.
+  if (animating_ || (inFrame_ && (animateFailed_ || !OnAnimate))) return kIdle;
   if (!started_) return 0;
   const std::uint64_t interval = static_cast<std::uint64_t>(std::max(1, interval_));
   const std::uint64_t since = now >= last_ ? now - last_ : 0;
   return since >= interval ? 0 : static_cast<int>(interval - since);
 }
 
+namespace {
+// Sets a flag for the lifetime of a scope, also when a handler throws.
+struct TFlagScope {
+  bool& flag;
+  explicit TFlagScope(bool& f) : flag(f) { flag = true; }
+  ~TFlagScope() { flag = false; }
+};
+
+void Report(const std::function<void()>& handler) {
+  if (App()) App()->Guard(handler);
+  else handler();
+}
+}  // namespace
+
 int TFrameTimer::Poll(std::uint64_t now, bool active) {
   const int due = DueIn(now, active);
   if (due != 0) return due;
-  // Frames may nest one level: a frame that opens a modal dialog (the new
-  // high score at the end of a game) does not stop the frames under that
-  // dialog, which keep drawing the game; the interrupted frame finishes
-  // after the dialog closes. The owner of OnFrame must cope with being
-  // re-entered once. Deeper nesting is refused (DueIn above).
   last_ = now;
+  if (inFrame_) {
+    // A tick under a dialog that the frame in progress opened (a message
+    // box, the high-score dialogs): the frame must not run again beneath
+    // itself, or its steps would run twice. Only the picture moves on.
+    TFlagScope animating(animating_);
+    try {
+      OnAnimate();
+    } catch (...) {
+      animateFailed_ = true;
+      throw;
+    }
+    return std::max(1, interval_);
+  }
   if (!started_ || now - rateStart_ >= 1000) {
     if (started_) frameRate_ = static_cast<int>((static_cast<std::uint64_t>(rateFrames_) * 1000) / (now - rateStart_));
     rateStart_ = now;
@@ -82,11 +104,11 @@ int TFrameTimer::Poll(std::uint64_t now, bool active) {
   }
   started_ = true;
   ++rateFrames_;
-  struct TDepth {
-    int& d;
-    explicit TDepth(int& depth) : d(depth) { ++d; }
-    ~TDepth() { --d; }
-  } depth(depth_);
-  if (OnFrame) OnFrame();
+  TFlagScope inFrame(inFrame_);
+  animateFailed_ = false;
+  // A failure is reported while the frame still counts as in progress: the
+  // message box is one more dialog inside the frame, and no frame runs
+  // under it.
+  if (OnFrame) Report(OnFrame);
   return std::max(1, interval_);
 }

@@ -1,9 +1,11 @@
 // Timers run by the application's event loop on the UI thread. A TTimer
 // fires every Interval ms while enabled (a one-shot handler stops it first).
 // A TFrameTimer runs at most one frame per interval, none while the program
-// is inactive, and never makes up missed ticks. Both register with the
-// application (when one exists) on construction and leave it on destruction;
-// neither may be destroyed from inside its own handler.
+// is inactive, and never makes up missed ticks. Frames never nest: a tick
+// that comes while a frame is in progress (the frame opened a modal dialog,
+// whose loop goes on ticking) calls OnAnimate instead of OnFrame. Both
+// register with the application (when one exists) on construction and leave
+// it on destruction; neither may be destroyed from inside its own handler.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,17 @@ class TFrameTimer {
   bool Enabled() const { return enabled_; }
   // Frames counted over each second and more.
   int FrameRate() const { return frameRate_; }
+  // One frame: advances and draws. A failure it throws is reported (with
+  // the frame still counted as in progress, so the report is one more
+  // dialog inside the frame).
   std::function<void()> OnFrame;
+  // A tick while a frame is in progress, that is under a dialog the frame
+  // opened: may draw and present, must not advance anything. A failure stops
+  // the animation until the frame ends. A dialog opened from here gets no
+  // ticks at all.
+  std::function<void()> OnAnimate;
+  // True from the start of OnFrame to its end, dialogs it opened included.
+  bool InFrame() const { return inFrame_; }
 
   // Used by the event loop: runs one frame when due; returns ms until due.
   int Poll(std::uint64_t now, bool active);
@@ -58,7 +70,9 @@ class TFrameTimer {
  private:
   int interval_;
   bool enabled_ = true;
-  int depth_ = 0;  // frames in progress (a dialog opened inside a frame)
+  bool inFrame_ = false;      // OnFrame is running (perhaps under a dialog it opened)
+  bool animating_ = false;    // OnAnimate is running
+  bool animateFailed_ = false;  // OnAnimate threw during this frame
   std::uint64_t last_ = 0;
   bool started_ = false;
   std::uint64_t rateStart_ = 0;

@@ -181,11 +181,11 @@ bool TWindow::CanDraw() const { return renderer_ && texture_; }
 
 bool TWindow::Present() {
   if (!CanDraw()) return false;
-  const TBitmap* shown = &Surface;
+  const TBitmap* shown = &Shown();
   if (!overlays_.empty()) {
     // The dialogs are drawn over a copy, so that Surface keeps the window's
     // own picture for the next frame.
-    compose_.Draw(0, 0, Surface);
+    compose_.Draw(0, 0, *shown);
     for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->PaintOverlay(compose_);
     shown = &compose_;
   }
@@ -200,6 +200,10 @@ bool TWindow::Present() {
   if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr) != 0) return false;
   SDL_RenderPresent(renderer_.get());
   return true;
+}
+
+void TWindow::ShowInstead(const TBitmap* picture) {
+  instead_ = picture && picture->Width() == Surface.Width() && picture->Height() == Surface.Height() ? picture : nullptr;
 }
 
 void TWindow::PushOverlay(TOverlay* overlay) {

@@ -68,6 +68,12 @@ class TWindow {
 
   // Shows Surface and the overlays; false when the surface could not be drawn.
   bool Present();
+  // While set, Present shows this picture (of the window's size) in place of
+  // Surface: a window whose Surface is half drawn, by a frame that opened a
+  // dialog, shows a whole picture meanwhile. nullptr goes back to Surface.
+  void ShowInstead(const TBitmap* picture);
+  // The picture Present shows under the overlays.
+  const TBitmap& Shown() const { return instead_ ? *instead_ : Surface; }
   // True when the renderer can be drawn on (created and not lost).
   bool CanDraw() const;
   // A window without a frame loop repaints itself when invalidated; the
@@ -111,6 +117,7 @@ class TWindow {
   std::unique_ptr<SDL_Renderer, TSdlRendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TSdlTextureDeleter> texture_;
   TBitmap compose_;
+  const TBitmap* instead_ = nullptr;
   std::vector<TOverlay*> overlays_;
   bool visible_ = false;
   bool fullScreen_ = false;

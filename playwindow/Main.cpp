@@ -72,24 +72,31 @@ TfrmMain* PlayWindow() { return CurrentPlayWindow; }
 TfrmMain::TfrmMain(const std::string& programFolder)
     : TWindow("Cavewright", kPlayWidth, kPlayHeight),
       DXTimer(SpeedIntervalMs(Game.Options.Speed), [this] { Frame(); }),
+      // The game-changing timers wait while a frame is interrupted by a
+      // dialog (they fire again an interval later): the frame's remaining
+      // steps must find the game as they left it.
       tmrPlayLevel(1000,
                    [this] {
+                     if (DXTimer.InFrame()) return;
                      tmrPlayLevel.Stop();
                      PlayDesignerLevel();
                    }),
       tmrResumeGame(500,
                     [this] {
+                      if (DXTimer.InFrame()) return;
                       tmrResumeGame.Stop();
                       if (OnResumeGame) OnResumeGame();
                     }),
       tmrSaveGame(500,
                   [this] {
+                    if (DXTimer.InFrame()) return;
                     tmrSaveGame.Stop();
                     FinishGame();
                   }),
       tmrMidiPause(1500, [this] { MidiPauseElapsed(); }),
       programFolder_(programFolder),
       random_(ClockSeed()) {
+  DXTimer.OnAnimate = [this] { AnimateFrame(); };
   LoadAssets();
   Background = TBitmap(kPlayWidth, kPlayHeight);
   BackBuffer = TBitmap(kPlayWidth, kPlayHeight);
@@ -297,17 +304,50 @@ void TfrmMain::DrawOverlays() {
 }
 
 void TfrmMain::Frame() {
-  if (StepFrame()) Present();
+  const bool drawn = StepFrame();
+  // The frame has ended: Surface is whole again.
+  stillShown_ = false;
+  ShowInstead(nullptr);
+  if (drawn) Present();
 }
 
-bool TfrmMain::StepFrame() {
+bool TfrmMain::StepFrame() { return DrawFrame(TPass::Step); }
+
+void TfrmMain::AnimateFrame() {
+  DrawStill(TPass::Animate);
+  Present();
+}
+
+void TfrmMain::Paint() {
+  if (DXTimer.InFrame() && !stillShown_) DrawStill(TPass::Redraw);
+}
+
+void TfrmMain::DrawStill(TPass pass) {
+  if (still_.Width() != Width() || still_.Height() != Height()) still_ = TBitmap(Width(), Height());
+  // Drawn in Surface's place, so that the interrupted frame finds its own
+  // half-drawn picture as it left it.
+  std::swap(Surface, still_);
+  struct TSwapBack {
+    TfrmMain& w;
+    ~TSwapBack() { std::swap(w.Surface, w.still_); }
+  } swapBack{*this};
+  stillShown_ = DrawFrame(pass);
+  ShowInstead(stillShown_ ? &still_ : nullptr);
+}
+
+bool TfrmMain::DrawFrame(TPass pass) {
+  // Every game step below runs only in a Step pass; the other passes draw
+  // the game as it stands.
+  const bool step = pass == TPass::Step;
   // 1. Nothing at all while the surface cannot be drawn on.
   if (!CanDraw()) return false;
   if (BeforeFrame) BeforeFrame();
   // 2-4. Background over the working picture, then the iris.
-  if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);
-  if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
-  FrameAdvanceIris();
+  if (step) {
+    if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);
+    if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
+    FrameAdvanceIris();
+  }
   // 5. The working picture onto the surface.
   Surface.Draw(0, 0, BackBuffer);
   // 6. Ground bar under the playfield.
@@ -319,25 +359,25 @@ bool TfrmMain::StepFrame() {
   // 7. Button highlight and the music and sound indicators.
   DrawButtonOverlays();
   // 8-9. Holes, and those being dug or open.
-  FrameUpdateHoles(random_);
+  if (step) FrameUpdateHoles(random_);
   if (FrameShowsHoles()) DrawHoles(false);
   // 10-12. Hero, guards, guard touch.
-  FrameUpdateMovers(random_);
+  if (step) FrameUpdateMovers(random_);
   // 13. Guards, hero, closing holes.
   if (FrameShowsActors()) {
     for (int i = 1; i <= Game.GuardCount && i <= kMaxGuards; ++i)
       DXImgLstGuard.Draw(Surface, Game.Guards[i].X, Game.Guards[i].Y, GuardImage(i));
-    FrameBlinkHero();
+    if (step) FrameBlinkHero();
     if (Game.HeroVisible) DXImgLstCavewright.Draw(Surface, Game.Hero.X, Game.Hero.Y, HeroImage());
   }
   if (FrameShowsHoles()) DrawHoles(true);
   // 14. Score count-up, score, lives, level.
-  if (Game.State != gsNone) FrameCountUpScore();
+  if (step && Game.State != gsNone) FrameCountUpScore();
   DrawDigits(Game.Score, 7, kScoreX);
   DrawDigits(Game.Lives, 3, kLivesX);
   DrawDigits(Game.Level, 3, kLevelX);
-  // 15. Game-over animation.
-  const int over = FrameGameOverImage();
+  // 15. Game-over animation: it goes on under the dialogs of a game's end.
+  const int over = pass == TPass::Redraw ? GameOverImage() : FrameGameOverImage();
   if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
   // 16. Overlays and the music caption.
   DrawOverlays();

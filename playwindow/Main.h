@@ -78,6 +78,13 @@ class TfrmMain : public TWindow, public TGameHost {
   // Everything of a frame but the present, into Surface. False when the
   // surface cannot be drawn on (the frame is skipped whole).
   bool StepFrame();
+  // A tick of the frame timer under a dialog opened inside a frame: the
+  // game as it stands, drawn into a picture of its own (Surface is the
+  // interrupted frame's) and presented. No game step runs; only the
+  // game-over picture moves on.
+  void AnimateFrame();
+  // The dialog over an interrupted frame repaints: the game as it stands.
+  void Paint() override;
 
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
@@ -152,6 +159,11 @@ class TfrmMain : public TWindow, public TGameHost {
 
  private:
   void LoadAssets();
+  // What a pass of DrawFrame does besides drawing: a whole frame of the
+  // game, only the game-over animation, or nothing at all.
+  enum class TPass { Step, Animate, Redraw };
+  bool DrawFrame(TPass pass);
+  void DrawStill(TPass pass);
   const TBitmap* TilePicture(std::uint8_t tile) const;
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
@@ -160,6 +172,9 @@ class TfrmMain : public TWindow, public TGameHost {
 
   std::string programFolder_;
   TRandom random_;
+  // The game as it stands, shown while a frame is interrupted by a dialog.
+  TBitmap still_;
+  bool stillShown_ = false;
 
   // Pictures.
   TBitmap imgOriginal_;

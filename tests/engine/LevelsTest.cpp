@@ -1,8 +1,11 @@
 // Level map set files on disk: layout, counting, reading, writing, creating
 // and rewriting sets, and the failures each of them reports.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -187,9 +190,17 @@ TEST_F(LevelFiles, WriteThatCannotHappenShowsMessageAndChangesNothing) {
   EXPECT_EQ(ReadBytes(SetFile("Short")), before);
 
   WriteLevel("../Short", 1, SampleLevel(3));
-  EXPECT_EQ(host_.Messages, (std::vector<std::string>{"Cannot find file: Missing.lms", "Cannot find file: Short.lms",
-                                                      "Cannot find file: Short.lms",
-                                                      "Cannot find file: ../Short.lms"}));
+  fs::create_directory(dir_ / "Folder.lms");
+  WriteLevel("Folder", 1, SampleLevel(3));
+  // Each message names the file and what went wrong.
+  const std::string folder = LevelMapsFolder;
+  EXPECT_EQ(host_.Messages,
+            (std::vector<std::string>{
+                "Cannot write level map set file " + folder + "Missing.lms: " + std::strerror(ENOENT),
+                "Cannot write level 3 of level map set file " + folder + "Short.lms: the set has no such level",
+                "Cannot write level 0 of level map set file " + folder + "Short.lms: the set has no such level",
+                "Cannot write level map set \"../Short.lms\": not a valid set name",
+                "Cannot write level map set file " + folder + "Folder.lms: " + std::strerror(EISDIR)}));
 }
 
 TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {

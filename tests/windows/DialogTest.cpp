@@ -21,6 +21,7 @@
 #include "engine/Host.h"
 #include "engine/Options.h"
 #include "menus/Confirm.h"
+#include "menus/Credits.h"
 #include "menus/Extras.h"
 #include "menus/Help.h"
 #include "menus/Intro.h"
@@ -575,6 +576,60 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   EXPECT_TRUE(intro.Visible());
   for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
   EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
+}
+
+TEST_F(IntroTest, WindowManagerCloseUnderADialogWaitsForItToEnd) {
+  // Alt+F4 on the play window while one of its dialogs is open: the window
+  // stays until the dialog has ended (it draws on it, and the code that
+  // opened it goes on with it), then the close is carried out.
+  struct TCase {
+    const char* what;
+    std::function<void(TfrmMain&)> open;
+  };
+  const TCase cases[] = {
+      {"notice", [](TfrmMain&) { ShowNotice("Illegal action"); }},
+      {"Extras", [](TfrmMain& w) { ShowExtrasMenu(w); }},
+      {"help", [](TfrmMain& w) { TfrmHelp(w).ShowModal(); }},
+      {"credits", [](TfrmMain& w) { TfrmCredits(w).ShowModal(); }},
+      {"question", [](TfrmMain&) { AskYesNo("Do you really want to delete this level map?"); }},
+      {"message box", [](TfrmMain&) { ShowMessageBox("Cannot write the options file"); }},
+  };
+  host_->Hide();
+  TfrmIntro intro;
+  // Simulated time that never lets the loop sleep (see UseFastClock).
+  Application().SetClockOverride([this, &intro] {
+    if (TfrmMain* play = intro.PlayWindowOpen()) play->Invalidate();
+    return fakeNow_ += 5;
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    intro.pbPlayClick();
+    TfrmMain* play = intro.PlayWindowOpen();
+    ASSERT_NE(play, nullptr);
+    auto close = Soon([play] {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = play->Id();
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      SDL_PushEvent(&e);
+    });
+    bool stayed = false, pending = false;
+    TTimer later(500);
+    later.OnTimer = [&] {
+      later.Stop();
+      stayed = intro.PlayWindowOpen() == play && play->Visible() && play->HasOverlays();
+      pending = Application().ClosePending(play);
+      if (TOverlay* dialog = play->TopOverlay()) dialog->OverlayKeyDown(TKeyEvent{27, 0, false});
+    };
+    later.Start();
+    c.open(*play);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(pending);
+    // Once the dialog has ended: back to the start screen, the play window gone.
+    for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
+    EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
+    EXPECT_TRUE(intro.Visible());
+  }
 }
 
 }  // namespace

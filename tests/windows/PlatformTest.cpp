@@ -421,37 +421,61 @@ TEST_F(Loop, WindowFocusEventsSwitchTheActiveState) {
   EXPECT_TRUE(app_->Active());
 }
 
-TEST_F(Loop, AFrameThatOpensAModalLoopKeepsFramesRunningOneLevelDeep) {
-  // As the high-score dialog opened from inside a frame: frames go on under
-  // it, but a frame under it that opens another dialog blocks further ones.
-  int depth = 0, maxDepth = 0, frames = 0, innerFrames = 0;
-  bool opened = false, openedInner = false, outerFinished = false;
+TEST_F(Loop, UnderADialogOpenedInsideAFrameTicksOnlyAnimateAndFramesNeverNest) {
+  // As a message box or the high-score dialogs opened by the rules inside a
+  // frame: the frame does not run again under them; its ticks animate.
+  int frames = 0, animations = 0, animationsUnderInner = 0;
+  bool outerFinished = false, innerOpen = false;
   TTimer pulse(40, [] {});  // keeps each loop pass short in real time
   pulse.Start();
   TFrameTimer frame(40);
-  frame.OnFrame = [&] {
-    ++depth;
-    ++frames;
-    maxDepth = std::max(maxDepth, depth);
-    if (!opened) {
-      opened = true;
-      app_->RunModal([&] { now_ += 40; return innerFrames >= 3; });
-      outerFinished = true;
-    } else {
-      ++innerFrames;
-      if (innerFrames == 2 && !openedInner) {
-        openedInner = true;
-        const std::uint64_t until = now_ + 200;
-        app_->RunModal([&] { now_ += 40; return now_ >= until; });
-      }
+  frame.OnAnimate = [&] {
+    ++animations;
+    EXPECT_TRUE(frame.InFrame());
+    if (innerOpen) ++animationsUnderInner;
+    if (animations == 2) {
+      // A dialog opened while animating (a failure's message) gets no ticks.
+      innerOpen = true;
+      const std::uint64_t until = now_ + 200;
+      app_->RunModal([&] { now_ += 40; return now_ >= until; });
+      innerOpen = false;
     }
-    --depth;
+  };
+  frame.OnFrame = [&] {
+    ++frames;
+    if (frames == 1) {
+      app_->RunModal([&] { now_ += 40; return animations >= 5; });
+      outerFinished = true;
+    }
   };
   At(1000);
   EXPECT_TRUE(outerFinished);
-  EXPECT_EQ(maxDepth, 2);
-  EXPECT_EQ(innerFrames, 3);
-  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(animations, 5);
+  EXPECT_EQ(animationsUnderInner, 0);
+  EXPECT_FALSE(frame.InFrame());
+  At(now_ + 40);
+  EXPECT_EQ(frames, 2);  // and the frames go on
+
+  // A frame's failure is reported inside the frame: no frame runs under
+  // its message box, and a failing animation is reported once and stops.
+  int framesUnderMessage = 0;
+  bool inMessage = false;
+  app_->SetMessageHandler([&](const std::string& text) {
+    messages_.push_back(text);
+    inMessage = true;
+    const std::uint64_t until = now_ + 400;
+    app_->RunModal([&] { now_ += 40; return now_ >= until; });
+    inMessage = false;
+  });
+  frame.OnFrame = [&] {
+    if (inMessage) ++framesUnderMessage;
+    throw std::runtime_error("frame failed");
+  };
+  frame.OnAnimate = [&] { throw std::runtime_error("animation failed"); };
+  At(now_ + 40);
+  EXPECT_EQ(framesUnderMessage, 0);
+  EXPECT_EQ(messages_, (std::vector<std::string>{"frame failed", "animation failed"}));
 }
 
 TEST_F(Loop, AFailingHandlerIsReportedAndTheLoopGoesOn) {

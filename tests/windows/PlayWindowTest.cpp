@@ -7,7 +7,9 @@
 #include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +342,132 @@ TEST_F(PlayWindowTest, MissingAssetFileIsAStartupErrorNamingIt) {
   }
   EXPECT_EQ(&Host(), &Host());  // the rules still have a host to call
   Host().PlaySound(2);          // the do-nothing one, not a destroyed window
+}
+
+// ---- dialogs opened inside a frame ------------------------------------------------
+
+// Drops the effective user to "nobody" for a scope when the tests run as
+// root, so that a file without write permission cannot be written.
+class TUnprivileged {
+ public:
+  TUnprivileged() : root_(::geteuid() == 0) {
+    if (root_ && ::seteuid(65534) != 0) root_ = false;
+  }
+  ~TUnprivileged() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool root_;
+};
+
+// Two levels whose hero starts on the top row beside the only chest: one
+// step right takes it and the next completes the level.
+const char* const kTopRowSet = R"(level
+C$..........................
+============================
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+============================
+level
+.C$.........................
+============================
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+............................
+============================
+)";
+
+TEST_F(PlayWindowTest, AMessageShownInsideAFrameRunsNoGameStepUnderItAndTheLevelEndsOnce) {
+  // The set file cannot be written: completing level 1 reports it from
+  // inside the frame. Frames keep ticking under the message box on the
+  // simulated clock; they must only draw.
+  const TTextParseResult set = ParseTextLevels(kTopRowSet);
+  ASSERT_TRUE(set.Ok) << set.Error;
+  ASSERT_TRUE(RewriteSet("Top", set.Levels));
+  const std::string setFile = Folder() + "Level Maps/Top.lms";
+  fs::permissions(setFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<std::uint8_t> stored = ReadFile(setFile);
+
+  TfrmMain& w = Open();
+  Game.MapSetName = "Top";
+  w.Show();
+  std::uint64_t now = 1000000;
+  Application().SetClockOverride([&now] { return now += 20; });  // every reading moves time on
+  std::vector<std::string> shown;
+  int ticksUnderBox = 0;
+  std::int32_t pendingUnderBox = -1, livesUnderBox = -1;
+  std::uint8_t stateUnderBox = gsNone;
+  TBitmap pictureUnderBox;
+  Application().SetMessageHandler([&](const std::string& text) {
+    shown.push_back(text);
+    const std::int32_t pending = Game.PendingScore, lives = Game.Lives;
+    TTimer closer(40);
+    closer.OnTimer = [&] {
+      // The game stands still under the box while its picture is shown whole.
+      ++ticksUnderBox;
+      pendingUnderBox = Game.PendingScore - pending;
+      livesUnderBox = Game.Lives - lives;
+      stateUnderBox = Game.State;
+      if (ticksUnderBox < 25) return;
+      closer.Stop();
+      pictureUnderBox = w.Shown();
+      if (TOverlay* box = w.TopOverlay()) box->OverlayKeyDown(TKeyEvent{13, 0, false});
+    };
+    closer.Start();
+    ShowMessageBox(text);
+  });
+
+  {
+    TUnprivileged nobody;
+    PressButton(btnPlay);
+    for (int i = 0; i < 200 && Game.State != gsReady; ++i) Application().ProcessEvents(0);
+    ASSERT_EQ(Game.State, gsReady);
+    w.HandleKeyDown(39, 0);  // right: takes the chest, then leaves by the top row
+    for (int i = 0; i < 2000 && !(Game.Level == 2 && Game.State == gsReady); ++i) Application().ProcessEvents(0);
+  }
+  InstallMessageBox();
+
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(setFile), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find(std::strerror(EACCES)), std::string::npos) << shown[0];
+  EXPECT_GE(ticksUnderBox, 25);
+  EXPECT_EQ(pendingUnderBox, 0);
+  EXPECT_EQ(livesUnderBox, 0);
+  EXPECT_EQ(stateUnderBox, gsPlaying);
+  // Under the box: the whole picture of the game, lives "005" included, not
+  // the frame's half-drawn surface.
+  const TBitmap digits = LoadAsset("Digits.png");
+  EXPECT_TRUE(SameBlock(pictureUnderBox, 380 + 36, 444, digits, 18 * 5, 0, 18, 16));
+
+  EXPECT_EQ(Game.Level, 2);
+  EXPECT_EQ(Game.State, gsReady);
+  EXPECT_EQ(Game.Lives, 6);
+  EXPECT_EQ(Game.Score + Game.PendingScore, 250 + 1500);
+  EXPECT_EQ(ReadFile(setFile), stored);
 }
 
 // ---- keys and buttons ---------------------------------------------------------------
