@@ -341,7 +341,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   const bool step = pass == TPass::Step;
   // 1. Nothing at all while the surface cannot be drawn on.
   if (!CanDraw()) return false;
-  if (BeforeFrame) BeforeFrame();
+  if (step && BeforeFrame) BeforeFrame();
   // 2-4. Background over the working picture, then the iris.
   if (step) {
     if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);

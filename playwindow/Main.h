@@ -126,7 +126,8 @@ class TfrmMain : public TWindow, public TGameHost {
   std::function<void()> OnQuit;
   // What the resume timer does (the saved-game dialog sets the game up).
   std::function<void()> OnResumeGame;
-  // Called first in every frame that runs; a recorded game plays its commands here.
+  // Called first in every frame that steps the game (not in the ticks that
+  // only animate); a recorded game plays its commands here.
   std::function<void()> BeforeFrame;
   // Called with every game command a key gives, just before it acts (a
   // game being recorded writes it down).
