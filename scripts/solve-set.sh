@@ -22,7 +22,7 @@ named=${#levels[@]}
 # Levels named are solved anew.
 for n in "${levels[@]}"; do [ "$named" = 0 ] || rm -f "$out/$(printf %03d "$n").txt"; done
 # A quick search over every level first, then wider ones for those left.
-for attempt in "1,2,3 800 90" "1,2,3 3000 180" "1 3000 180"; do
+for attempt in "1,2,3 800 90" "1 800 90" "1 3000 180"; do
   read -r seeds beam seconds <<<"$attempt"
   for n in "${levels[@]}"; do
     file="$out/$(printf %03d "$n").txt"

@@ -587,20 +587,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto lines = solver.Script(found);
-  std::ostringstream text;
-  char number[16];
-  std::snprintf(number, sizeof number, "%3.3d", args.Level);
-  text << "# Level " << number << " of " << fs::path(args.SetFile).stem().string()
-       << ": found by cavewright-solve; completes at frame " << solver.EndFrame(found) << " with seeds";
-  for (const std::uint64_t s : args.Seeds) text << " " << s;
-  text << ".\n";
-  for (const auto& [frame, command] : lines) text << frame << " " << CommandId(command) << "\n";
-  // Check it as the replay will run it.
+  // Check it as the replay will run it; a script found for some seeds often
+  // holds for the others of 1, 2 and 3 too, and then says so.
+  std::vector<std::uint64_t> holds;
   for (const std::uint64_t s : args.Seeds)
     if (!solver.Replay(lines, s)) {
       std::cerr << "cavewright-solve: the script found does not replay with seed " << s << "\n";
       return 1;
     }
+  for (std::uint64_t s = 1; s <= 3; ++s)
+    if (std::find(args.Seeds.begin(), args.Seeds.end(), s) != args.Seeds.end() || solver.Replay(lines, s))
+      holds.push_back(s);
+  for (const std::uint64_t s : args.Seeds)
+    if (s > 3) holds.push_back(s);
+  std::ostringstream text;
+  char number[16];
+  std::snprintf(number, sizeof number, "%3.3d", args.Level);
+  text << "# Level " << number << " of " << fs::path(args.SetFile).stem().string()
+       << ": found by cavewright-solve; completes at frame " << solver.EndFrame(found) << " with seeds";
+  for (const std::uint64_t s : holds) text << " " << s;
+  text << ".\n";
+  for (const auto& [frame, command] : lines) text << frame << " " << CommandId(command) << "\n";
   if (args.Output.empty()) {
     std::cout << text.str();
   } else {
