@@ -4,6 +4,10 @@
 #include "engine/Host.h"
 #include "menus/Credits.h"
 #include "menus/Help.h"
+#include "records/DefineKeys.h"
+#include "records/HighScores.h"
+#include "records/Resume.h"
+#include "records/Save.h"
 
 namespace {
 bool NoGame() { return Game.State == gsNone || Game.State == gsGameOver; }
@@ -30,6 +34,24 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   Open.Credits = [](TfrmExtras& menu) {
     TfrmCredits credits(menu.HostWindow());
     credits.ShowModal();
+  };
+  Open.ResumeGame = [](TfrmExtras& menu) {
+    TfrmResume resume(menu.HostWindow());
+    if (resume.ShowModal() != mrOk) return;
+    if (menu.OnResumeChosen) menu.OnResumeChosen();
+    menu.Close(mrOk);
+  };
+  Open.SaveGame = [](TfrmExtras& menu) {
+    TfrmSave save(menu.HostWindow());
+    if (save.ShowModal() != mrOk) return;
+    if (menu.OnGameSaved) menu.OnGameSaved();
+    menu.Close(mrOk);
+  };
+  Open.HighScores = [](TfrmExtras& menu) { ShowHighScores(menu.HostWindow()); };
+  Open.DefineKeys = [](TfrmExtras& menu) {
+    TfrmDefineKeys keys(menu.HostWindow());
+    menu.SetHidden(true);
+    keys.ShowModal();
   };
 }
 

@@ -42,6 +42,10 @@ class TfrmExtras : public TForm {
 
   TClickArea* Buttons[kButtonCount + 1] = {};
 
+  // The play window's one-shot timers, started when a game has been saved
+  // (it ends half a second later) or chosen for resuming.
+  std::function<void()> OnGameSaved, OnResumeChosen;
+
  protected:
   void FormShow() override;
 };

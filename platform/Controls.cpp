@@ -193,6 +193,10 @@ void TControlContainer::ContainerKeyDown(const TKeyEvent& e) {
   if (OnKeyDown) OnKeyDown(e);
 }
 
+void TControlContainer::ContainerKeyUp(const TKeyEvent& e) {
+  if (OnKeyUp) OnKeyUp(e);
+}
+
 void TControlContainer::ContainerTextInput(const std::string& text) {
   if (focused_ && focused_->Visible()) focused_->TextInput(text);
 }

@@ -160,6 +160,7 @@ class TControlContainer {
   void ContainerMouseUp(int x, int y);
   void ContainerWheel(int dy);
   void ContainerKeyDown(const TKeyEvent& e);
+  void ContainerKeyUp(const TKeyEvent& e);
   void ContainerTextInput(const std::string& text);
 
   TControl* ControlAt(int x, int y) const;
@@ -173,6 +174,8 @@ class TControlContainer {
 
   // Keys no control used (Enter, Esc ...).
   std::function<void(const TKeyEvent&)> OnKeyDown;
+  // Every key release, for dialogs that act on releases.
+  std::function<void(const TKeyEvent&)> OnKeyUp;
 
  protected:
   bool dirty_ = true;

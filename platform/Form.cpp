@@ -178,6 +178,8 @@ void TForm::OverlayMouseUp(const TMouseEvent& e) { ContainerMouseUp(e.X - Left, 
 
 void TForm::OverlayKeyDown(const TKeyEvent& e) { ContainerKeyDown(e); }
 
+void TForm::OverlayKeyUp(const TKeyEvent& e) { ContainerKeyUp(e); }
+
 void TForm::OverlayTextInput(const std::string& text) { ContainerTextInput(text); }
 
 void TForm::OverlayWheel(int dy) { ContainerWheel(dy); }

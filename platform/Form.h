@@ -81,6 +81,7 @@ class TForm : public TOverlay, public TControlContainer {
   void OverlayMouseMove(const TMouseEvent& e) override;
   void OverlayMouseUp(const TMouseEvent& e) override;
   void OverlayKeyDown(const TKeyEvent& e) override;
+  void OverlayKeyUp(const TKeyEvent& e) override;
   void OverlayTextInput(const std::string& text) override;
   void OverlayWheel(int dy) override;
 

@@ -330,6 +330,15 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       else KeyDown(k);
       return;
     }
+    case SDL_KEYUP: {
+      TKeyEvent k;
+      k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+      if (k.Key == 0) return;
+      k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
+      if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
+      else KeyUp(k);
+      return;
+    }
     case SDL_TEXTINPUT:
       if (TOverlay* o = TopOverlay()) o->OverlayTextInput(e.text.text);
       else TextInput(e.text.text);

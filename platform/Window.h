@@ -33,6 +33,7 @@ class TOverlay {
   virtual void OverlayMouseMove(const TMouseEvent&) {}
   virtual void OverlayMouseUp(const TMouseEvent&) {}
   virtual void OverlayKeyDown(const TKeyEvent&) {}
+  virtual void OverlayKeyUp(const TKeyEvent&) {}
   virtual void OverlayTextInput(const std::string&) {}
   virtual void OverlayWheel(int /*dy*/) {}
 };
@@ -94,6 +95,7 @@ class TWindow {
   virtual void MouseMove(const TMouseEvent&) {}
   virtual void MouseUp(const TMouseEvent&) {}
   virtual void KeyDown(const TKeyEvent&) {}
+  virtual void KeyUp(const TKeyEvent&) {}
   virtual void TextInput(const std::string&) {}
   virtual void MouseWheel(int /*dy*/) {}
   virtual void CloseRequested() {}

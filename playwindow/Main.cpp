@@ -15,6 +15,9 @@
 #include "engine/Holes.h"
 #include "engine/Options.h"
 #include "engine/Progress.h"
+#include "engine/Levels.h"
+#include "engine/SavedGames.h"
+#include "records/HighScores.h"
 #include "menus/Extras.h"
 #include "platform/App.h"
 #include "platform/Form.h"
@@ -86,6 +89,7 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                       if (DXTimer.InFrame()) return;
                       tmrResumeGame.Stop();
                       if (OnResumeGame) OnResumeGame();
+                      else ResumeSavedGame();
                     }),
       tmrSaveGame(500,
                   [this] {
@@ -201,10 +205,7 @@ void TfrmMain::DrawCell(int row, int col) { DrawCellInto(row, col, BackBuffer); 
 
 void TfrmMain::ShowMessage(const std::string& text) { Application().ShowMessage(text); }
 
-void TfrmMain::OfferHighScore() {
-  // The high-score table's offer (new entry dialog, then the table) is
-  // opened here once the records dialogs exist.
-}
+void TfrmMain::OfferHighScore() { OfferHighScoreToTable(*this); }
 
 // ---- drawing -------------------------------------------------------------------
 
@@ -537,10 +538,24 @@ void TfrmMain::DrawButtonOverlays() {
   if (Game.Options.SoundOn != 0) DXImgLstMiscellaneous.Draw(Surface, 11, 337, 5);
 }
 
-void TfrmMain::OpenExtrasMenu() { ShowExtrasMenu(*this); }
+void TfrmMain::OpenExtrasMenu() {
+  TfrmExtras menu(*this);
+  menu.OnGameSaved = [this] { tmrSaveGame.Start(); };
+  menu.OnResumeChosen = [this] { tmrResumeGame.Start(); };
+  menu.ShowModal();
+}
 
-void TfrmMain::OpenHighScores() {
-  // The high-score table is shown modally here once it exists.
+void TfrmMain::OpenHighScores() { ShowHighScores(*this); }
+
+void TfrmMain::ResumeSavedGame() {
+  // The set name becomes part of a path: a name that could leave the level
+  // folder is refused before anything is shown or changed.
+  if (!IsSafeMapSetName(ResumeSlot.MapSetName)) {
+    PlaySound(sndIllegalAction);
+    return;
+  }
+  ShowNotice("Resuming game...");
+  StartSavedGame([this] { DrawFrameAndTexts(false); });
 }
 
 // ---- sound and music -----------------------------------------------------------------

@@ -99,6 +99,8 @@ class TfrmMain : public TWindow, public TGameHost {
   // The dialogs the commands open; they return when the dialog has closed.
   void OpenExtrasMenu();
   void OpenHighScores();
+  // What the resume timer does: the game held in ResumeSlot starts.
+  void ResumeSavedGame();
 
   // ---- sound and music --------------------------------------------------------
   void ToggleSound();
@@ -124,7 +126,7 @@ class TfrmMain : public TWindow, public TGameHost {
   // whoever creates the play window may show the start screen instead (and
   // must destroy the play window outside its own handlers).
   std::function<void()> OnQuit;
-  // What the resume timer does (the saved-game dialog sets the game up).
+  // Replaces what the resume timer does (ResumeSavedGame), for tests.
   std::function<void()> OnResumeGame;
   // Called first in every frame that steps the game (not in the ticks that
   // only animate); a recorded game plays its commands here.

@@ -16,6 +16,7 @@
 #include "Art.h"
 #include "Music.h"
 #include "Pictures.h"
+#include "RecordsPictures.h"
 #include "Sounds.h"
 #include "platform/Bitmap.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
 
     const TArtBook art = LoadArt(source / "art");
     WritePictures(art, (program / "Assets").string(), CW_VERSION);
+    WriteRecordsPictures((program / "Assets").string());
     WriteSounds((program / "Sounds").string());
     const int tunes = WriteTunes((source / "music").string(), (program / "Music").string());
     if (tunes < 3) throw std::runtime_error((source / "music").string() + ": fewer than three tunes");

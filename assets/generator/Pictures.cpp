@@ -1,23 +1,12 @@
 #include "Pictures.h"
 
+#include "PictureKit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
-
-namespace {
-
-// The panel palette: one brown ground with its bevel shades, amber text.
-constexpr TColor kPanel = clr::PanelBrown;
-constexpr TColor kPanelLight{220, 120, 45};
-constexpr TColor kPanelDark{112, 40, 4};
-constexpr TColor kPanelDeep{62, 20, 0};
-constexpr TColor kAmber = clr::PanelAmber;
-constexpr TColor kAmberLit{255, 240, 160};
-constexpr TColor kShadow{70, 24, 0};
-constexpr TColor kOutline{16, 16, 16};
-constexpr TColor kFuchsia = clr::Fuchsia;
 
 TFont Font(int px, int style, TColor colour) {
   TFont f;
@@ -39,7 +28,7 @@ TColor Mix(TColor a, TColor b, double t) {
 
 // A raised (or, with sunken, pressed-in) bevel of `width` pixels along the
 // inside of r.
-void Bevel(TBitmap& b, const TRect& r, int width, bool sunken = false) {
+void Bevel(TBitmap& b, const TRect& r, int width, bool sunken) {
   const TColor hi = sunken ? kPanelDark : kPanelLight, lo = sunken ? kPanelLight : kPanelDark;
   for (int i = 0; i < width; ++i) {
     b.FillRect({r.Left + i, r.Top + i, r.Right - i, r.Top + i + 1}, hi);
@@ -59,14 +48,14 @@ void Groove(TBitmap& b, const TRect& r) {
 int TextWidth(const std::string& text, const TFont& f) { return TBitmap::TextExtent(text, f).first; }
 
 // Text with a dark drop shadow.
-void Shadowed(TBitmap& b, int x, int y, const std::string& text, TFont f, int depth = 2) {
+void Shadowed(TBitmap& b, int x, int y, const std::string& text, TFont f, int depth) {
   TFont s = f;
   s.Color = kShadow;
   b.TextOut(x + depth, y + depth, text, s);
   b.TextOut(x, y, text, f);
 }
 
-void Centred(TBitmap& b, int cx, int y, const std::string& text, const TFont& f, bool shadow = false) {
+void Centred(TBitmap& b, int cx, int y, const std::string& text, const TFont& f, bool shadow) {
   const int x = cx - TextWidth(text, f) / 2;
   if (shadow) Shadowed(b, x, y, text, f, 1);
   else b.TextOut(x, y, text, f);
@@ -128,6 +117,8 @@ TBitmap Scaled(const TBitmap& src, int k) {
     for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, src.GetPixel(x / k, y / k));
   return b;
 }
+
+namespace {
 
 // Side-by-side strip of same-height pictures.
 TBitmap Strip(const std::vector<TBitmap>& parts, int height) {
@@ -286,6 +277,8 @@ TBitmap Original(const TArtBook& art, const TBitmap& unlit) {
 
 // ---------------------------------------------------------------- dialogs
 
+}  // namespace
+
 TBitmap DialogBase(int w, int h, const std::string& title, int titlePx) {
   TBitmap b(w, h, kPanel);
   Bevel(b, {0, 0, w, h}, 2);
@@ -297,7 +290,7 @@ TBitmap DialogBase(int w, int h, const std::string& title, int titlePx) {
 }
 
 // A round button at (x, y) with its caption centred below it, one word a line.
-void ButtonWithCaption(TBitmap& b, const TBitmap& unlit, int x, int y, const std::string& caption, int px = 11) {
+void ButtonWithCaption(TBitmap& b, const TBitmap& unlit, int x, int y, const std::string& caption, int px) {
   b.Draw(x, y, unlit);
   const TFont f = Font(px, fsBold, kAmber);
   int line = y + unlit.Height() + 1;
@@ -311,6 +304,8 @@ void ButtonWithCaption(TBitmap& b, const TBitmap& unlit, int x, int y, const std
     start = space + 1;
   }
 }
+
+namespace {
 
 TBitmap Intro(const TArtBook& art, const TBitmap& unlit) {
   TBitmap b(350, 300, kPanel);

@@ -3,7 +3,8 @@
 # captioned "Cavewright" with the frame picture and the map set name; a game
 # started with the Play button; the hero moved with the arrow keys (seen in
 # screenshots); paused with Esc; the window dragged; sound toggled with Ctrl+S
-# (the options file changes on disk); the game ended and the program left.
+# (the options file changes on disk); the game ended (its name given to the
+# high-score table) and the program left.
 # Usage: play.sh <program folder> <source folder>
 source "$(dirname "$0")/lib/x11.sh" "$1"
 
@@ -95,6 +96,12 @@ e2e_wait_until "Ctrl+S to switch sound off in the options file" sound_off
 
 # ---- end the game, Quit, Exit -------------------------------------------------------------------
 xdotool key ctrl+r
+sleep 0.5
+# The first game of the set makes the high-score table: Enter takes the
+# name offered, and Enter again closes the table.
+xdotool key Return
+sleep 0.5
+xdotool key Return
 sleep 0.5
 e2e_click "$play" 32 437       # Quit
 intro="$(e2e_wait_window "Intro Screen")"

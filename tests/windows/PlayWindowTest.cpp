@@ -127,6 +127,7 @@ class PlayWindowTest : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "Music");
     fs::create_directories(folder_ / "Level Maps");
+    fs::create_directories(folder_ / "High Scores");
     for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
     OptionsFolder = Folder();
     LevelMapsFolder = Folder() + "Level Maps/";
@@ -505,6 +506,7 @@ TEST_F(PlayWindowTest, KeysActByState) {
     Game.ResumeState = c.resume;
     Game.Hero.Dir = dirNone;
     Game.ScoreEligible = true;
+    if (c.key == 13) CloseNextDialog();  // the table opens modally
     win_->HandleKeyDown(c.key, c.shift);
     EXPECT_EQ(Game.State, c.wantState);
     EXPECT_EQ(Game.Hero.Dir, c.wantDir);

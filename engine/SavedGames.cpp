@@ -1,0 +1,171 @@
+#include "engine/SavedGames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/Options.h"
+#include "engine/Progress.h"
+
+TSavedGame ResumeSlot;
+
+namespace {
+constexpr int kNameOffset = 0;
+constexpr int kSetOffset = 21;
+constexpr int kScoreOffset = 44;
+constexpr int kLevelOffsetOffset = 48;
+constexpr int kLevelOffset = 52;
+constexpr int kLivesOffset = 56;
+
+void PutString(std::uint8_t* at, const std::string& s) {
+  const size_t n = std::min(s.size(), static_cast<size_t>(kSavedNameMax));
+  at[0] = static_cast<std::uint8_t>(n);
+  std::fill(at + 1, at + 1 + kSavedNameMax, 0);
+  std::copy_n(s.begin(), n, at + 1);
+}
+
+std::string GetString(const std::uint8_t* at) {
+  const size_t n = std::min<size_t>(at[0], kSavedNameMax);
+  return std::string(reinterpret_cast<const char*>(at + 1), n);
+}
+
+void PutInt32(std::uint8_t* at, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::int32_t GetInt32(const std::uint8_t* at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+void EncodeSavedGame(const TSavedGame& game, std::uint8_t* bytes) {
+  std::fill(bytes, bytes + kSavedGameSize, 0);
+  PutString(bytes + kNameOffset, game.Name);
+  PutString(bytes + kSetOffset, game.MapSetName);
+  PutInt32(bytes + kScoreOffset, game.Score);
+  PutInt32(bytes + kLevelOffsetOffset, game.LevelOffset);
+  PutInt32(bytes + kLevelOffset, game.Level);
+  PutInt32(bytes + kLivesOffset, game.Lives);
+}
+
+TSavedGame DecodeSavedGame(const std::uint8_t* bytes) {
+  TSavedGame g;
+  g.Name = GetString(bytes + kNameOffset);
+  g.MapSetName = GetString(bytes + kSetOffset);
+  g.Score = GetInt32(bytes + kScoreOffset);
+  g.LevelOffset = GetInt32(bytes + kLevelOffsetOffset);
+  g.Level = GetInt32(bytes + kLevelOffset);
+  g.Lives = GetInt32(bytes + kLivesOffset);
+  return g;
+}
+
+std::string SavedGamesFilePath() { return OptionsFolder + "SavedGames.gam"; }
+
+bool SameSavedName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game) {
+  const std::string key = Lower(game.Name);
+  const auto at = std::upper_bound(list.begin(), list.end(), key,
+                                   [](const std::string& k, const TSavedGame& g) { return k < Lower(g.Name); });
+  list.insert(at, game);
+}
+
+bool LoadSavedGames(std::vector<TSavedGame>& list) {
+  list.clear();
+  const std::string path = SavedGamesFilePath();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return !std::filesystem::exists(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::uint8_t record[kSavedGameSize];
+  while (true) {
+    in.read(reinterpret_cast<char*>(record), kSavedGameSize);
+    const std::streamsize got = in.gcount();
+    if (got == kSavedGameSize) {
+      InsertSavedGame(list, DecodeSavedGame(record));
+      continue;
+    }
+    return got == 0 && in.eof();  // a shorter tail is a damaged record
+  }
+}
+
+TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {
+  std::string bytes(list.size() * kSavedGameSize, '\0');
+  for (size_t i = 0; i < list.size(); ++i)
+    EncodeSavedGame(list[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kSavedGameSize);
+  return WriteFileReplacing(SavedGamesFilePath(), bytes);
+}
+
+TSavedGame SavedGameFromGame(const std::string& name) {
+  TSavedGame g;
+  g.Name = name.substr(0, kSavedNameMax);
+  g.MapSetName = Game.MapSetName.substr(0, kSavedNameMax);
+  g.Score = Game.Score;
+  g.LevelOffset = Game.LevelOffset;
+  g.Level = Game.Level;
+  g.Lives = Game.Lives;
+  return g;
+}
+
+bool StartSavedGame(const std::function<void()>& drawFrame) {
+  const TSavedGame slot = ResumeSlot;
+  // The set name becomes part of a path: one that could leave the level
+  // folder is refused before anything changes.
+  if (!IsSafeMapSetName(slot.MapSetName)) {
+    Host().PlaySound(sndIllegalAction);
+    return false;
+  }
+  struct TBefore {
+    std::string MapSetName;
+    std::int32_t PendingScore, Score, Level, LevelOffset, Lives, LevelCount;
+    bool ReplayLevel, ScoreEligible;
+  } const before{Game.MapSetName, Game.PendingScore, Game.Score,     Game.Level,       Game.LevelOffset,
+                 Game.Lives,      Game.LevelCount,   Game.ReplayLevel, Game.ScoreEligible};
+  Game.MapSetName = CutMapSetName(slot.MapSetName);
+  if (drawFrame) drawFrame();
+  Game.PendingScore = 0;
+  Game.Score = slot.Score;
+  Game.Level = slot.Level - 1;
+  Game.LevelOffset = slot.LevelOffset;
+  Game.ReplayLevel = false;
+  Game.Lives = slot.Lives;
+  Game.ScoreEligible = true;
+  try {
+    Game.LevelCount = CountLevels(Game.MapSetName);
+  } catch (const EInOutError&) {
+    // The set cannot be opened: the game shown before stays as it was.
+    Game.MapSetName = before.MapSetName;
+    Game.PendingScore = before.PendingScore;
+    Game.Score = before.Score;
+    Game.Level = before.Level;
+    Game.LevelOffset = before.LevelOffset;
+    Game.Lives = before.Lives;
+    Game.LevelCount = before.LevelCount;
+    Game.ReplayLevel = before.ReplayLevel;
+    Game.ScoreEligible = before.ScoreEligible;
+    if (drawFrame) drawFrame();
+    throw;
+  }
+  if (Game.LevelCount <= 0) {
+    Host().PlaySound(sndIllegalAction);
+    return true;
+  }
+  StartNextLevel();
+  Host().PlaySound(sndStartGame);
+  return true;
+}

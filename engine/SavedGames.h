@@ -1,0 +1,57 @@
+// Saved games: "SavedGames.gam" in the program folder, a headerless run of
+// 60-byte records kept in order of name (ignoring letter case), names
+// unique ignoring case. A game saved at a level resumes from that level's
+// start with the score, lives and map set of the moment of saving.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/FileWrite.h"
+
+constexpr int kSavedGameSize = 60;
+constexpr int kSavedNameMax = 20;
+
+struct TSavedGame {
+  std::string Name;        // at most 20 characters
+  std::string MapSetName;  // at most 20 characters
+  std::int32_t Score = 0;
+  std::int32_t LevelOffset = 0;
+  std::int32_t Level = 0;
+  std::int32_t Lives = 0;
+  bool operator==(const TSavedGame&) const = default;
+};
+
+// The entry chosen in the resume dialog, started by ResumeSavedGame.
+extern TSavedGame ResumeSlot;
+
+// Field-by-field little-endian encoding; a length byte above 20 is read as
+// 20, and nothing outside the 60 bytes is read.
+void EncodeSavedGame(const TSavedGame& game, std::uint8_t* bytes);
+TSavedGame DecodeSavedGame(const std::uint8_t* bytes);
+
+std::string SavedGamesFilePath();
+// Whether two names are the same, ignoring letter case.
+bool SameSavedName(const std::string& a, const std::string& b);
+// Puts the game at its place by name, ignoring case (after equal names).
+void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game);
+// Empties the list and fills it, sorted, with every whole record of the
+// file; returns whether the whole file was read (true for no file, false
+// for a tail shorter than a record).
+bool LoadSavedGames(std::vector<TSavedGame>& list);
+// Writes the file anew from the list, beside the old one and renamed over
+// it, so that a failure keeps what was stored.
+TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list);
+
+// The saved game that the present game would become.
+TSavedGame SavedGameFromGame(const std::string& name);
+// Sets the game record up from ResumeSlot and starts its level (the part of
+// resuming that needs no window; drawFrame redraws the frame picture and
+// texts once the map set name is in place). False, with the illegal-action
+// sound and the game record untouched, when the slot's map set name is not
+// a safe file name; when the set has no levels, the illegal-action sound
+// and no level starts. A set file that cannot be opened throws EInOutError;
+// the game record is then put back as it was.
+bool StartSavedGame(const std::function<void()>& drawFrame);

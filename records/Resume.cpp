@@ -1,0 +1,108 @@
+#include "records/Resume.h"
+
+#include <string>
+
+#include "engine/Host.h"
+#include "platform/App.h"
+
+namespace {
+constexpr std::uint16_t kEnter = 13, kEsc = 27;
+
+TFont ListFont() {
+  TFont f;
+  f.HeightPx = 13;
+  f.Style = fsBold;
+  f.Color = TColor{246, 178, 38};
+  return f;
+}
+}  // namespace
+
+TfrmResume::TfrmResume(TWindow& host)
+    : TForm(host, "Resume Saved Game", 277, 300),
+      lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())),
+      lblDetails(Add<TLabel>(14, 214, 249, 16, TFont{"Arial", 8, 12, fsBold, TColor{255, 240, 160}})) {
+  Background = LoadFormPicture("ResumeGame.png");
+  lstSavedGames.Name = "lstSavedGames";
+  lstSavedGames.OnDblClick = [this] { pbResume->Click(); };
+  lstSavedGames.OnChange = [this] { ShowDetails(); };
+  lblDetails.Alignment = taCenter;
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbResume = &AddButton(50, 248, lit, [this] { pbResumeClick(); }, 1);
+  pbResume->Name = "pbResume";
+  pbDelete = &AddButton(121, 248, lit, [this] { pbDeleteClick(); }, 2);
+  pbDelete->Name = "pbDelete";
+  pbCancel = &AddButton(192, 248, lit, [this] { Close(mrCancel); }, 3);
+  pbCancel->Name = "pbCancel";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    if (e.Repeat) return;
+    if (e.Key == kEnter) pbResume->Click();
+    else if (e.Key == kEsc) pbCancel->Click();
+  };
+}
+
+void TfrmResume::FillList() {
+  lstSavedGames.Clear();
+  for (const TSavedGame& g : games_) lstSavedGames.AddItem(g.Name);
+}
+
+void TfrmResume::ShowDetails() {
+  const int i = lstSavedGames.ItemIndex();
+  if (i < 0 || i >= static_cast<int>(games_.size())) {
+    lblDetails.SetCaption("");
+    return;
+  }
+  const TSavedGame& g = games_[static_cast<size_t>(i)];
+  lblDetails.SetCaption(g.MapSetName + ", level " + std::to_string(g.Level) + ", score " + std::to_string(g.Score) +
+                        ", " + std::to_string(g.Lives) + (g.Lives == 1 ? " life" : " lives"));
+}
+
+void TfrmResume::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  const bool whole = LoadSavedGames(games_);
+  FillList();
+  if (whole && !games_.empty()) lstSavedGames.SetItemIndex(0);
+  SetFocus(&lstSavedGames);
+}
+
+void TfrmResume::pbResumeClick() {
+  const int i = lstSavedGames.ItemIndex();
+  if (i < 0 || i >= static_cast<int>(games_.size())) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  std::vector<TSavedGame> rest = games_;
+  const TSavedGame chosen = rest[static_cast<size_t>(i)];
+  rest.erase(rest.begin() + i);
+  // The chosen game leaves the file before it starts, so it can never be
+  // resumed twice; when the file cannot be written it is not resumed.
+  const TWriteResult stored = StoreSavedGames(rest);
+  if (!stored) {
+    Application().ShowMessage("The saved game could not be taken out of the saved-games file.\n" + stored.Error);
+    return;
+  }
+  games_ = std::move(rest);
+  lstSavedGames.DeleteItem(i);
+  ResumeSlot = chosen;
+  Close(mrOk);
+}
+
+void TfrmResume::pbDeleteClick() {
+  const int i = lstSavedGames.ItemIndex();
+  if (i < 0 || i >= static_cast<int>(games_.size())) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  std::vector<TSavedGame> rest = games_;
+  rest.erase(rest.begin() + i);
+  const TWriteResult stored = StoreSavedGames(rest);
+  if (!stored) {
+    Application().ShowMessage("The saved game could not be deleted.\n" + stored.Error);
+    return;
+  }
+  games_ = std::move(rest);
+  FillList();
+  if (!games_.empty()) lstSavedGames.SetItemIndex(0);
+}

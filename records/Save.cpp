@@ -1,0 +1,75 @@
+#include "records/Save.h"
+
+#include <algorithm>
+
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "platform/App.h"
+
+namespace {
+constexpr std::uint16_t kEnter = 13, kEsc = 27;
+
+TFont ListFont() {
+  TFont f;
+  f.HeightPx = 13;
+  f.Style = fsBold;
+  f.Color = TColor{246, 178, 38};
+  return f;
+}
+}  // namespace
+
+TfrmSave::TfrmSave(TWindow& host)
+    : TForm(host, "Save Current Game", 277, 300),
+      lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())),
+      edtName(Add<TEdit>(70, 216, 187, 21, ListFont())) {
+  Background = LoadFormPicture("SaveGame.png");
+  lstSavedGames.Name = "lstSavedGames";
+  lstSavedGames.Focusable = false;  // the keyboard stays with the name
+  edtName.Name = "edtName";
+  edtName.MaxLength = kSavedNameMax;
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbSave = &AddButton(80, 248, lit, [this] { pbSaveClick(); }, 1);
+  pbSave->Name = "pbSave";
+  pbCancel = &AddButton(162, 248, lit, [this] {
+    Host().PlaySound(sndButtonClick);
+    Close(mrCancel);
+  }, 2);
+  pbCancel->Name = "pbCancel";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    if (e.Repeat) return;
+    if (e.Key == kEnter) pbSave->Click();
+    else if (e.Key == kEsc) pbCancel->Click();
+  };
+}
+
+void TfrmSave::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  edtName.SetText("");
+  SetFocus(&edtName);
+  LoadSavedGames(games_);
+  lstSavedGames.Clear();
+  for (const TSavedGame& g : games_) lstSavedGames.AddItem(g.Name);
+}
+
+void TfrmSave::pbSaveClick() {
+  const std::string name = edtName.Text();
+  const bool taken = std::any_of(games_.begin(), games_.end(),
+                                 [&](const TSavedGame& g) { return SameSavedName(g.Name, name); });
+  if (name.empty() || taken || !Game.ScoreEligible) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  std::vector<TSavedGame> games = games_;
+  InsertSavedGame(games, SavedGameFromGame(name));
+  const TWriteResult stored = StoreSavedGames(games);
+  if (!stored) {
+    // Nothing was saved: the game goes on as it was and may be saved again.
+    Application().ShowMessage("The game could not be saved.\n" + stored.Error);
+    return;
+  }
+  games_ = std::move(games);
+  Game.ScoreEligible = false;
+  Close(mrOk);
+}
