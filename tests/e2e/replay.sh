@@ -70,12 +70,18 @@ play="$(e2e_wait_window "Cavewright")"
 e2e_click "$play" 600 20            # the frame picture: no button there
 hero_ready() { [ -s "$rec" ] && grep -q "with seeds 1" "$rec"; }
 e2e_wait_until "the recording to start" hero_ready
-sleep 4                             # the iris opens
-xdotool key Right
-sleep 1
-xdotool key ctrl+a                  # give up the life: the level ends
+# Right starts the level once it is ready, Ctrl+A then gives up the life and
+# the level ends; keys that come while the iris still opens are recorded too
+# and change nothing, so press until the level has ended.
 ended() { grep -q "^# not completed at frame [0-9]*$" "$rec"; }
-e2e_wait_until "the recording to end with the level" ended
+for _ in $(seq 1 40); do
+  xdotool key Right
+  sleep 0.4
+  xdotool key ctrl+a
+  sleep 0.6
+  ended && break
+done
+ended || fail "the recorded level did not end: $(cat "$rec")"
 grep -q " cmdMoveRight$" "$rec" && grep -q " cmdKillCavewright$" "$rec" || fail "recorded: $(cat "$rec")"
 end="$(grep -oE 'at frame [0-9]+' "$rec" | grep -oE '[0-9]+')"
 sim="$E2E_PROGRAM_SOURCE/../bin/cavewright-sim"
