@@ -2,7 +2,8 @@
 // with the guards as they behave, by a beam search over the real rules.
 //
 //   cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W]
-//                    [--seconds S] [--max-frames F] [-o SCRIPT]
+//                    [--seconds S] [--max-frames F] [--per-place K]
+//                    [--layered 0|1] [-o SCRIPT]
 //
 // The level is played as cavewright-sim --level N plays it (the designer's
 // test play), on a private copy of the set file. A search node is the game at
@@ -12,8 +13,12 @@
 // side by side, and a node where the hero dies under any seed is dropped, so
 // a script found holds for every seed given. Nodes are kept by chests left,
 // then by the frames the hero needs at least to the next chest (or the top),
-// ignoring guards; equal games are searched once. The script is written with
-// the last frame that completes the level noted in a comment.
+// ignoring guards (a game that has dropped past a chest it can no longer take
+// ranks last); equal games are searched once, and at most K games (default 6)
+// are kept per hero position and chest count; --layered 1 also gives each
+// count of chests left its own share of the beam. A hero who must fall has
+// one child. The script's first line names the frame that completes the
+// level and every seed of 1 to 3 (and those given) it holds for.
 // Exit status: 0 found (and checked), 1 not found, 2 usage or input error.
 #include <algorithm>
 #include <chrono>
@@ -573,7 +578,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, args, error)) {
     std::cerr << "cavewright-solve: " << error << "\n"
               << "usage: cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W] [--seconds S]\n"
-                 "                        [--max-frames F] [-o SCRIPT]\n";
+                 "                        [--max-frames F] [--per-place K] [--layered 0|1] [-o SCRIPT]\n";
     return 2;
   }
   TSolver solver(args);
