@@ -517,8 +517,14 @@ class TSolver {
 };
 
 bool ParseArgs(int argc, char** argv, TArgs& a, std::string& error) {
+  const std::vector<std::string> known = {"--set", "-o", "--level", "--beam", "--seconds", "--max-frames",
+                                          "--per-place", "--layered", "--seeds"};
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (std::find(known.begin(), known.end(), opt) == known.end()) {
+      error = "unknown option " + opt;
+      return false;
+    }
     if (i + 1 >= argc) {
       error = opt + " needs a value";
       return false;
