@@ -30,6 +30,9 @@ class TGameHost {
   virtual void ShowMessage(const std::string& /*text*/) {}
   // The end of an eligible game: offer it to the high-score table.
   virtual void OfferHighScore() {}
+  // The designer's Play: start the one-shot play-level timer, whose expiry
+  // calls PlayDesignerLevel.
+  virtual void StartPlayLevelTimer() {}
 };
 
 // The host the rules talk to; a do-nothing host until one is installed.

@@ -117,11 +117,11 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
   return true;
 }
 
-void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
+bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   const std::string path = LevelFilePath(setName);
   if (path.empty()) {
     Host().ShowMessage("Cannot write level map set " + FileText(setName) + ": not a valid set name");
-    return;
+    return false;
   }
   // The message names the file and the system's reason: a file that is
   // there but read-only must not read as a missing one.
@@ -156,6 +156,7 @@ void WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   } else if (error != 0) {
     Host().ShowMessage("Cannot write level map set file " + path + ": " + std::strerror(error));
   }
+  return error == 0;
 }
 
 void CreateSet(const std::string& setName) {
@@ -167,13 +168,18 @@ void CreateSet(const std::string& setName) {
   if (std::fclose(raw) != 0) throw EInOutError("Cannot create level map set file " + path);
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels) {
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
   const std::string path = LevelFilePath(setName);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    if (error) *error = "Cannot write level map set " + FileText(setName) + ": not a valid set name";
+    return false;
+  }
   // The records go to a side file that replaces the set only once it is
   // complete, so a failure part way never costs the levels already stored.
   std::string bytes(levels.size() * kLevelRecordSize, '\0');
   for (size_t i = 0; i < levels.size(); ++i)
     EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
-  return WriteFileReplacing(path, bytes).Ok;
+  const TWriteResult result = WriteFileReplacing(path, bytes);
+  if (!result.Ok && error) *error = result.Error;
+  return result.Ok;
 }

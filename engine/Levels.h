@@ -32,10 +32,10 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
 // Writes record n (1..CountLevels + 1; the latter appends, overwriting an
 // incomplete tail). Never creates the file. When it fails, shows through
 // the host a message naming the file and the system's reason ("Cannot write
-// level map set file <path>: Permission denied").
-void WriteLevel(const std::string& setName, int n, const TLevelMap& source);
+// level map set file <path>: Permission denied") and returns false.
+bool WriteLevel(const std::string& setName, int n, const TLevelMap& source);
 // Creates or truncates the set to no levels; throws EInOutError on failure.
 void CreateSet(const std::string& setName);
 // Writes the set anew with these records; false (and the old file kept whole)
-// when anything fails.
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels);
+// when anything fails, with the file and the reason in *error when given.
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr);

@@ -1,5 +1,8 @@
 #include "menus/Extras.h"
 
+#include "design/Designer.h"
+#include "design/Organize.h"
+#include "design/SelectMS.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "menus/Credits.h"
@@ -27,10 +30,13 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 27) Close(mrCancel);
   };
+  Open.LevelMapSet = ChooseGameMapSet;
+  Open.OrganizeLevels = OpenOrganizer;
   Open.Help = [](TfrmExtras& menu) {
     TfrmHelp help(menu.HostWindow());
     help.ShowModal();
   };
+  Open.DesignLevels = [](TfrmExtras& menu) { ShowDesigner(menu); };
   Open.Credits = [](TfrmExtras& menu) {
     TfrmCredits credits(menu.HostWindow());
     credits.ShowModal();

@@ -130,6 +130,12 @@ void TApplication::SetHandCursor(bool hand) {
   if (slot) SDL_SetCursor(slot.get());
 }
 
+void TApplication::SetPointerHidden(bool hidden) {
+  if (hidden == pointerHidden_) return;
+  pointerHidden_ = hidden;
+  SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
 // Registrations. A loop may be walking these lists (a dialog and its timers
 // are destroyed inside a handler), so removal leaves a hole that is closed
 // when the outermost loop pass ends.

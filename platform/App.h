@@ -42,6 +42,10 @@ class TApplication {
   void SetActive(bool on) { active_ = on; }
   void SetHandCursor(bool hand);
   bool HandCursor() const { return hand_; }
+  // Hides the mouse pointer (a window drawing its own, as the designer's
+  // tile cursor) or shows it again.
+  void SetPointerHidden(bool hidden);
+  bool PointerHidden() const { return pointerHidden_; }
 
   // The general error report: a message box with the text. Dialog code
   // installs the form-based box; the default writes to stderr and uses the
@@ -87,6 +91,7 @@ class TApplication {
   bool terminated_ = false;
   bool active_ = true;
   bool hand_ = false;
+  bool pointerHidden_ = false;
   bool focusLostPending_ = false;
   int depth_ = 0;           // ProcessEvents calls in progress (nested loops)
   bool removed_ = false;    // registrations to compact when the loops unwind

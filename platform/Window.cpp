@@ -283,6 +283,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       screenX_ = m.X + left_;
       screenY_ = m.Y + top_;
       m.Button = e.button.button;
+      m.Clicks = e.button.clicks;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseDown(m);
       else MouseDown(m);
       return;
@@ -296,6 +297,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       MapToSurface(e.button.x, e.button.y, m.X, m.Y);
       if (buttonsDown_ > 0 && --buttonsDown_ == 0) SDL_CaptureMouse(SDL_FALSE);
       m.Button = e.button.button;
+      m.Clicks = e.button.clicks;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseUp(m);
       else MouseUp(m);
       return;

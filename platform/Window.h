@@ -18,9 +18,10 @@ struct TSdlTextureDeleter { void operator()(SDL_Texture* t) const { if (t) SDL_D
 
 // Mouse and key events as the windows see them: surface coordinates (also in
 // full screen, and outside the window while a button is held, which
-// captures the mouse), Button 1 left, 2 middle, 3 right, Windows virtual-key
-// codes and the modifier bits 1 Shift, 2 Alt, 4 Ctrl.
-struct TMouseEvent { int X = 0, Y = 0; int Button = 1; };
+// captures the mouse), Button 1 left, 2 middle, 3 right, Clicks 2 for the
+// second press of a double click, Windows virtual-key codes and the modifier
+// bits 1 Shift, 2 Alt, 4 Ctrl.
+struct TMouseEvent { int X = 0, Y = 0; int Button = 1; int Clicks = 1; };
 struct TKeyEvent { std::uint16_t Key = 0; std::uint8_t Shift = 0; bool Repeat = false; };
 
 // Something drawn over a window's surface and given its input while open:

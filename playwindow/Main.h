@@ -67,6 +67,7 @@ class TfrmMain : public TWindow, public TGameHost {
   void RebuildBackground() override;
   void ShowMessage(const std::string& text) override;
   void OfferHighScore() override;
+  void StartPlayLevelTimer() override { tmrPlayLevel.Start(); }
 
   // ---- drawing --------------------------------------------------------------
   // Copies the tile picture of cell (row, col) of CurrentLevel into target.

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "Art.h"
+#include "DesignPictures.h"
+#include "DesignerPictures.h"
 #include "Music.h"
 #include "Pictures.h"
 #include "RecordsPictures.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
 
     const TArtBook art = LoadArt(source / "art");
     WritePictures(art, (program / "Assets").string(), CW_VERSION);
+    WriteDesignPictures((program / "Assets").string());
+    WriteDesignerPictures(art, (program / "Assets").string());
     WriteRecordsPictures((program / "Assets").string());
     WriteSounds((program / "Sounds").string());
     const int tunes = WriteTunes((source / "music").string(), (program / "Music").string());

@@ -54,6 +54,11 @@ for k in 1 2 3 4 5 6 7; do
   check same_region "$assets/Original.png" 15 $((60 * k)) "$assets/BtnSmallInactive.png"
 done
 check same_region "$assets/RoundLit.png" 0 0 "$assets/BtnSmallActive.png"
+# The designer's nine buttons sit where its lit images go.
+for place in "15 60" "15 120" "15 180" "15 240" "15 300" "15 360" "15 420" "426 426" "485 426"; do
+  read -r x y <<<"$place"
+  check same_region "$assets/Designer.png" "$x" "$y" "$assets/BtnSmallInactive.png"
+done
 # The lit Music and Sound captions cover the unlit ones: each differs from
 # the background inside its box, and the background around the box is plain.
 for caption in "MusicOn.png 13 276" "SoundOn.png 11 337"; do

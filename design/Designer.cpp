@@ -1,0 +1,686 @@
+#include "design/Designer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+
+#include "design/SaveChanges.h"
+#include "design/SelectLevel.h"
+#include "design/SelectMS.h"
+#include "engine/Errors.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/Options.h"
+#include "engine/MapSets.h"
+#include "engine/Validation.h"
+#include "menus/Help2.h"
+#include "menus/YesNo.h"
+#include "platform/App.h"
+#include "playwindow/Notice.h"
+
+namespace {
+
+constexpr TColor kLabelColour{0xF7, 0xB3, 0x26};
+
+TFont LabelFont() {
+  TFont f;
+  f.HeightPx = 13;
+  f.Style = fsBold | fsItalic;
+  f.Color = kLabelColour;
+  return f;
+}
+
+constexpr const char* kToolFiles[11] = {"ToolArrow.png", "EmptyTile.png", "DiggableFloor.png", "Floor.png",
+                                        "Ladder.png",    "Rope.png",      "TrapDoor.png",      "HiddenLadder.png",
+                                        "Treasure.png",  "GuardTile.png", "CavewrightTile.png"};
+constexpr const char* kToolNames[11] = {"imgArrow",        "imgEmptyTile",       "imgDiggableFloor", "imgNonDiggableFloor",
+                                        "imgLadder",       "imgRope",            "imgTrapDoor",      "imgHiddenLadder",
+                                        "imgTreasureChest", "imgGuard",          "imgCavewright"};
+constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
+    "", "pbSelectMapSet", "pbNew", "pbLoadEdit", "pbCopy", "pbSave", "pbPlay", "pbDone", "pbClear", "pbHelp"};
+
+// Virtual-key codes and modifier bits of the designer's keys.
+constexpr std::uint16_t kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
+
+int ToolIndex(std::uint8_t tool) { return tool == ToolArrow ? 0 : tool + 1; }
+
+const char* kSaveQuestion = "Do you want to save the changes you have made to this level map?";
+const char* kClearQuestion = "Do you really want to clear this level map?";
+
+}  // namespace
+
+// ---- small controls of the window ----------------------------------------------------------
+
+// The frame around the tool in hand.
+class TfrmDesigner::TToolMarker : public TControl {
+ public:
+  TToolMarker() : TControl(0, 0, 26, 28) { HitTest = false; }
+  void Place(int k) {
+    Left = ToolLeft(k) - 3;
+    Top = kToolTop - 3;
+    Invalidate();
+  }
+  void Paint(TBitmap& canvas) override {
+    canvas.FrameRect(Bounds(), TColor{255, 240, 160});
+    canvas.FrameRect({Left + 1, Top + 1, Left + Width - 1, Top + Height - 1}, clr::PanelAmber);
+  }
+};
+
+// The tile cursor `imgCursor`: the tool's picture centred on the pointer.
+class TfrmDesigner::TTileCursor : public TControl {
+ public:
+  TTileCursor() : TControl(0, 0, kCellW, kCellH) {
+    HitTest = false;
+    visible_ = false;
+  }
+  void Paint(TBitmap& canvas) override { canvas.Draw(Left, Top, Picture); }
+  TBitmap Picture;
+};
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+TDesignGrid::TDesignGrid(TfrmDesigner& designer)
+    : TControl(TfrmDesigner::kGridLeft, TfrmDesigner::kGridTop, TfrmDesigner::kGridWidth, TfrmDesigner::kGridHeight),
+      designer_(designer) {}
+
+void TDesignGrid::Paint(TBitmap& canvas) {
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const std::uint8_t code = designer_.Map.Tiles[r][c];
+      canvas.Draw(Left + kCellW * c, Top + kCellH * r, designer_.ToolPicture(code >= 1 && code <= 9 ? code : std::uint8_t{tlEmpty}));
+    }
+}
+
+void TDesignGrid::MouseDown(int x, int y) {
+  // With the arrow no tile cursor lies under the pointer: nothing paints.
+  if (designer_.Parms.Tool == ToolArrow) return;
+  designer_.imgCursorMouseDown(designer_.lastButton_, x, y);
+}
+
+void TDesignGrid::MouseMove(int x, int y) {
+  if (designer_.Parms.MouseDown || designer_.cursorVisible_) designer_.imgCursorMouseMove(x, y);
+  else designer_.pbLevelMapMouseMove(x, y);
+}
+
+void TDesignGrid::MouseUp(int x, int y) {
+  if (designer_.Parms.MouseDown) designer_.imgCursorMouseUp(x, y);
+}
+
+// ---- creation ----------------------------------------------------------------------------------
+
+TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
+    : TForm(host, "Level Designer", 640, 480),
+      lblLevelMapSet(Add<TLabel>(12, 4, 360, 16, LabelFont())),
+      lblLevelNumber(Add<TLabel>(12, 22, 160, 16, LabelFont())),
+      lblSolveCount(Add<TLabel>(12, 40, 200, 16, LabelFont())),
+      lblCell(Add<TLabel>(180, 22, 80, 16, LabelFont())),
+      lblHint(Add<TLabel>(0, 0, 10, 10, TFont{})),
+      tmrHint(kHintDelayMs),
+      opener_(opener) {
+  Background = LoadFormPicture("Designer.png");
+  for (int k = 0; k <= 10; ++k) toolPictures_[static_cast<size_t>(k)] = LoadFormPicture(kToolFiles[k]);
+
+  pbLevelMap = &Add<TDesignGrid>(*this);
+  pbLevelMap->Name = "pbLevelMap";
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  for (int n = 1; n <= kButtonCount; ++n) {
+    const auto [x, y] = ButtonPlace(n);
+    Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
+    Buttons[n]->Name = kButtonNames[n];
+  }
+  for (int k = 0; k <= 10; ++k) {
+    TClickArea& tool = Add<TClickArea>(ToolLeft(k), kToolTop, kCellW, kCellH);
+    tool.Hand = false;
+    tool.Name = kToolNames[k];
+    const std::uint8_t code = k == 0 ? ToolArrow : static_cast<std::uint8_t>(k - 1);
+    tool.OnClick = [this, code] { ChooseTool(code); };
+    Tools[k] = &tool;
+  }
+  marker_ = &Add<TToolMarker>();
+  marker_->Place(0);
+  cursor_ = &Add<TTileCursor>();
+
+  // The hint: a small box over the tool bar, shown after the pointer has
+  // rested on a tool; on top of everything else.
+  TFont hintFont;
+  hintFont.HeightPx = 12;
+  hintFont.Style = fsBold;
+  hintFont.Color = clr::Maroon;
+  lblHint.Font = hintFont;
+  lblHint.AutoSize = true;
+  lblHint.Transparent = false;
+  lblHint.Color = TColor{255, 240, 160};
+  lblHint.HitTest = false;
+  lblHint.SetVisible(false);
+  // The hint sits just above the tool bar, below the grid, where nothing
+  // else is drawn.
+  tmrHint.OnTimer = [this] {
+    tmrHint.Stop();
+    if (hintTool_ < 0) return;
+    lblHint.SetCaption(ToolHint(hintTool_));
+    lblHint.Left = std::min(ToolLeft(hintTool_), 632 - lblHint.Width);
+    lblHint.Top = kToolTop - 18;
+    lblHint.SetVisible(true);
+  };
+
+  // Opening: the set of the game, a fresh level or the level of the last
+  // test play.
+  Clipboard = TTileGrid{};
+  Parms.MapSetName = Game.MapSetName;
+  ShowMapSetLabel();
+  Parms.Tool = ToolArrow;
+  Parms.Changed = false;
+  Parms.MouseDown = false;
+  try {
+    Parms.LevelCount = CountLevels(Parms.MapSetName);
+    OpenInitialLevel();
+  } catch (const EInOutError& e) {
+    // The set cannot be opened: the designer still opens, empty, at level
+    // 0; Select Map Set recovers.
+    Parms.Level = 0;
+    Parms.LevelCount = 0;
+    Application().ShowMessage(e.what());
+  }
+  ResetHistory();
+  OnKeyDown = [this](const TKeyEvent& e) { KeyPressed(e); };
+}
+
+TfrmDesigner::~TfrmDesigner() {
+  if (TApplication* app = TApplication::Instance()) app->SetPointerHidden(false);
+}
+
+std::pair<int, int> TfrmDesigner::ButtonPlace(int n) {
+  if (n == btnClear) return {426, 426};
+  if (n == btnHelp) return {485, 426};
+  return {kButtonLeft, ButtonTop(n - 1)};
+}
+
+const char* TfrmDesigner::ToolHint(int k) {
+  static constexpr const char* kHints[11] = {"Arrow cursor", "Empty tile",         "Diggable floor", "Non-diggable floor",
+                                             "Ladder",       "Hand-over-hand bar", "Trap door",      "Hidden ladder",
+                                             "Treasure chest", "Guard",            "Cavewright"};
+  return k >= 0 && k <= 10 ? kHints[k] : "";
+}
+
+const TBitmap& TfrmDesigner::ToolPicture(std::uint8_t tool) const {
+  return toolPictures_[static_cast<size_t>(ToolIndex(tool <= 9 || tool == ToolArrow ? tool : std::uint8_t{tlEmpty}))];
+}
+
+void TfrmDesigner::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  if (opener_) {
+    opener_->SetHidden(true);
+    opener_->Close(mrOk);
+  }
+}
+
+void TfrmDesigner::FormClose() {
+  tmrHint.Stop();
+  Application().SetPointerHidden(false);
+}
+
+// ---- the level in the grid ------------------------------------------------------------
+
+bool TfrmDesigner::CanEdit() const { return IsMapSetWritable(Parms.MapSetName); }
+
+void TfrmDesigner::Refuse() { Host().PlaySound(sndIllegalAction); }
+
+bool TfrmDesigner::ReadIntoGrid() {
+  if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
+    Host().ShowMessage("Level does not exist");
+    return false;
+  }
+  ShowLevelLabel();
+  DrawGrid();
+  Parms.Changed = false;
+  Parms.Blank = false;
+  ResetHistory();
+  return true;
+}
+
+void TfrmDesigner::OpenInitialLevel() {
+  if (CanEdit()) {
+    if (DesignerLevel <= 0) {
+      NewBlankMap();
+      DrawGrid();
+      Parms.Changed = false;
+      Parms.Tool = ToolArrow;
+      marker_->Place(0);
+      Parms.Level = Parms.LevelCount + 1;
+      ShowLevelLabel();
+      ResetHistory();
+      return;
+    }
+    Parms.Level = DesignerLevel;
+    DesignerLevel = 0;
+  } else {
+    Parms.Level = DesignerLevel > 0 ? DesignerLevel : 1;
+    DesignerLevel = 0;
+  }
+  ReadIntoGrid();
+}
+
+void TfrmDesigner::ShowMapSetLabel() { lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName); }
+
+void TfrmDesigner::ShowLevelLabel() {
+  char number[16];
+  std::snprintf(number, sizeof number, "%3.3d", Parms.Level);
+  lblLevelNumber.SetCaption(std::string("Level Number : ") + number);
+}
+
+void TfrmDesigner::DrawGrid() {
+  pbLevelMap->Invalidate();
+  if (Map.Status == 0) {
+    lblSolveCount.Font.Color = clr::Red;
+    lblSolveCount.SetCaption("NOT TESTED");
+  } else if (Map.Status == 1) {
+    lblSolveCount.Font.Color = clr::Aqua;
+    lblSolveCount.SetCaption("TESTED OK");
+  } else {
+    lblSolveCount.Font.Color = clr::Lime;
+    lblSolveCount.SetCaption("SOLVED");
+  }
+}
+
+void TfrmDesigner::NewBlankMap() {
+  for (auto& row : Map.Tiles) row.fill(tlEmpty);
+  Parms.Blank = true;
+  Map.Status = 0;
+}
+
+void TfrmDesigner::MarkChanged() {
+  Parms.Changed = true;
+  Map.Status = 0;
+}
+
+void TfrmDesigner::StartNewLevel() {
+  if (!CanEdit()) {
+    Refuse();
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  NewBlankMap();
+  DrawGrid();
+  Parms.Changed = false;
+  Parms.Tool = ToolArrow;
+  marker_->Place(0);
+  HideTileCursor();
+  Parms.Level = Parms.LevelCount + 1;
+  ShowLevelLabel();
+  ResetHistory();
+}
+
+// ---- undo and redo -------------------------------------------------------------------------
+
+TDesignState TfrmDesigner::CurrentState() const { return {Map.Tiles, Map.Status, Parms.Blank}; }
+
+void TfrmDesigner::ApplyState(const TDesignState& state) {
+  Map.Tiles = state.Tiles;
+  Map.Status = state.Status;
+  Parms.Blank = state.Blank;
+  Parms.Changed = !history_.AtSaved();
+  DrawGrid();
+}
+
+void TfrmDesigner::ResetHistory() { history_.Reset(CurrentState(), !Parms.Changed); }
+
+void TfrmDesigner::RecordStep() { history_.Record(CurrentState()); }
+
+void TfrmDesigner::Undo() {
+  if (Parms.MouseDown) return;  // a drag is one step: it ends first
+  if (auto state = history_.Undo()) ApplyState(*state);
+  else Refuse();
+}
+
+void TfrmDesigner::Redo() {
+  if (Parms.MouseDown) return;
+  if (auto state = history_.Redo()) ApplyState(*state);
+  else Refuse();
+}
+
+// ---- tools and painting --------------------------------------------------------------------
+
+void TfrmDesigner::ChooseTool(std::uint8_t tool) {
+  if (tool == ToolArrow) {
+    Parms.Tool = ToolArrow;
+    marker_->Place(0);
+  } else {
+    if (!CanEdit()) {
+      Refuse();
+      return;
+    }
+    cursor_->Picture = ToolPicture(tool);
+    cursor_->Invalidate();
+    Parms.Tool = tool;
+    marker_->Place(ToolIndex(tool));
+  }
+  // A tool chosen by key while the pointer rests on the grid shows at once.
+  if (pbLevelMap->Contains(lastMouseX_, lastMouseY_)) {
+    if (Parms.Tool == ToolArrow) pbLevelMapMouseMove(lastMouseX_, lastMouseY_);
+    else imgCursorMouseMove(lastMouseX_, lastMouseY_);
+  }
+}
+
+bool TfrmDesigner::PointToCell(int px, int py, int& row, int& col) {
+  col = px / kCellW;  // truncates toward zero: up to 19 px left of the grid is column 0
+  row = py / kCellH;
+  return row >= 0 && row < kRows && col >= 0 && col < kCols;
+}
+
+void TfrmDesigner::PaintCell(int x, int y) {
+  int row = 0, col = 0;
+  if (!PointToCell(x - kGridLeft, y - kGridTop, row, col)) return;
+  Map.Tiles[row][col] = Parms.EraseMode ? std::uint8_t{tlEmpty} : Parms.Tool;
+  MarkChanged();
+  Parms.Blank = false;
+  dragPainted_ = true;
+  DrawGrid();
+}
+
+void TfrmDesigner::HideTileCursor() {
+  if (cursorVisible_) {
+    cursorVisible_ = false;
+    cursor_->SetVisible(false);
+  }
+  if (!lblCell.Caption().empty()) lblCell.SetCaption("");
+  Application().SetPointerHidden(false);
+}
+
+void TfrmDesigner::ShowTileCursorAt(int x, int y) {
+  cursorLeft_ = x - kCellW / 2;
+  cursorTop_ = y - kCellH / 2;
+  cursor_->Left = cursorLeft_;
+  cursor_->Top = cursorTop_;
+  cursorVisible_ = true;
+  cursor_->SetVisible(true);
+  cursor_->Invalidate();
+  Application().SetPointerHidden(true);
+  ShowCellReadout(x, y);
+}
+
+void TfrmDesigner::ShowCellReadout(int x, int y) {
+  int row = 0, col = 0;
+  if (Parms.Tool != ToolArrow && PointToCell(x - kGridLeft, y - kGridTop, row, col))
+    lblCell.SetCaption(std::to_string(row + 1) + ", " + std::to_string(col + 1));
+  else if (!lblCell.Caption().empty()) lblCell.SetCaption("");
+}
+
+void TfrmDesigner::pbLevelMapMouseMove(int x, int y) {
+  PutOutLights();
+  if (Parms.Tool == ToolArrow) {
+    HideTileCursor();
+    return;
+  }
+  ShowTileCursorAt(x, y);
+}
+
+void TfrmDesigner::imgCursorMouseDown(int button, int x, int y) {
+  Parms.MouseDown = true;
+  if (button == 1) Parms.EraseMode = false;
+  else if (button == 3) Parms.EraseMode = true;
+  dragPainted_ = false;
+  // The cell under the press is painted at once, so a drag that leaves it
+  // before the first move still starts where the button went down.
+  PaintCell(x, y);
+  strokeX_ = x;
+  strokeY_ = y;
+}
+
+void TfrmDesigner::PaintStroke(int x, int y) {
+  // The pointer jumps when moved fast: the cells between two positions of a
+  // drag are painted too, so a quick stroke leaves no gaps.
+  const int dx = x - strokeX_, dy = y - strokeY_;
+  const int steps = std::max(std::abs(dx), std::abs(dy)) / 4;
+  for (int i = 1; i < steps; ++i) PaintCell(strokeX_ + dx * i / steps, strokeY_ + dy * i / steps);
+  PaintCell(x, y);
+  strokeX_ = x;
+  strokeY_ = y;
+}
+
+void TfrmDesigner::imgCursorMouseMove(int x, int y) {
+  if (Parms.MouseDown) PaintStroke(x, y);
+  // The box's edges count as inside.
+  if (x < kGridLeft || x > kGridLeft + kGridWidth || y < kGridTop || y > kGridTop + kGridHeight) HideTileCursor();
+  else if (Parms.Tool != ToolArrow) ShowTileCursorAt(x, y);
+  else HideTileCursor();
+}
+
+void TfrmDesigner::imgCursorMouseUp(int x, int y) {
+  Parms.MouseDown = false;
+  PaintStroke(x, y);
+  if (dragPainted_) RecordStep();
+  dragPainted_ = false;
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+void TfrmDesigner::OverlayMouseDown(const TMouseEvent& e) {
+  lastButton_ = e.Button;
+  lblHint.SetVisible(false);
+  tmrHint.Stop();
+  TForm::OverlayMouseDown(e);
+}
+
+void TfrmDesigner::OverlayMouseMove(const TMouseEvent& e) {
+  TForm::OverlayMouseMove(e);
+  const int x = e.X - Left, y = e.Y - Top;
+  // Over the buttons, the tool bar or the background the tile cursor goes
+  // out (a drag keeps it until the pointer leaves the grid's box).
+  if (!Parms.MouseDown && !pbLevelMap->Contains(x, y)) HideTileCursor();
+  ToolHover(x, y);
+}
+
+void TfrmDesigner::ToolHover(int x, int y) {
+  int over = -1;
+  for (int k = 0; k <= 10; ++k)
+    if (Tools[k]->Contains(x, y)) over = k;
+  if (over == hintTool_) return;
+  hintTool_ = over;
+  lblHint.SetVisible(false);
+  if (over >= 0) tmrHint.Start();
+  else tmrHint.Stop();
+}
+
+void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
+  const std::uint8_t mods = e.Shift & (kShiftBit | kAltBit | kCtrlBit);
+  if (mods == kCtrlBit && e.Key == kKeyS) {
+    pbSaveClick();
+  } else if (mods == kCtrlBit && e.Key == kKeyZ) {
+    Undo();
+  } else if ((mods == kCtrlBit && e.Key == kKeyY) || (mods == (kCtrlBit | kShiftBit) && e.Key == kKeyZ)) {
+    Redo();
+  } else if (mods == 0 && (e.Key == kEsc || e.Key == kKeyA)) {
+    ChooseTool(ToolArrow);
+  } else if (mods == 0 && e.Key >= '0' && e.Key <= '9') {
+    ChooseTool(static_cast<std::uint8_t>(e.Key - '0'));
+  } else if (mods == 0 && e.Key >= 96 && e.Key <= 105) {  // the keypad's digits
+    ChooseTool(static_cast<std::uint8_t>(e.Key - 96));
+  }
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+bool TfrmDesigner::ValidateLevel() {
+  const TValidationCounts counts = CountForValidation(Map.Tiles);
+  const bool valid = LevelIsValid(counts);
+  if (!LevelNeedsReport(counts)) return true;
+  TfrmSaveChanges report(HostWindow());
+  report.CavewrightTiles = counts.CavewrightTiles;
+  report.GuardTiles = counts.GuardTiles;
+  report.TopLadderTiles = counts.TopLadderTiles;
+  report.TreasureTiles = counts.TreasureTiles;
+  report.ShowModal();
+  return valid;
+}
+
+bool TfrmDesigner::SaveLevel() {
+  if (!Parms.Changed) return true;
+  if (!CanEdit() || !ValidateLevel()) return false;
+  const std::int32_t status = Map.Status;
+  Map.Status = 0;
+  if (!WriteLevel(Parms.MapSetName, Parms.Level, Map)) {
+    // WriteLevel has said why. The level is not stored: it stays changed,
+    // so Done, New, Load and Play ask again instead of dropping it.
+    Map.Status = status;
+    DrawGrid();
+    return false;
+  }
+  Parms.Changed = false;
+  history_.MarkSaved();
+  Parms.LevelCount = CountLevels(Parms.MapSetName);
+  DrawGrid();
+  return true;
+}
+
+bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
+  saveFailed = false;
+  if (!Parms.Changed) return true;
+  if (!AskYesNo(kSaveQuestion)) return true;  // No: the changes are dropped
+  if (SaveLevel()) return true;
+  saveFailed = true;
+  return false;
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+void TfrmDesigner::ButtonClick(int n) {
+  HideTileCursor();
+  switch (n) {
+    case btnSelectMapSet: pbSelectMapSetClick(); break;
+    case btnNew: pbNewClick(); break;
+    case btnLoadEdit: pbLoadEditClick(); break;
+    case btnCopy: pbCopyClick(); break;
+    case btnSave: pbSaveClick(); break;
+    case btnPlay: pbPlayClick(); break;
+    case btnDone: pbDoneClick(); break;
+    case btnClear: pbClearClick(); break;
+    case btnHelp: pbHelpClick(); break;
+    default: break;
+  }
+}
+
+void TfrmDesigner::pbSelectMapSetClick() {
+  TfrmSelectMS dialog(HostWindow());
+  if (dialog.ShowModal() != mrOk) return;
+  // Counted first: a set that cannot be opened is reported and changes
+  // nothing.
+  const int count = CountLevels(SelectedMapSet);
+  Parms.MapSetName = SelectedMapSet;
+  Parms.Level = 0;
+  Parms.LevelCount = count;
+  ShowMapSetLabel();
+  // The grid's unsaved changes are dropped with the old set.
+  Parms.Changed = false;
+  OpenInitialLevel();
+  ResetHistory();
+}
+
+void TfrmDesigner::pbNewClick() {
+  bool saveFailed = false;
+  if (!AskSaveChanges(saveFailed)) {
+    if (saveFailed) Refuse();
+    return;
+  }
+  StartNewLevel();
+}
+
+void TfrmDesigner::pbLoadEditClick() {
+  bool saveFailed = false;
+  if (!AskSaveChanges(saveFailed)) {
+    if (saveFailed) Refuse();
+    return;
+  }
+  TfrmSelectLevel picker(HostWindow());
+  picker.MapSetName = Parms.MapSetName;
+  if (picker.ShowModal() != mrOk || SelectedLevel <= 0) return;
+  Parms.Level = SelectedLevel;
+  ReadIntoGrid();
+}
+
+void TfrmDesigner::pbCopyClick() {
+  Host().PlaySound(sndButtonClick);
+  if (Parms.Blank) {
+    Map.Tiles = Clipboard;
+    MarkChanged();
+    DrawGrid();
+    RecordStep();
+  } else {
+    Clipboard = Map.Tiles;
+    ShowNotice("Level copied");
+  }
+}
+
+void TfrmDesigner::pbSaveClick() {
+  if (!SaveLevel()) {
+    Refuse();
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  if (CanEdit()) ShowNotice("Changes have been saved");
+  else Refuse();
+}
+
+void TfrmDesigner::pbPlayClick() {
+  // The set's name becomes a file name in the game: it must pass the same
+  // rule as every other set name (at most 20 characters, no separators), so
+  // the game never addresses another set under a shortened name.
+  const std::string fault = MapSetPlayFault(Parms.MapSetName);
+  if (!fault.empty()) {
+    Refuse();
+    ShowNotice(fault);
+    return;
+  }
+  if (!SaveLevel() || Parms.Level <= 0 || Parms.Level > Parms.LevelCount) {
+    Refuse();
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  Game.MapSetName = CutMapSetName(Parms.MapSetName);
+  Game.Level = Parms.Level;
+  Game.LevelCount = CountLevels(Parms.MapSetName);
+  Host().StartPlayLevelTimer();
+  DesignerLevel = Parms.Level;
+  Close(mrOk);
+}
+
+void TfrmDesigner::pbDoneClick() {
+  if (!Parms.Changed) {
+    Close(mrOk);
+    return;
+  }
+  if (!AskYesNo(kSaveQuestion)) {
+    Close(mrOk);
+    return;
+  }
+  if (!SaveLevel()) {
+    Refuse();
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  Close(mrOk);
+}
+
+void TfrmDesigner::pbHelpClick() {
+  Host().PlaySound(sndButtonClick);
+  TfrmHelp2 help(HostWindow());
+  help.ShowModal();
+}
+
+void TfrmDesigner::pbClearClick() {
+  if (!AskYesNo(kClearQuestion)) return;
+  if (!CanEdit()) {
+    Refuse();
+    return;
+  }
+  for (auto& row : Map.Tiles) row.fill(tlEmpty);
+  MarkChanged();
+  Parms.Blank = true;
+  DrawGrid();
+  RecordStep();
+}
+
+void ShowDesigner(TForm& extrasMenu) {
+  TfrmDesigner designer(extrasMenu.HostWindow(), &extrasMenu);
+  designer.ShowModal();
+}

@@ -1,0 +1,170 @@
+// The level designer: a 640 x 480 window in which the levels of one map set
+// are drawn on a 28 x 16 grid with eleven tools, loaded by thumbnail, copied
+// and pasted, checked and saved, and handed to the play window for a test
+// play. Levels of a protected set can be looked at, copied and played, not
+// changed. Beyond the buttons: undo and redo, keys for the tools and Save,
+// and the cell under the tile cursor shown beside the level number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/DesignHistory.h"
+#include "engine/Global.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+
+// The tool with no tile attached to the pointer.
+constexpr std::uint8_t ToolArrow = 12;
+
+struct TDesignerParms {
+  std::string MapSetName;
+  bool MouseDown = false;
+  bool EraseMode = false;
+  std::int32_t Level = 0;
+  std::int32_t LevelCount = 0;
+  bool Changed = false;
+  bool Blank = false;
+  std::uint8_t Tool = ToolArrow;
+};
+
+class TfrmDesigner;
+
+// The design grid `pbLevelMap`: draws Map.Tiles with the tool pictures and
+// passes the mouse to the designer's painting.
+class TDesignGrid : public TControl {
+ public:
+  explicit TDesignGrid(TfrmDesigner& designer);
+  void Paint(TBitmap& canvas) override;
+  void MouseDown(int x, int y) override;
+  void MouseMove(int x, int y) override;
+  void MouseUp(int x, int y) override;
+
+ private:
+  TfrmDesigner& designer_;
+};
+
+class TfrmDesigner : public TForm {
+ public:
+  // Grid, tool bar and buttons (window coordinates).
+  static constexpr int kGridLeft = 70, kGridTop = 68;
+  static constexpr int kGridWidth = kCols * kCellW, kGridHeight = kRows * kCellH;  // 560 x 352
+  static constexpr int kToolTop = 440;
+  static constexpr int ToolLeft(int k) { return 80 + 30 * k; }  // k 0 (arrow) .. 10
+  static constexpr int kButtonLeft = 15;
+  static constexpr int ButtonTop(int k) { return 60 + 60 * k; }  // k 0..6
+  static constexpr int kHintDelayMs = 600;
+
+  enum TButton : int { btnSelectMapSet = 1, btnNew, btnLoadEdit, btnCopy, btnSave, btnPlay, btnDone, btnClear, btnHelp };
+  static constexpr int kButtonCount = 9;
+
+  // `opener` is the Extras menu, which the designer closes as it opens.
+  explicit TfrmDesigner(TWindow& host, TForm* opener = nullptr);
+  ~TfrmDesigner() override;
+
+  TDesignerParms Parms;
+  TLevelMap Map;
+  TTileGrid Clipboard{};
+
+  // ---- operations of the window --------------------------------------------------
+  bool CanEdit() const;
+  void OpenInitialLevel();
+  void ShowMapSetLabel();
+  void ShowLevelLabel();
+  void DrawGrid();
+  void NewBlankMap();
+  void MarkChanged();
+  void StartNewLevel();
+  // Column and row of a point given relative to the grid's top-left corner,
+  // with division truncating toward zero; false outside the grid.
+  static bool PointToCell(int px, int py, int& row, int& col);
+  // Paints the cell under window point (x, y) with the tool, or empties it
+  // in erase mode; nothing outside the grid.
+  void PaintCell(int x, int y);
+  // PaintCell along the way from the drag's last position to (x, y).
+  void PaintStroke(int x, int y);
+  bool SaveLevel();
+  bool ValidateLevel();
+  // The unsaved-changes question before New, Load / Edit and Done: true
+  // when the operation may go on.
+  bool AskSaveChanges(bool& saveFailed);
+  void ChooseTool(std::uint8_t tool);
+  void Undo();
+  void Redo();
+
+  // ---- buttons ---------------------------------------------------------------------
+  void pbSelectMapSetClick();
+  void pbNewClick();
+  void pbLoadEditClick();
+  void pbCopyClick();
+  void pbSaveClick();
+  void pbPlayClick();
+  void pbDoneClick();
+  void pbHelpClick();
+  void pbClearClick();
+  void ButtonClick(int n);
+  static std::pair<int, int> ButtonPlace(int n);
+
+  // ---- painting with the mouse (window coordinates) -----------------------------
+  void imgCursorMouseDown(int button, int x, int y);
+  void imgCursorMouseMove(int x, int y);
+  void imgCursorMouseUp(int x, int y);
+  void pbLevelMapMouseMove(int x, int y);
+  void HideTileCursor();
+
+  // ---- what the tests look at --------------------------------------------------------
+  TLabel& lblLevelMapSet;
+  TLabel& lblLevelNumber;
+  TLabel& lblSolveCount;
+  TLabel& lblCell;  // "row, column" of the cell under the tile cursor
+  TLabel& lblHint;  // the tool hint
+  TDesignGrid* pbLevelMap = nullptr;
+  TClickArea* Buttons[kButtonCount + 1] = {};
+  TClickArea* Tools[11] = {};  // 0 arrow, 1..10 the tile tools (tile code k - 1)
+  bool TileCursorVisible() const { return cursorVisible_; }
+  TPoint TileCursorPos() const { return {cursorLeft_, cursorTop_}; }
+  const TBitmap& ToolPicture(std::uint8_t tool) const;  // ToolArrow or a tile code
+  const TDesignHistory& History() const { return history_; }
+  static const char* ToolHint(int k);  // k 0 (arrow) .. 10
+  TTimer tmrHint;
+
+  // TOverlay input: the button that went down is needed for erasing, and
+  // moves over the rest of the window put out the tile cursor.
+  void OverlayMouseDown(const TMouseEvent& e) override;
+  void OverlayMouseMove(const TMouseEvent& e) override;
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+
+ private:
+  friend class TDesignGrid;
+  class TToolMarker;
+  class TTileCursor;
+  void KeyPressed(const TKeyEvent& e);
+  void Refuse();
+  void ShowTileCursorAt(int x, int y);
+  void ShowCellReadout(int x, int y);
+  void ToolHover(int x, int y);
+  TDesignState CurrentState() const;
+  void ApplyState(const TDesignState& state);
+  void ResetHistory();
+  void RecordStep();
+  bool ReadIntoGrid();
+
+  TForm* opener_;
+  std::array<TBitmap, 11> toolPictures_;  // 0 arrow, 1..10 tile codes 0..9
+  TToolMarker* marker_ = nullptr;
+  TTileCursor* cursor_ = nullptr;
+  bool cursorVisible_ = false;
+  int cursorLeft_ = 0, cursorTop_ = 0;
+  int lastButton_ = 1;
+  bool dragPainted_ = false;
+  int strokeX_ = 0, strokeY_ = 0;  // the drag's last position
+  int hintTool_ = -1;
+  TDesignHistory history_;
+};
+
+// Opens the designer over the play window from the Extras menu.
+void ShowDesigner(TForm& extrasMenu);

@@ -1,0 +1,131 @@
+#include "design/Organize.h"
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/MapSets.h"
+#include "menus/Extras.h"
+#include "menus/Help4.h"
+#include "menus/YesNo.h"
+#include "playwindow/Notice.h"
+
+namespace {
+constexpr std::uint16_t vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkDelete = 46;
+constexpr int kPagesPerScroll = 4;
+}  // namespace
+
+TfrmOrganize::TfrmOrganize(TWindow& host) : TForm(host, "Organize Levels", 640, 480), Browser(*this) {
+  Background = LoadFormPicture("Organize.png");
+  for (int k = 1; k <= kLevelsPerPage; ++k)
+    Browser.Slots[static_cast<size_t>(k)].Thumb->OnMouseUp = [this](TThumbnail& t) { ThumbnailMouseUp(t.Tag, 1); };
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbDone = &AddButton(20, 430, lit, [this] { pbDoneClick(); }, 1);
+  pbDone->Name = "pbDone";
+  pbCancel = &AddButton(70, 430, lit, [this] { pbCancelClick(); }, 2);
+  pbCancel->Name = "pbCancel";
+  pbDelete = &AddButton(120, 430, lit, [this] { pbDeleteClick(); }, 3);
+  pbDelete->Name = "pbDelete";
+  pbReset = &AddButton(170, 430, lit, [this] { pbResetClick(); }, 4);
+  pbReset->Name = "pbReset";
+  pbHelp = &AddButton(220, 430, lit, [this] { pbHelpClick(); }, 5);
+  pbHelp->Name = "pbHelp";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    switch (e.Key) {
+      case vkEscape: pbCancelClick(); break;
+      case vkReturn: pbDoneClick(); break;
+      case vkDelete: pbDeleteClick(); break;
+      case vkPrior: Browser.ScrollPages(-kPagesPerScroll); break;
+      case vkNext: Browser.ScrollPages(kPagesPerScroll); break;
+      default: break;
+    }
+  };
+}
+
+void TfrmOrganize::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  Changed = false;
+  try {
+    Browser.Open(Game.MapSetName);
+  } catch (const EInOutError& e) {
+    // An unreadable set shows no levels; nothing can be changed.
+    Host().ShowMessage(e.what());
+  }
+}
+
+void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
+  if (t <= 0) return;
+  if (button == 1) {
+    Browser.ToggleSelection(t);
+  } else if (button == 3) {
+    if (Browser.Selection == 0 || !IsMapSetWritable(Game.MapSetName)) {
+      Host().PlaySound(sndIllegalAction);
+      return;
+    }
+    if (t == Browser.Selection) return;
+    if (Browser.MoveSelectionTo(t)) Changed = true;
+  }
+}
+
+void TfrmOrganize::pbDoneClick() {
+  if (Changed) {
+    std::string error;
+    if (!RewriteSet(Game.MapSetName, Browser.Levels, &error)) {
+      // The set on disk is as it was; the changes stay here to try again.
+      Host().ShowMessage("The changes could not be saved. " + error);
+      return;
+    }
+    Changed = false;
+  }
+  Close(mrOk);
+}
+
+void TfrmOrganize::pbCancelClick() { Close(mrCancel); }
+
+void TfrmOrganize::pbDeleteClick() {
+  if (!IsMapSetWritable(Game.MapSetName)) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  if (!AskYesNo("Do you really want to delete the selected level map?")) return;
+  if (Browser.Selection <= 0 || Browser.Selection > Browser.Count()) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  if (Browser.DeleteSelected()) Changed = true;
+}
+
+void TfrmOrganize::pbResetClick() {
+  if (Browser.ResetAll()) Changed = true;
+  ShowNotice("Solved status reset for all levels");
+}
+
+void TfrmOrganize::pbHelpClick() {
+  TfrmHelp4 help(HostWindow());
+  help.ShowModal();
+}
+
+void TfrmOrganize::OverlayMouseDown(const TMouseEvent& e) {
+  // Thumbnails and buttons act on the left button; the right button's
+  // release is a move, taken in OverlayMouseUp.
+  if (e.Button == 1) TForm::OverlayMouseDown(e);
+}
+
+void TfrmOrganize::OverlayMouseUp(const TMouseEvent& e) {
+  if (e.Button == 1) {
+    TForm::OverlayMouseUp(e);
+    return;
+  }
+  // A right release belongs to the thumbnail under the pointer.
+  const int k = Browser.SlotAt(e.X - Left, e.Y - Top);
+  if (k > 0) ThumbnailMouseUp(Browser.Slots[static_cast<size_t>(k)].Thumb->Tag, e.Button);
+}
+
+void TfrmOrganize::OverlayWheel(int dy) { Browser.ScrollPages(-dy); }
+
+void OpenOrganizer(TfrmExtras& menu) {
+  TfrmOrganize organizer(menu.HostWindow());
+  organizer.ShowModal();
+}

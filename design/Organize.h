@@ -1,0 +1,44 @@
+// The level organizer "Organize Levels": the levels of the game's map set as
+// thumbnails; a right click moves the selected level onto the clicked one,
+// Delete removes it, Reset turns SOLVED back into TESTED OK. Everything
+// happens on copies; Done writes the set anew (only when something changed),
+// Cancel forgets it all.
+//
+// Keys: Enter acts as Done, Esc as Cancel, the Delete key as Delete;
+// Page Up / Page Down and the mouse wheel scroll the page index.
+#pragma once
+
+#include "design/LevelBrowser.h"
+#include "platform/Form.h"
+
+class TfrmExtras;
+
+class TfrmOrganize : public TForm {
+ public:
+  explicit TfrmOrganize(TWindow& host);
+
+  TLevelBrowser Browser;
+  bool Changed = false;
+  TClickArea* pbDone = nullptr;
+  TClickArea* pbCancel = nullptr;
+  TClickArea* pbDelete = nullptr;
+  TClickArea* pbReset = nullptr;
+  TClickArea* pbHelp = nullptr;
+
+  // t: the level shown by the thumbnail; button 1 left, 2 middle, 3 right.
+  void ThumbnailMouseUp(int t, int button);
+  void pbDoneClick();
+  void pbCancelClick();
+  void pbDeleteClick();
+  void pbResetClick();
+  void pbHelpClick();
+
+ protected:
+  void FormShow() override;
+  void OverlayMouseDown(const TMouseEvent& e) override;
+  void OverlayMouseUp(const TMouseEvent& e) override;
+  void OverlayWheel(int dy) override;
+};
+
+// The Extras menu's Organize Levels: the organizer over the play window.
+void OpenOrganizer(TfrmExtras& menu);

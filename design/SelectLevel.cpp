@@ -1,0 +1,91 @@
+#include "design/SelectLevel.h"
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+
+namespace {
+constexpr std::uint16_t vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34;
+constexpr int kPagesPerScroll = 4;  // the page pictures the index shows at once
+}  // namespace
+
+TfrmSelectLevel::TfrmSelectLevel(TWindow& host) : TForm(host, "Select Level Map", 640, 480), Browser(*this) {
+  Background = LoadFormPicture("SelectLevel.png");
+  for (int k = 1; k <= kLevelsPerPage; ++k)
+    Browser.Slots[static_cast<size_t>(k)].Thumb->OnClick = [this](TThumbnail& t) { ThumbnailClick(t.Tag); };
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbSelect = &AddButton(20, 430, lit, [this] { pbSelectClick(); }, 1);
+  pbSelect->Name = "pbSelect";
+  pbCancel = &AddButton(70, 430, lit, [this] { pbCancelClick(); }, 2);
+  pbCancel->Name = "pbCancel";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    switch (e.Key) {
+      case vkEscape: pbCancelClick(); break;
+      case vkReturn: pbSelectClick(); break;
+      case vkPrior: Browser.ScrollPages(-kPagesPerScroll); break;
+      case vkNext: Browser.ScrollPages(kPagesPerScroll); break;
+      default: break;
+    }
+  };
+}
+
+void TfrmSelectLevel::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  SelectedLevel = 0;
+  try {
+    Browser.Open(MapSetName);
+  } catch (const EInOutError& e) {
+    // An unreadable set: the panes stay empty and Select is refused.
+    Host().ShowMessage(e.what());
+  }
+}
+
+void TfrmSelectLevel::ThumbnailClick(int tag) {
+  if (tag > 0) Browser.ToggleSelection(tag);
+}
+
+void TfrmSelectLevel::ThumbnailDblClick() {
+  if (Browser.Selection <= 0) return;
+  SelectedLevel = Browser.Selection;
+  Close(mrOk);
+}
+
+void TfrmSelectLevel::pbSelectClick() {
+  if (Browser.Selection <= 0) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  SelectedLevel = Browser.Selection;
+  Close(mrOk);
+}
+
+void TfrmSelectLevel::pbCancelClick() {
+  Host().PlaySound(sndButtonClick);
+  SelectedLevel = 0;
+  Close(mrCancel);
+}
+
+void TfrmSelectLevel::OverlayMouseDown(const TMouseEvent& e) {
+  swallowUp_ = false;
+  // A double click is a click followed by a double-click event: the second
+  // press on a thumbnail does not toggle it again.
+  if (e.Button == 1 && e.Clicks >= 2 && Browser.SlotAt(e.X - Left, e.Y - Top) > 0) {
+    swallowUp_ = true;
+    ThumbnailDblClick();
+    return;
+  }
+  if (e.Button != 1) return;  // thumbnails and buttons answer the left button only
+  TForm::OverlayMouseDown(e);
+}
+
+void TfrmSelectLevel::OverlayMouseUp(const TMouseEvent& e) {
+  if (swallowUp_ || e.Button != 1) {
+    if (e.Button == 1) swallowUp_ = false;
+    return;
+  }
+  TForm::OverlayMouseUp(e);
+}
+
+void TfrmSelectLevel::OverlayWheel(int dy) { Browser.ScrollPages(-dy); }

@@ -1,0 +1,160 @@
+#include "design/SelectMS.h"
+
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/MapSets.h"
+#include "menus/Extras.h"
+#include "playwindow/Notice.h"
+
+namespace {
+constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
+
+TFont ListFont() {
+  TFont f;
+  f.HeightPx = 13;
+  f.Style = fsBold;
+  f.Color = clr::Maroon;
+  return f;
+}
+}  // namespace
+
+TfrmSelectMS::TfrmSelectMS(TWindow& host)
+    : TForm(host, "Select Map Set", 200, 240),
+      edtNewMapSetName(Add<TEdit>(12, 36, 133, 24, ListFont())),
+      lstMapSetNames(Add<TListBox>(10, 84, 175, 103, ListFont())) {
+  Background = LoadFormPicture("SelectMS.png");
+  edtNewMapSetName.Name = "edtNewMapSetName";
+  edtNewMapSetName.MaxLength = kNewMapSetNameMax;
+  edtNewMapSetName.Color = clr::PanelAmber;
+  lstMapSetNames.Name = "lstMapSetNames";
+  lstMapSetNames.ItemHeight = 16;
+  lstMapSetNames.Color = clr::PanelAmber;
+  lstMapSetNames.SelectedColor = clr::Maroon;
+  lstMapSetNames.SelectedTextColor = clr::PanelAmber;
+  lstMapSetNames.OnChange = [this] { lstMapSetNamesClick(); };
+  lstMapSetNames.OnDblClick = [this] { pbSelectClick(); };
+  const TBitmap lit = LoadFormPicture("RoundLit.png");
+  pbNewMapSet = &AddButton(154, 32, lit, [this] { pbNewMapSetClick(); }, 1);
+  pbNewMapSet->Name = "pbNewMapSet";
+  pbSelect = &AddButton(10, 190, lit, [this] { pbSelectClick(); }, 2);
+  pbSelect->Name = "pbSelect";
+  pbCancel = &AddButton(60, 190, lit, [this] { pbCancelClick(); }, 3);
+  pbCancel->Name = "pbCancel";
+  OnKeyDown = [this](const TKeyEvent& e) {
+    const bool inList = Focused() == &lstMapSetNames;
+    switch (e.Key) {
+      case vkEscape: pbCancelClick(); break;
+      case vkReturn:
+        if (inList) pbSelectClick();
+        else pbNewMapSetClick();
+        break;
+      case vkTab:
+        SetFocus(inList ? static_cast<TControl*>(&edtNewMapSetName) : &lstMapSetNames);
+        Invalidate();
+        break;
+      case vkUp:
+      case vkDown:
+      case vkPrior:
+      case vkNext:
+        // The arrows lead from the edit box into the list.
+        if (!inList) {
+          SetFocus(&lstMapSetNames);
+          lstMapSetNames.KeyDown(e);
+          Invalidate();
+        }
+        break;
+      default: break;
+    }
+  };
+}
+
+void TfrmSelectMS::FormShow() {
+  ShapeWindow(*this);
+  CentreOnPlayWindow(*this);
+  SetFocus(&edtNewMapSetName);
+  edtNewMapSetName.SetText("");
+  FillList();
+  edtNewMapSetName.SetText("");
+}
+
+bool TfrmSelectMS::FillList() {
+  lstMapSetNames.Clear();
+  std::string error;
+  if (!ListMapSets(LevelMapsFolder, names_, error)) {
+    Host().ShowMessage(error);
+    return false;
+  }
+  for (const std::string& name : names_) lstMapSetNames.AddItem(name);
+  return true;
+}
+
+void TfrmSelectMS::lstMapSetNamesClick() {
+  if (lstMapSetNames.ItemIndex() >= 0) edtNewMapSetName.SetText(lstMapSetNames.Item(lstMapSetNames.ItemIndex()));
+}
+
+void TfrmSelectMS::pbSelectClick() {
+  if (lstMapSetNames.ItemIndex() < 0) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  SelectedMapSet = lstMapSetNames.Item(lstMapSetNames.ItemIndex());
+  Close(mrOk);
+}
+
+void TfrmSelectMS::pbNewMapSetClick() {
+  const std::string name = edtNewMapSetName.Text();
+  if (CheckNewMapSetName(name, names_) != nmOk) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
+  try {
+    CreateSet(name);
+  } catch (const EInOutError& e) {
+    // The set could not be made: say why and leave the list as it was.
+    Host().ShowMessage(e.what());
+    return;
+  }
+  FillList();
+  for (int i = 0; i < lstMapSetNames.Count(); ++i)
+    if (SameMapSetName(lstMapSetNames.Item(i), name)) {
+      lstMapSetNames.SetItemIndex(i);
+      break;
+    }
+}
+
+void TfrmSelectMS::pbCancelClick() { Close(mrCancel); }
+
+void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
+  TForm::OverlayMouseDown(e);
+  // Every click on an entry copies it, also one on the entry already
+  // selected after the edit box was changed.
+  if (e.Button == 1 && !Closing() && lstMapSetNames.Contains(e.X - Left, e.Y - Top)) lstMapSetNamesClick();
+}
+
+bool MakeGameMapSet(const std::string& name) {
+  const std::string fault = MapSetPlayFault(name);
+  if (!fault.empty()) {
+    Host().PlaySound(sndIllegalAction);
+    ShowNotice(fault);
+    return false;
+  }
+  // Counted first, so a set whose file cannot be read changes nothing.
+  const int count = CountLevels(name);
+  DesignerLevel = 0;
+  Game.MapSetName = name;
+  Game.Level = 0;
+  Game.LevelCount = count;
+  Host().RebuildBackground();
+  return true;
+}
+
+void ChooseGameMapSet(TfrmExtras& menu) {
+  Host().PlaySound(sndButtonClick);
+  menu.SetHidden(true);
+  TfrmSelectMS dialog(menu.HostWindow());
+  if (dialog.ShowModal() == mrOk) MakeGameMapSet(SelectedMapSet);
+}

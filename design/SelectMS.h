@@ -1,0 +1,55 @@
+// The map set dialog "Select Map Set": lists the sets in "Level Maps",
+// creates new empty sets and answers OK with the chosen name in
+// SelectedMapSet, or Cancel. Opened by the Extras menu's Level Map Set (which
+// then makes the chosen set the game's set) and by the designer.
+//
+// Keys: the edit box has the focus when the dialog opens (typing, Backspace,
+// Delete, Left, Right, Home, End); Enter there acts as New map set. Tab, Up
+// or Down move into the list, where Up, Down, Home, End, Page Up, Page Down
+// and the wheel move and Enter acts as Select; Tab leads back to the edit
+// box. A double click on an entry selects it; Esc cancels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Form.h"
+#include "platform/TextControls.h"
+
+class TfrmExtras;
+
+class TfrmSelectMS : public TForm {
+ public:
+  explicit TfrmSelectMS(TWindow& host);
+
+  TEdit& edtNewMapSetName;
+  TListBox& lstMapSetNames;
+  TClickArea* pbNewMapSet = nullptr;
+  TClickArea* pbSelect = nullptr;
+  TClickArea* pbCancel = nullptr;
+
+  // Fills the list from the folder, sorted without regard to case; false
+  // (empty list, the reason shown in a message box) when the folder cannot
+  // be listed.
+  bool FillList();
+  const std::vector<std::string>& Names() const { return names_; }
+  void lstMapSetNamesClick();
+  void pbSelectClick();
+  void pbNewMapSetClick();
+  void pbCancelClick();
+
+ protected:
+  void FormShow() override;
+  void OverlayMouseDown(const TMouseEvent& e) override;
+
+ private:
+  std::vector<std::string> names_;  // as listed
+};
+
+// The Extras menu's Level Map Set: the map set dialog, then the game takes
+// the chosen set (refused, with the illegal-action feedback and a notice of
+// the reason, for a name the game cannot use).
+void ChooseGameMapSet(TfrmExtras& menu);
+// The second half of that, once a set has been chosen: false, changing
+// nothing, when the name cannot be played or its file cannot be counted.
+bool MakeGameMapSet(const std::string& name);

@@ -1,0 +1,788 @@
+// The level designer and its report window under SDL's offscreen video: the
+// grid's cell arithmetic at its edges, a drag through injected mouse events
+// that leaves the window, the grid states by button, a protected set, undo
+// and redo, the keys, a save whose write fails, the check report, and Play
+// handing the level to the play window. Each test has its own "Level Maps"
+// folder of small text fixtures.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/Designer.h"
+#include "design/SaveChanges.h"
+#include "design/SelectLevel.h"
+#include "design/SelectMS.h"
+#include "engine/Global.h"
+#include "engine/Host.h"
+#include "engine/Levels.h"
+#include "engine/TextLevels.h"
+#include "menus/Confirm.h"
+#include "menus/Extras.h"
+#include "menus/YesNo.h"
+#include "platform/App.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "windows/TestApp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
+
+class TDesignerHost : public TGameHost {
+ public:
+  void PlaySound(int n) override { Sounds.push_back(n); }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void StartPlayLevelTimer() override { ++PlayTimerStarts; }
+  std::vector<int> Sounds;
+  std::vector<std::string> Messages;
+  int PlayTimerStarts = 0;
+};
+
+// A playable level: hero, guard, chest, a ladder to the top.
+const std::vector<std::string> kGoodRows = {
+    "....H.......................", "....H.......................", "....H.......$...............",
+    "....H..C.......G............", "############################"};
+
+std::string TextLevel(const std::vector<std::string>& given, int status = 0) {
+  std::vector<std::string> rows = given;
+  rows.resize(kRows);
+  std::string text = "level " + std::to_string(status) + "\n";
+  for (std::string& r : rows) {
+    r.resize(kCols, '.');
+    text += r + "\n";
+  }
+  return text;
+}
+
+class DesignerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFontFolder(kProgramDir + "Fonts/");
+    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
+    TestApplication();
+    SetFormsFolder(kProgramDir);
+    host_ = std::make_unique<TWindow>("Cavewright", 640, 480);
+    host_->Show();
+    SetHost(&rec_);
+    Game = TGameRecord{};
+    Game.MapSetName = "Mine";
+    DesignerLevel = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("cw-designer-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    LevelMapsFolder = dir_.string() + "/";
+    // Simulated time, so notices close at once.
+    Application().SetClockOverride([this] {
+      fakeNow_ += 50;
+      host_->Invalidate();
+      return fakeNow_;
+    });
+    Application().SetMessageHandler([this](const std::string& text) { appMessages_.push_back(text); });
+    butler_ = std::make_unique<TTimer>(1, [this] { AnswerDialogs(); });
+    butler_->Start();
+  }
+  void TearDown() override {
+    butler_.reset();
+    SetHost(nullptr);
+    Application().SetClockOverride(nullptr);
+    Application().SetMessageHandler(nullptr);
+    Application().SetPointerHidden(false);
+    host_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Writes set `name` from text levels.
+  void WriteSet(const std::string& name, const std::vector<std::string>& levels) {
+    std::string text;
+    for (const std::string& l : levels) text += l;
+    const TTextParseResult parsed = ParseTextLevels(text);
+    ASSERT_TRUE(parsed.Ok) << parsed.Error;
+    CreateSet(name);
+    for (size_t i = 0; i < parsed.Levels.size(); ++i)
+      ASSERT_TRUE(WriteLevel(name, static_cast<int>(i) + 1, parsed.Levels[i]));
+  }
+  std::vector<TLevelMap> ReadSet(const std::string& name) {
+    std::vector<TLevelMap> levels;
+    TLevelMap l;
+    for (int n = 1; ReadLevel(name, n, l); ++n) levels.push_back(l);
+    return levels;
+  }
+
+  // Answers whatever dialog opens over the designer: the question with
+  // `answer`, the report and notices by closing them (keeping their text).
+  void AnswerDialogs() {
+    TOverlay* top = host_->TopOverlay();
+    if (auto* question = dynamic_cast<TfrmYesNo*>(top)) {
+      if (question->Closing()) return;
+      questions_.push_back(question->lblQuestion.Caption());
+      question->Close(answer_);
+    } else if (auto* report = dynamic_cast<TfrmSaveChanges*>(top)) {
+      if (report->Closing()) return;
+      reports_.push_back(report->memReport.Lines());
+      report->pbDoneClick();
+    } else if (auto* picker = dynamic_cast<TfrmSelectLevel*>(top)) {
+      if (picker->Closing() || pickLevel_ < 0) return;
+      if (pickLevel_ == 0) {
+        picker->pbCancelClick();
+        return;
+      }
+      picker->ThumbnailClick(pickLevel_);
+      picker->pbSelectClick();
+    } else if (auto* sets = dynamic_cast<TfrmSelectMS*>(top)) {
+      if (sets->Closing()) return;
+      for (int i = 0; i < sets->lstMapSetNames.Count(); ++i)
+        if (sets->lstMapSetNames.Item(i) == pickSet_) sets->lstMapSetNames.SetItemIndex(i);
+      sets->pbSelectClick();
+    } else if (auto* notice = dynamic_cast<TfrmConfirm*>(top)) {
+      if (notice->Closing()) return;
+      notices_.push_back(notice->lblNotice.Caption());
+      notice->Close(mrOk);
+    }
+  }
+
+  // Sets a tool without the check (as when it was chosen in another set)
+  // and paints cell (row, col) with a click.
+  void PaintAt(TfrmDesigner& d, int row, int col, std::uint8_t tool, int button = 1) {
+    d.Parms.Tool = tool;
+    const int x = TfrmDesigner::kGridLeft + col * kCellW + 5, y = TfrmDesigner::kGridTop + row * kCellH + 5;
+    d.imgCursorMouseDown(button, x, y);
+    d.imgCursorMouseUp(x, y);
+  }
+
+  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = host_->Id();
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.windowID = host_->Id();
+      e.button.button = button;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<TWindow> host_;
+  TDesignerHost rec_;
+  fs::path dir_;
+  std::uint64_t fakeNow_ = 1000000;
+  std::unique_ptr<TTimer> butler_;
+  int answer_ = mrYes;
+  int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
+  std::string pickSet_;  // the set the map set dialog chooses
+  std::vector<std::string> questions_, notices_, appMessages_;
+  std::vector<std::vector<std::string>> reports_;
+};
+
+// ---- the grid's arithmetic -------------------------------------------------------------
+
+TEST_F(DesignerTest, PaintCellTruncatesTowardZeroAtTheGridsEdges) {
+  WriteSet("Mine", {});
+  struct TCase {
+    int X, Y;  // window coordinates
+    int Row, Col;  // -1: nothing painted
+  };
+  constexpr int L = TfrmDesigner::kGridLeft, T = TfrmDesigner::kGridTop;
+  const TCase cases[] = {
+      {L, T, 0, 0},
+      {L - 19, T, 0, 0},        // 19 px left of the grid: -19 / 20 is 0
+      {L, T - 21, 0, 0},        // 21 px above: -21 / 22 is 0
+      {L - 19, T - 21, 0, 0},
+      {L - 20, T, -1, -1},      // one more and it is column -1
+      {L, T - 22, -1, -1},
+      {L + 559, T + 351, 15, 27},
+      {L + 560, T + 100, -1, -1},  // past the right edge
+      {L + 100, T + 352, -1, -1},  // past the bottom edge
+      {L + 20, T + 22, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + ", " + std::to_string(c.Y));
+    TfrmDesigner d(*host_);
+    d.Parms.Tool = tlLadder;
+    d.Parms.EraseMode = false;
+    d.PaintCell(c.X, c.Y);
+    TTileGrid expected{};
+    if (c.Row >= 0) expected[c.Row][c.Col] = tlLadder;
+    EXPECT_EQ(d.Map.Tiles, expected);
+    EXPECT_EQ(d.Parms.Changed, c.Row >= 0);
+  }
+}
+
+TEST_F(DesignerTest, ADragThatLeavesTheWindowPaintsOnlyInsideAndEndsWithTheRelease) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  d.ChooseTool(tlFloor);
+  constexpr int L = TfrmDesigner::kGridLeft, T = TfrmDesigner::kGridTop;
+  const int y = T + 3 * kCellH + 10;
+  bool pushed = false, checked = false;
+  int passes = 0;
+  TTimer act(5, [&] {
+    act.Stop();
+    pushed = true;
+    // Press in column 1, drag left out of the window, back in to column 3,
+    // down and out of the window's bottom, release there.
+    PushMouse(SDL_MOUSEMOTION, L + 30, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, L + 30, y);
+    PushMouse(SDL_MOUSEMOTION, L - 200, y);
+    PushMouse(SDL_MOUSEMOTION, L + 70, y);
+    PushMouse(SDL_MOUSEMOTION, L + 70, 700);
+    PushMouse(SDL_MOUSEBUTTONUP, L + 70, 700);
+  });
+  act.Start();
+  // Closes the designer a few loop passes after the events were pushed
+  // (each pass handles every pending event first).
+  TTimer done(1, [&] {
+    if (!pushed || ++passes < 20) return;
+    done.Stop();
+    checked = true;
+    d.Close(mrOk);
+  });
+  done.Start();
+  d.ShowModal();
+  ASSERT_TRUE(checked);
+  // The stroke is followed cell by cell: out to the left edge (up to 19 px
+  // outside still counts as column 0), back in to column 3, then down
+  // column 3 to the bottom row; nothing beyond the grid.
+  TTileGrid expected{};
+  for (int c = 0; c <= 3; ++c) expected[3][c] = tlFloor;
+  for (int r = 3; r < kRows; ++r) expected[r][3] = tlFloor;
+  EXPECT_EQ(d.Map.Tiles, expected);
+  EXPECT_FALSE(d.Parms.MouseDown);
+  EXPECT_FALSE(d.TileCursorVisible());
+  EXPECT_EQ(d.History().Steps(), 1u);  // the drag is one step
+}
+
+TEST_F(DesignerTest, GridIsDrawnWithTheToolPicturesAndTheCursorFollowsThePointer) {
+  WriteSet("Mine", {TextLevel({"T.h.$"}, 2)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  EXPECT_EQ(d.lblSolveCount.Caption(), "SOLVED");
+  const TBitmap& picture = d.Picture();
+  for (std::uint8_t code : {tlTrapDoor, tlEmpty, tlHiddenLadder, tlEmpty, tlTreasure}) {
+    const int col = code == tlTrapDoor ? 0 : code == tlHiddenLadder ? 2 : code == tlTreasure ? 4 : 1;
+    const TBitmap& tool = d.ToolPicture(code);
+    for (int y = 0; y < kCellH; y += 3)
+      for (int x = 0; x < kCellW; x += 3)
+        ASSERT_EQ(picture.GetPixel(TfrmDesigner::kGridLeft + col * kCellW + x, TfrmDesigner::kGridTop + y),
+                  tool.GetPixel(x, y))
+            << "tile " << int(code) << " at " << x << ", " << y;
+  }
+  // The trap door and the hidden ladder are told apart from brick and space.
+  EXPECT_NE(d.ToolPicture(tlTrapDoor).GetPixel(0, 0), d.ToolPicture(tlDiggableFloor).GetPixel(0, 0));
+
+  // With a tile tool over the grid: the tile cursor centred on the pointer,
+  // the cell shown as row, column (counted from 1), the system pointer hidden.
+  d.ChooseTool(tlLadder);
+  d.imgCursorMouseMove(TfrmDesigner::kGridLeft + 45, TfrmDesigner::kGridTop + 30);
+  EXPECT_TRUE(d.TileCursorVisible());
+  EXPECT_EQ(d.TileCursorPos(), (TPoint{TfrmDesigner::kGridLeft + 35, TfrmDesigner::kGridTop + 19}));
+  EXPECT_EQ(d.lblCell.Caption(), "2, 3");
+  EXPECT_TRUE(Application().PointerHidden());
+  d.imgCursorMouseMove(TfrmDesigner::kGridLeft - 1, TfrmDesigner::kGridTop + 30);
+  EXPECT_FALSE(d.TileCursorVisible());
+  EXPECT_EQ(d.lblCell.Caption(), "");
+  EXPECT_FALSE(Application().PointerHidden());
+  // With the arrow neither cursor nor readout.
+  d.ChooseTool(ToolArrow);
+  d.pbLevelMapMouseMove(TfrmDesigner::kGridLeft + 45, TfrmDesigner::kGridTop + 30);
+  EXPECT_FALSE(d.TileCursorVisible());
+  EXPECT_EQ(d.lblCell.Caption(), "");
+}
+
+TEST_F(DesignerTest, HintShowsAfterThePointerRestsOnATool) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  const int x = TfrmDesigner::ToolLeft(4) + 10, y = TfrmDesigner::kToolTop + 10;
+  std::string seen;
+  bool hiddenFirst = false;
+  TTimer act(1, [&] {
+    act.Stop();
+    d.OverlayMouseMove({d.Left + x, d.Top + y, 1});
+    hiddenFirst = !d.lblHint.Visible();
+  });
+  act.Start();
+  TTimer watch(1, [&] {
+    if (!d.lblHint.Visible()) return;
+    watch.Stop();
+    seen = d.lblHint.Caption();
+    d.OverlayMouseMove({d.Left + 300, d.Top + 30, 1});  // away: the hint goes
+    d.Close(mrOk);
+  });
+  watch.Start();
+  d.ShowModal();
+  EXPECT_TRUE(hiddenFirst);  // not at once: only once the pointer has rested
+  EXPECT_EQ(seen, "Ladder");
+  EXPECT_FALSE(d.lblHint.Visible());
+  for (int k = 0; k <= 10; ++k) EXPECT_STRNE(TfrmDesigner::ToolHint(k), "");
+  EXPECT_STREQ(TfrmDesigner::ToolHint(5), "Hand-over-hand bar");
+}
+
+TEST_F(DesignerTest, DesignLevelsOpensTheDesignerInItsOwnStateAndClosesTheMenu) {
+  WriteSet("Mine", {});
+  Game.State = gsGameOver;
+  TfrmExtras menu(*host_);
+  std::uint8_t stateInside = 255;
+  bool menuHidden = false;
+  TTimer press(1, [&] {
+    press.Stop();
+    menu.ButtonClick(TfrmExtras::btnDesignLevels);
+  });
+  press.Start();
+  TTimer inside(1, [&] {
+    auto* designer = dynamic_cast<TfrmDesigner*>(host_->TopOverlay());
+    if (!designer || designer->Closing()) return;
+    inside.Stop();
+    stateInside = Game.State;
+    menuHidden = menu.Hidden() && menu.Closing();
+    designer->pbDoneClick();
+  });
+  inside.Start();
+  menu.ShowModal();
+  EXPECT_EQ(stateInside, gsDesigning);
+  EXPECT_TRUE(menuHidden);
+  EXPECT_EQ(Game.State, gsGameOver);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{2}));
+}
+
+// ---- grid states by button -----------------------------------------------------------------
+
+TEST_F(DesignerTest, GridStatesByButton) {
+  enum TStart { stBlank, stLoaded, stEdited };
+  enum TPress { prCopy, prCopyTwice, prClear, prNew, prSave };
+  struct TCase {
+    TStart Start;
+    TPress Press;
+    bool Blank, Changed;
+    int Level;        // after
+    int FileLevels;   // after
+    std::vector<int> Sounds;
+    std::vector<std::string> Notices;
+  };
+  // The set holds two levels; the blank new level is number 3.
+  const std::vector<TCase> cases = {
+      {stBlank, prCopy, true, true, 3, 2, {2}, {}},           // pastes the (empty) clipboard
+      {stBlank, prNew, true, false, 3, 2, {2}, {}},
+      {stBlank, prSave, true, false, 3, 2, {2}, {"Changes have been saved"}},  // nothing to write
+      {stLoaded, prCopy, false, false, 2, 2, {2}, {"Level copied"}},
+      {stLoaded, prCopyTwice, false, false, 2, 2, {2, 2}, {"Level copied", "Level copied"}},
+      {stLoaded, prClear, true, true, 2, 2, {}, {}},
+      {stLoaded, prNew, true, false, 3, 2, {2}, {}},
+      {stEdited, prCopy, false, true, 2, 2, {2}, {"Level copied"}},
+      {stEdited, prClear, true, true, 2, 2, {}, {}},
+      {stEdited, prNew, true, false, 3, 2, {2}, {}},  // Yes: saved, then the new level
+      {stEdited, prSave, false, false, 2, 2, {2}, {"Changes have been saved"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.Start) + " press " + std::to_string(c.Press));
+    WriteSet("Mine", {TextLevel(kGoodRows, 1), TextLevel(kGoodRows, 2)});
+    DesignerLevel = c.Start == stBlank ? 0 : 2;
+    TfrmDesigner d(*host_);
+    if (c.Start == stEdited) PaintAt(d, 10, 10, tlRope);
+    rec_.Sounds.clear();
+    notices_.clear();
+    switch (c.Press) {
+      case prCopy: d.ButtonClick(TfrmDesigner::btnCopy); break;
+      case prCopyTwice:
+        d.ButtonClick(TfrmDesigner::btnCopy);
+        d.ButtonClick(TfrmDesigner::btnCopy);
+        break;
+      case prClear: d.ButtonClick(TfrmDesigner::btnClear); break;
+      case prNew: d.ButtonClick(TfrmDesigner::btnNew); break;
+      case prSave: d.ButtonClick(TfrmDesigner::btnSave); break;
+    }
+    EXPECT_EQ(d.Parms.Blank, c.Blank);
+    EXPECT_EQ(d.Parms.Changed, c.Changed);
+    EXPECT_EQ(d.Parms.Level, c.Level);
+    EXPECT_EQ(CountLevels("Mine"), c.FileLevels);
+    EXPECT_EQ(rec_.Sounds, c.Sounds);
+    EXPECT_EQ(notices_, c.Notices);
+    if (c.Start == stEdited && (c.Press == prNew || c.Press == prSave)) {
+      // The edit reached the file, stored as NOT TESTED.
+      const TLevelMap stored = ReadSet("Mine").at(1);
+      EXPECT_EQ(stored.Tiles[10][10], tlRope);
+      EXPECT_EQ(stored.Status, 0);
+    }
+  }
+}
+
+TEST_F(DesignerTest, CopyThenNewThenCopyPastesAndSaveAppendsTheLevel) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 2)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  const TTileGrid original = d.Map.Tiles;
+  d.ButtonClick(TfrmDesigner::btnCopy);
+  d.ButtonClick(TfrmDesigner::btnNew);
+  EXPECT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 002");
+  d.ButtonClick(TfrmDesigner::btnCopy);
+  EXPECT_EQ(d.Map.Tiles, original);
+  EXPECT_TRUE(d.Parms.Blank);  // pressing again would paste again
+  d.ButtonClick(TfrmDesigner::btnSave);
+  const auto levels = ReadSet("Mine");
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[1].Tiles, original);
+  EXPECT_EQ(levels[1].Status, 0);
+  EXPECT_EQ(d.Parms.LevelCount, 2);
+  EXPECT_EQ(d.lblSolveCount.Caption(), "NOT TESTED");
+}
+
+TEST_F(DesignerTest, LoadEditAsksFirstAndSelectMapSetDropsChangesWithoutAsking) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 0), TextLevel({"H", "H", "H.C....$"}, 1)});
+  WriteSet("Cavewright", {TextLevel({"=$=", "H", "H.C"}, 2)});
+  TfrmDesigner d(*host_);
+  d.ChooseTool(tlGuard);
+  PaintAt(d, 9, 9, tlGuard);
+  // Load / Edit: the question, No drops the edit, the picker gives level 2.
+  answer_ = mrNo;
+  pickLevel_ = 2;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(questions_, (std::vector<std::string>{"Do you want to save the changes you have made to this level map?"}));
+  EXPECT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.Map.Tiles[2][2], tlCavewright);
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 002");
+  EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(CountLevels("Mine"), 2);  // the blank new level was never written
+  // The picker cancelled: nothing changes.
+  pickLevel_ = 0;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(d.Parms.Level, 2);
+
+  // Select Map Set with an unsaved change: no question, the change is gone,
+  // the protected set opens on level 001 and the guard tool is kept.
+  PaintAt(d, 0, 5, tlGuard);
+  questions_.clear();
+  pickSet_ = "Cavewright";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(d.Parms.MapSetName, "Cavewright");
+  EXPECT_EQ(d.lblLevelMapSet.Caption(), "Level Map Set : Cavewright");
+  EXPECT_EQ(d.Parms.Level, 1);
+  EXPECT_EQ(d.Map.Tiles[0][1], tlTreasure);
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(d.Parms.Tool, tlGuard);
+  EXPECT_EQ(ReadSet("Mine").at(1).Tiles[0][5], tlEmpty);  // nothing was written
+  // Back to the writable set: a fresh level after its last one, arrow tool.
+  pickSet_ = "Mine";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  EXPECT_EQ(d.Parms.Level, 3);
+  EXPECT_EQ(d.Parms.Tool, ToolArrow);
+  EXPECT_TRUE(d.Parms.Blank);
+}
+
+// ---- a protected set ------------------------------------------------------------------------------
+
+TEST_F(DesignerTest, ProtectedSetRefusesChangesAndAllowsLookingCopyingAndPlaying) {
+  Game.MapSetName = "Cavewright";
+  WriteSet("Cavewright", {TextLevel(kGoodRows, 1), TextLevel(kGoodRows, 2)});
+  const std::string before = TextLevel(kGoodRows, 1);
+  TfrmDesigner d(*host_);
+  EXPECT_FALSE(d.CanEdit());
+  EXPECT_EQ(d.Parms.Level, 1);  // a protected set opens on its first level
+  EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+
+  struct TCase {
+    const char* What;
+    std::function<void()> Act;
+    std::vector<int> Sounds;
+  };
+  const std::vector<TCase> refused = {
+      {"a tile tool", [&] { d.ChooseTool(tlLadder); }, {4}},
+      {"the digit key of a tool", [&] { d.OverlayKeyDown({'3', 0, false}); }, {4}},
+      {"New", [&] { d.ButtonClick(TfrmDesigner::btnNew); }, {4}},
+      {"Clear answered Yes", [&] { d.ButtonClick(TfrmDesigner::btnClear); }, {4}},
+  };
+  for (const TCase& c : refused) {
+    SCOPED_TRACE(c.What);
+    rec_.Sounds.clear();
+    c.Act();
+    EXPECT_EQ(rec_.Sounds, c.Sounds);
+    EXPECT_EQ(d.Parms.Tool, ToolArrow);
+    EXPECT_FALSE(d.Parms.Changed);
+    EXPECT_EQ(d.Parms.Level, 1);
+  }
+
+  // Copy works; Play of the unchanged level hands it to the play window.
+  rec_.Sounds.clear();
+  d.ButtonClick(TfrmDesigner::btnCopy);
+  EXPECT_EQ(notices_, (std::vector<std::string>{"Level copied"}));
+  // Save with nothing changed: the click, then the refusal, and no notice.
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{2, 2, 4}));
+  EXPECT_EQ(notices_.size(), 1u);
+
+  // A tool kept from a writable set paints on screen, but Save, Play, New
+  // and Done answered Yes are refused and the file never changes.
+  PaintAt(d, 5, 5, tlTreasure);
+  ASSERT_TRUE(d.Parms.Changed);
+  for (int button : {TfrmDesigner::btnSave, TfrmDesigner::btnPlay, TfrmDesigner::btnNew, TfrmDesigner::btnDone}) {
+    SCOPED_TRACE(button);
+    rec_.Sounds.clear();
+    d.ButtonClick(button);
+    EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+    EXPECT_TRUE(d.Parms.Changed);
+    EXPECT_FALSE(d.Closing());
+  }
+  EXPECT_TRUE(reports_.empty());  // no check report for a protected set
+  EXPECT_EQ(rec_.PlayTimerStarts, 0);
+  EXPECT_EQ(ReadSet("Cavewright").at(0).Tiles, ParseTextLevels(before).Levels.at(0).Tiles);
+
+  // Undo back to the level as loaded: unchanged again. Load / Edit looks
+  // at another level, and Play of it goes ahead.
+  d.Undo();
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+  pickLevel_ = 2;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.lblSolveCount.Caption(), "SOLVED");
+  rec_.Sounds.clear();
+  d.ButtonClick(TfrmDesigner::btnPlay);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{2}));
+  EXPECT_EQ(rec_.PlayTimerStarts, 1);
+  EXPECT_TRUE(d.Closing());
+  EXPECT_EQ(Game.MapSetName, "Cavewright");
+  EXPECT_EQ(Game.Level, 2);
+  EXPECT_EQ(Game.LevelCount, 2);
+  EXPECT_EQ(DesignerLevel, 2);
+}
+
+// ---- Play and coming back ----------------------------------------------------------------------------
+
+TEST_F(DesignerTest, PlaySavesHandsTheLevelOverAndTheDesignerComesBackToIt) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1), TextLevel(kGoodRows, 1)});
+  {
+    TfrmDesigner d(*host_);
+    EXPECT_EQ(d.Parms.Level, 3);
+    // A new level never saved cannot be played.
+    d.ButtonClick(TfrmDesigner::btnPlay);
+    EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+    EXPECT_EQ(rec_.PlayTimerStarts, 0);
+    // Drawn and played: saved first (appended as level 3), then handed over.
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const char ch = kGoodRows[r][c];
+        if (ch != '.') PaintAt(d, r, c, static_cast<std::uint8_t>(TileFromChar(ch)));
+      }
+    rec_.Sounds.clear();
+    d.ButtonClick(TfrmDesigner::btnPlay);
+    EXPECT_EQ(rec_.Sounds, (std::vector<int>{2}));
+    EXPECT_EQ(rec_.PlayTimerStarts, 1);
+    EXPECT_TRUE(d.Closing());
+    EXPECT_EQ(CountLevels("Mine"), 3);
+    EXPECT_EQ(Game.MapSetName, "Mine");
+    EXPECT_EQ(Game.Level, 3);
+    EXPECT_EQ(Game.LevelCount, 3);
+    EXPECT_EQ(DesignerLevel, 3);
+  }
+  TfrmDesigner again(*host_);
+  EXPECT_EQ(again.Parms.Level, 3);
+  EXPECT_EQ(again.lblLevelNumber.Caption(), "Level Number : 003");
+  EXPECT_FALSE(again.Parms.Blank);
+  EXPECT_EQ(DesignerLevel, 0);
+
+  // A set name the game cannot use as a file name (longer than the 20
+  // characters it keeps) is refused with the reason, never cut short into
+  // the name of another set.
+  again.Parms.MapSetName = "Mine-and-some-more-xyz";
+  rec_.Sounds.clear();
+  again.ButtonClick(TfrmDesigner::btnPlay);
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find("longer than 20"), std::string::npos) << notices_[0];
+  EXPECT_EQ(rec_.PlayTimerStarts, 1);
+  EXPECT_EQ(Game.MapSetName, "Mine");
+  EXPECT_FALSE(again.Closing());
+}
+
+// ---- undo and redo ----------------------------------------------------------------------------------
+
+TEST_F(DesignerTest, UndoAndRedoCoverADragClearAndPaste) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  const TTileGrid loaded = d.Map.Tiles;
+  d.ButtonClick(TfrmDesigner::btnCopy);  // clipboard: the loaded level
+
+  // One drag across three cells is one step.
+  d.ChooseTool(tlRope);
+  constexpr int L = TfrmDesigner::kGridLeft, T = TfrmDesigner::kGridTop;
+  d.imgCursorMouseDown(1, L + 5, T + 8 * kCellH + 5);
+  d.imgCursorMouseMove(L + 25, T + 8 * kCellH + 5);
+  d.imgCursorMouseUp(L + 45, T + 8 * kCellH + 5);
+  const TTileGrid dragged = d.Map.Tiles;
+  EXPECT_EQ(dragged[8][2], tlRope);
+  d.ButtonClick(TfrmDesigner::btnClear);  // Yes
+  EXPECT_TRUE(d.Parms.Blank);
+  d.ButtonClick(TfrmDesigner::btnCopy);  // pastes into the cleared grid
+  EXPECT_EQ(d.Map.Tiles, loaded);
+  EXPECT_EQ(d.History().Steps(), 3u);
+
+  // Ctrl+Z three times: paste, Clear and the drag undone in turn.
+  const TKeyEvent ctrlZ{'Z', 4, false}, ctrlY{'Y', 4, false}, ctrlShiftZ{'Z', 5, false};
+  d.OverlayKeyDown(ctrlZ);
+  EXPECT_EQ(d.Map.Tiles, TTileGrid{});
+  EXPECT_TRUE(d.Parms.Blank);
+  d.OverlayKeyDown(ctrlZ);
+  EXPECT_EQ(d.Map.Tiles, dragged);
+  EXPECT_FALSE(d.Parms.Blank);
+  EXPECT_TRUE(d.Parms.Changed);
+  d.OverlayKeyDown(ctrlZ);
+  EXPECT_EQ(d.Map.Tiles, loaded);
+  EXPECT_FALSE(d.Parms.Changed);  // back to the loaded state
+  EXPECT_EQ(d.lblSolveCount.Caption(), "TESTED OK");
+  rec_.Sounds.clear();
+  d.OverlayKeyDown(ctrlZ);  // nothing left to undo
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+
+  // Redo with Ctrl+Y and Ctrl+Shift+Z.
+  d.OverlayKeyDown(ctrlY);
+  EXPECT_EQ(d.Map.Tiles, dragged);
+  EXPECT_TRUE(d.Parms.Changed);
+  d.OverlayKeyDown(ctrlShiftZ);
+  EXPECT_EQ(d.Map.Tiles, TTileGrid{});
+  d.OverlayKeyDown(ctrlShiftZ);
+  EXPECT_EQ(d.Map.Tiles, loaded);
+  EXPECT_TRUE(d.Parms.Changed);  // pasted over a cleared grid: still a change
+
+  // Loading or New starts a fresh history.
+  answer_ = mrNo;
+  d.ButtonClick(TfrmDesigner::btnNew);
+  EXPECT_EQ(d.History().Steps(), 0u);
+  EXPECT_FALSE(d.Parms.Changed);
+}
+
+TEST_F(DesignerTest, KeysChooseToolsAndCtrlSSaves) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  struct TCase {
+    TKeyEvent Key;
+    std::uint8_t Tool;
+  };
+  const TCase cases[] = {
+      {{'0', 0, false}, tlEmpty},     {{'1', 0, false}, tlDiggableFloor}, {{'2', 0, false}, tlFloor},
+      {{'3', 0, false}, tlLadder},    {{'4', 0, false}, tlRope},          {{'5', 0, false}, tlTrapDoor},
+      {{'6', 0, false}, tlHiddenLadder}, {{'7', 0, false}, tlTreasure},   {{'8', 0, false}, tlGuard},
+      {{'9', 0, false}, tlCavewright}, {{27, 0, false}, ToolArrow},       {{105, 0, false}, tlCavewright},
+      {{'A', 0, false}, ToolArrow},   {{96 + 3, 0, false}, tlLadder},
+      {{'5', 4, false}, tlLadder},  // Ctrl+5 is no tool key
+  };
+  for (const TCase& c : cases) {
+    d.OverlayKeyDown(c.Key);
+    EXPECT_EQ(d.Parms.Tool, c.Tool) << "key " << c.Key.Key << " shift " << int(c.Key.Shift);
+  }
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (kGoodRows[r][c] != '.') PaintAt(d, r, c, static_cast<std::uint8_t>(TileFromChar(kGoodRows[r][c])));
+  d.OverlayKeyDown({'S', 4, false});
+  EXPECT_EQ(CountLevels("Mine"), 1);
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(notices_, (std::vector<std::string>{"Changes have been saved"}));
+}
+
+// ---- saving: the report and a failed write ---------------------------------------------------------------
+
+TEST_F(DesignerTest, TwoCavewrightsAreRefusedWithTheReportAndTheFileKeepsItsLevel) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1)});
+  const std::string fileBefore = [&] {
+    std::ifstream in(dir_ / "Mine.lms", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  PaintAt(d, 3, 20, tlCavewright);
+  const std::vector<std::string> report = {"ERROR: There must be ONE and ONLY ONE Cavewright.", " ",
+                                           "ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!"};
+  // Save, Play and Done answered Yes: each shows the report and is refused.
+  for (int button : {TfrmDesigner::btnSave, TfrmDesigner::btnPlay, TfrmDesigner::btnDone}) {
+    SCOPED_TRACE(button);
+    reports_.clear();
+    rec_.Sounds.clear();
+    d.ButtonClick(button);
+    EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{report}));
+    EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+    EXPECT_TRUE(d.Parms.Changed);
+    EXPECT_FALSE(d.Closing());
+  }
+  std::ifstream in(dir_ / "Mine.lms", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), fileBefore);
+}
+
+TEST_F(DesignerTest, LevelWithoutChestIsSavedAfterTheWarnings) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  PaintAt(d, 0, 0, tlHiddenLadder);
+  PaintAt(d, 3, 3, tlCavewright);
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{
+                          {"Warning: You haven't placed any guards.",
+                           "Warning: There should be at least one treasure chest."}}));
+  EXPECT_EQ(CountLevels("Mine"), 1);
+  EXPECT_FALSE(d.Parms.Changed);
+}
+
+TEST_F(DesignerTest, AFailedWriteKeepsTheLevelChangedAndDoneAsksAgain) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 2)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  PaintAt(d, 12, 12, tlFloor);
+  // The set file goes away behind the designer's back: the write fails.
+  fs::remove(dir_ / "Mine.lms");
+  rec_.Sounds.clear();
+  d.ButtonClick(TfrmDesigner::btnSave);
+  ASSERT_EQ(rec_.Messages.size(), 1u);
+  EXPECT_NE(rec_.Messages[0].find("Mine.lms"), std::string::npos) << rec_.Messages[0];
+  EXPECT_EQ(rec_.Sounds, (std::vector<int>{4}));
+  EXPECT_TRUE(d.Parms.Changed);
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "Mine.lms"));
+  // Done asks, Yes tries the save again, fails again, and the designer stays.
+  questions_.clear();
+  d.ButtonClick(TfrmDesigner::btnDone);
+  EXPECT_EQ(questions_.size(), 1u);
+  EXPECT_FALSE(d.Closing());
+  EXPECT_TRUE(d.Parms.Changed);
+  // Play does not drop it either.
+  d.ButtonClick(TfrmDesigner::btnPlay);
+  EXPECT_FALSE(d.Closing());
+  EXPECT_EQ(rec_.PlayTimerStarts, 0);
+}
+
+TEST_F(DesignerTest, SetThatCannotBeOpenedGivesAnEmptyDesignerAtLevelZero) {
+  Game.MapSetName = "Missing";
+  TfrmDesigner d(*host_);
+  ASSERT_EQ(appMessages_.size(), 1u);
+  EXPECT_NE(appMessages_[0].find("Missing"), std::string::npos);
+  EXPECT_EQ(d.Parms.Level, 0);
+  EXPECT_EQ(d.Parms.LevelCount, 0);
+  EXPECT_EQ(d.Map.Tiles, TTileGrid{});
+}
+
+TEST_F(DesignerTest, ProtectedSetWithoutLevelsSaysLevelDoesNotExist) {
+  Game.MapSetName = "Cavewright";
+  WriteSet("Cavewright", {});
+  TfrmDesigner d(*host_);
+  EXPECT_EQ(rec_.Messages, (std::vector<std::string>{"Level does not exist"}));
+  EXPECT_EQ(d.Map.Tiles, TTileGrid{});
+}
+
+}  // namespace
