@@ -1,8 +1,21 @@
 // Cavewright: sets the program's folders and opens the start screen, from
 // which the player starts the play window; the program ends with its Exit.
+//
+//   cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
+//
+// With --replay the play window opens at once and plays the recording (a
+// cavewright-sim script, such as a level's recorded solution) on level N
+// (default 1) of the map set (default "Cavewright") with the random seed S
+// (default 1), frame for frame; then the player plays on. With --record the
+// level opens the same way and the player's game commands are written to
+// SCRIPT until the level ends.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Global.h"
 #include "engine/Levels.h"
@@ -11,8 +24,81 @@
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
+#include "playwindow/Main.h"
+#include "playwindow/Playback.h"
 
-int main(int /*argc*/, char** /*argv*/) {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
+
+// A whole decimal number within 1..hi (0..hi when zero is allowed).
+bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
+  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+  if (errno != 0 || v > hi || (!zero && v == 0)) return false;
+  out = v;
+  return true;
+}
+
+// False (after saying why) when the command line cannot be used.
+bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request) {
+  bool level = false, set = false, seed = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed") {
+      std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
+      return false;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "cavewright: %s needs a value\n%s", opt.c_str(), kUsage);
+      return false;
+    }
+    const std::string value = argv[++i];
+    unsigned long long n = 0;
+    if (opt == "--replay") {
+      replay = true;
+      request.ScriptFile = value;
+    } else if (opt == "--record") {
+      record = value;
+    } else if (opt == "--set") {
+      set = true;
+      request.MapSet = value;
+    } else if (opt == "--level") {
+      level = true;
+      if (!ParseWhole(value, 2147483647ull, false, n)) {
+        std::fprintf(stderr, "cavewright: --level needs a level number from 1, not %s\n", value.c_str());
+        return false;
+      }
+      request.Level = static_cast<std::int32_t>(n);
+    } else {
+      seed = true;
+      if (!ParseWhole(value, UINT64_MAX, true, n)) {
+        std::fprintf(stderr, "cavewright: --seed needs a whole number, not %s\n", value.c_str());
+        return false;
+      }
+      request.Seed = n;
+    }
+  }
+  if (replay && !record.empty()) {
+    std::fprintf(stderr, "cavewright: --replay and --record cannot go together\n%s", kUsage);
+    return false;
+  }
+  if (!replay && record.empty() && (level || set || seed)) {
+    std::fprintf(stderr, "cavewright: --level, --set and --seed go with --replay or --record\n%s", kUsage);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool replay = false;
+  std::string record;
+  TPlaybackRequest request;
+  if (!ParseArgs(argc, argv, replay, record, request)) return 2;
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -28,6 +114,24 @@ int main(int /*argc*/, char** /*argv*/) {
   // Failures no handler caught are shown in the window and the game goes on.
   InstallMessageBox();
 
+  std::vector<TScriptLine> recording;
+  std::string why;
+  if (replay && !PreparePlayback(request, recording, why)) {
+    std::fprintf(stderr, "cavewright: %s\n", why.c_str());
+    return 2;
+  }
+  std::shared_ptr<TRecording> recorder;
+  if (!record.empty()) {
+    // The level is checked as for a playback (an empty recording), then the file opened.
+    const std::string none = "/dev/null";
+    TPlaybackRequest check = request;
+    check.ScriptFile = none;
+    if (!PreparePlayback(check, recording, why) || !(recorder = OpenRecording(record, request, why))) {
+      std::fprintf(stderr, "cavewright: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   std::unique_ptr<TfrmIntro> intro;
   try {
     intro = std::make_unique<TfrmIntro>();  // reads the options file
@@ -37,6 +141,18 @@ int main(int /*argc*/, char** /*argv*/) {
     return 1;
   }
   intro->Start();
+  if (replay || recorder) {
+    // As if the start screen's Play had been clicked, then the recording.
+    try {
+      intro->pbPlayClick();
+      TfrmMain* play = intro->PlayWindowOpen();
+      if (play && replay) StartPlayback(*play, request, std::move(recording));
+      if (play && recorder) StartRecording(*play, request, recorder);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", e.what());
+      return 1;
+    }
+  }
   app->Run();
   intro.reset();
   return 0;

@@ -71,8 +71,9 @@ TPoint StepOffset(std::uint8_t direction, int step) {
   return {dx * 7, dy * 7};
 }
 
-void RecomputeCellFlags() {
-  const auto& t = CurrentLevel.Tiles;
+void RecomputeCellFlags() { ComputeCellFlags(CurrentLevel.Tiles, CellFlags); }
+
+void ComputeCellFlags(const TTileGrid& t, TTileGrid& flags) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       const std::uint8_t own = t[r][c];
@@ -97,7 +98,7 @@ void RecomputeCellFlags() {
           else f = Unsupported;
         }
       }
-      CellFlags[r][c] = f;
+      flags[r][c] = f;
     }
   }
 }

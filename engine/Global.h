@@ -197,6 +197,8 @@ TCell PixelToCell(int x, int y);
 std::uint8_t StateDirection(std::uint8_t state);
 TPoint StepOffset(std::uint8_t direction, int step);
 void RecomputeCellFlags();
+// The same rules over any grid, for tools that look at a level without playing it.
+void ComputeCellFlags(const TTileGrid& tiles, TTileGrid& flags);
 bool GuardBelow(int row, int col);
 
 // Resets Game's play-window fields as a new play window does.

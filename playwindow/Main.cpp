@@ -342,6 +342,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   const bool step = pass == TPass::Step;
   // 1. Nothing at all while the surface cannot be drawn on.
   if (!CanDraw()) return false;
+  if (step && BeforeFrame) BeforeFrame();
   // 2-4. Background over the working picture, then the iris.
   if (step) {
     if (FrameNeedsBackgroundCopy()) BackBuffer.Draw(0, 0, Background);
@@ -424,6 +425,8 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
       return;
     default: break;
   }
+  if (GameKeysLocked) return;
+  if (OnGameCommand) OnGameCommand(c);
   const std::uint8_t before = Game.State;
   ApplyCommand(c);
   // A pause made from the keyboard may be ended by the Pause button, which

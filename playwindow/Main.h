@@ -129,6 +129,15 @@ class TfrmMain : public TWindow, public TGameHost {
   std::function<void()> OnQuit;
   // Replaces what the resume timer does (ResumeSavedGame), for tests.
   std::function<void()> OnResumeGame;
+  // Called first in every frame that steps the game (not in the ticks that
+  // only animate); a recorded game plays its commands here.
+  std::function<void()> BeforeFrame;
+  // Called with every game command a key gives, just before it acts (a
+  // game being recorded writes it down).
+  std::function<void(std::uint8_t)> OnGameCommand;
+  // While set, keys give no game commands (a recorded game is playing);
+  // speed, sound and music keys still work.
+  bool GameKeysLocked = false;
 
   // Window drag state (windowed mode only).
   bool Dragging = false;

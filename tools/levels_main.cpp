@@ -2,10 +2,11 @@
 //
 //   cavewright-levels dump SET.lms            print the set as text
 //   cavewright-levels build TEXT -o SET.lms   write the set described by TEXT
+//   cavewright-levels check SET.lms|TEXT      check every level (one line each)
 //
 // A dump built back gives the same file byte for byte (status, reserved bytes
-// and tiles). Exit status: 0 done, 1 the input was bad or a file failed,
-// 2 the command line was wrong.
+// and tiles). Exit status: 0 done, 1 the input was bad, a file failed or
+// (check) a level failed, 2 the command line was wrong.
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/FileWrite.h"
+#include "engine/LevelCheck.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
@@ -28,7 +30,8 @@ namespace {
 int Usage(const std::string& why) {
   if (!why.empty()) std::cerr << "cavewright-levels: " << why << "\n";
   std::cerr << "usage: cavewright-levels dump SET.lms\n"
-               "       cavewright-levels build TEXT -o SET.lms\n";
+               "       cavewright-levels build TEXT -o SET.lms\n"
+               "       cavewright-levels check SET.lms|TEXT\n";
   return 2;
 }
 
@@ -111,6 +114,53 @@ int Build(const std::string& textPath, const std::string& outPath) {
   return 0;
 }
 
+// Checks every level of a set file or a text set: the designer's rules and
+// whether each chest and then the top row can be reached (guards ignored).
+int Check(const std::string& path) {
+  std::string data;
+  if (!ReadWholeFile(path, data)) {
+    std::cerr << "cavewright-levels: cannot read " << path << "\n";
+    return 1;
+  }
+  std::vector<TLevelMap> levels;
+  const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".lms") == 0;
+  if (binary) {
+    levels.resize(data.size() / kLevelRecordSize);
+    for (size_t i = 0; i < levels.size(); ++i)
+      DecodeLevel(reinterpret_cast<const std::uint8_t*>(data.data()) + i * kLevelRecordSize, levels[i]);
+    if (data.size() % kLevelRecordSize != 0)
+      std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record\n";
+  } else {
+    TTextParseResult parsed = ParseTextLevels(data);
+    if (!parsed.Ok) {
+      std::cerr << "cavewright-levels: " << path << ": " << parsed.Error << "\n";
+      return 1;
+    }
+    levels = std::move(parsed.Levels);
+  }
+  if (levels.empty()) {
+    std::cerr << "cavewright-levels: " << path << " holds no levels\n";
+    return 1;
+  }
+  bool allOk = true;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const TLevelCheck result = CheckLevel(levels[i].Tiles);
+    char number[16];
+    std::snprintf(number, sizeof number, "%3.3d", static_cast<int>(i + 1));
+    std::string line = std::string("level ") + number + ": ";
+    if (result.Ok()) {
+      line += "ok";
+      for (const std::string& w : result.Warnings) line += "; warning: " + w;
+    } else {
+      allOk = false;
+      for (size_t k = 0; k < result.Errors.size(); ++k) line += (k ? "; " : "") + result.Errors[k];
+    }
+    std::cout << line << "\n";
+  }
+  std::cout.flush();
+  return allOk && std::cout ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +173,10 @@ int main(int argc, char** argv) {
   if (args[0] == "dump") {
     if (args.size() != 2) return Usage("dump takes one set file");
     return Dump(args[1]);
+  }
+  if (args[0] == "check") {
+    if (args.size() != 2) return Usage("check takes one set file or text set");
+    return Check(args[1]);
   }
   if (args[0] == "build") {
     std::string text, out;

@@ -37,12 +37,13 @@ stop_xvfb() {
 # cannot open the display ("Cannot start the video system"); that start is
 # retried, up to three times, so the tests test the program and not the
 # server's start-up.
-# Usage: start_program DIR LOG
+# Usage: start_program DIR LOG [PROGRAM ARGUMENTS...]
 start_program() {
   local dir="$1" log="$2" attempt
+  shift 2
   for attempt in 1 2 3; do
     # shellcheck disable=SC2086
-    (cd "$dir" && exec ${E2E_RUN_AS:-} ./cavewright) >"$log" 2>&1 &
+    (cd "$dir" && exec ${E2E_RUN_AS:-} ./cavewright "$@") >"$log" 2>&1 &
     PROGRAM_PID=$!
     for _ in $(seq 1 20); do
       kill -0 "$PROGRAM_PID" 2>/dev/null || break

@@ -35,8 +35,8 @@ e2e_start_display() {
   export SDL_AUDIODRIVER=dummy
 }
 
-e2e_start_game() {
-  start_program "$E2E_PROGRAM" "$E2E_TMP/game.log"
+e2e_start_game() {  # [program arguments...]
+  start_program "$E2E_PROGRAM" "$E2E_TMP/game.log" "$@"
   E2E_GAME_PID=$PROGRAM_PID
 }
 
