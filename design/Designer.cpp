@@ -9,6 +9,7 @@
 #include "design/SelectMS.h"
 #include "engine/Errors.h"
 #include "engine/Host.h"
+#include "engine/LevelCheck.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/MapSets.h"
@@ -504,8 +505,11 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
 bool TfrmDesigner::ValidateLevel() {
   const TValidationCounts counts = CountForValidation(Map.Tiles);
   const bool valid = LevelIsValid(counts);
-  if (!LevelNeedsReport(counts)) return true;
+  // Chests the hero cannot reach, or no way up: told, never a reason to refuse.
+  std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
+  if (!LevelNeedsReport(counts) && findings.empty()) return true;
   TfrmSaveChanges report(HostWindow());
+  report.Findings = std::move(findings);
   report.CavewrightTiles = counts.CavewrightTiles;
   report.GuardTiles = counts.GuardTiles;
   report.TopLadderTiles = counts.TopLadderTiles;

@@ -40,7 +40,7 @@ TfrmSaveChanges::TfrmSaveChanges(TWindow& host)
 void TfrmSaveChanges::BuildReport() {
   memReport.Clear();
   const TValidationCounts counts{CavewrightTiles, GuardTiles, TopLadderTiles, TreasureTiles};
-  for (const std::string& line : ::BuildReport(counts)) memReport.Add(line);
+  for (const std::string& line : ::BuildReport(counts, Findings)) memReport.Add(line);
 }
 
 void TfrmSaveChanges::FormShow() {

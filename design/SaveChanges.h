@@ -34,6 +34,8 @@ class TfrmSaveChanges : public TForm {
   std::int32_t GuardTiles = 0;
   std::int32_t TopLadderTiles = 0;
   std::int32_t TreasureTiles = 0;
+  // What the reachability check found (guards ignored): warnings only.
+  std::vector<std::string> Findings;
 
   TReportBox& memReport;
   TClickArea* pbDone = nullptr;

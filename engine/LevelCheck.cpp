@@ -174,6 +174,40 @@ TDistanceGrid DistanceToGoal(const TTileGrid& tiles) {
   return HeroDistances(WithLaddersShown(tiles), targets);
 }
 
+std::vector<std::string> ReachabilityFindings(const TTileGrid& tiles, bool chestsOnly) {
+  std::vector<std::string> out;
+  TCell hero;
+  if (!FindHero(tiles, hero)) return out;
+  const TTileGrid t = Cleared(tiles);
+  TSeen seen, taken;
+  Reach(t, {hero}, seen, &taken);
+  std::vector<TCell> chestCells;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (t[r][c] == tlTreasure) {
+        if (!taken[r][c]) out.push_back("the chest at " + At(r, c) + " cannot be reached");
+        else chestCells.push_back({r, c});
+      }
+  if (chestsOnly || !out.empty()) return out;
+
+  // With every chest taken the hidden ladders appear; the hero may be on any
+  // chest's cell when that happens, so the top must be reachable from each.
+  const TTileGrid shown = WithLaddersShown(t);
+  const std::vector<TCell> starts = chestCells.empty() ? std::vector<TCell>{hero} : chestCells;
+  for (const TCell& s : starts) {
+    TSeen up;
+    Reach(shown, {s}, up, nullptr);
+    bool top = false;
+    for (int c = 0; c < kCols; ++c) top = top || up[0][c];
+    if (!top) {
+      out.push_back(chestCells.empty() ? std::string("no way to the top row")
+                                       : "no way to the top row from the chest at " + At(s.Row, s.Col));
+      break;
+    }
+  }
+  return out;
+}
+
 TLevelCheck CheckLevel(const TTileGrid& tiles) {
   TLevelCheck out;
   const int heroes = Count(tiles, tlCavewright, kRows);
@@ -187,34 +221,7 @@ TLevelCheck CheckLevel(const TTileGrid& tiles) {
   if (guards == 0) out.Warnings.push_back("no guards");
   if (chests == 0) out.Warnings.push_back("no chest");
 
-  TCell hero;
-  if (!FindHero(tiles, hero)) return out;
-  const TTileGrid t = Cleared(tiles);
-  TSeen seen, taken;
-  Reach(t, {hero}, seen, &taken);
-  std::vector<TCell> chestCells;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c)
-      if (t[r][c] == tlTreasure) {
-        if (!taken[r][c]) out.Errors.push_back("the chest at " + At(r, c) + " cannot be reached");
-        else chestCells.push_back({r, c});
-      }
-  if (!out.Errors.empty()) return out;
-
-  // With every chest taken the hidden ladders appear; the hero may be on any
-  // chest's cell when that happens, so the top must be reachable from each.
-  const TTileGrid shown = WithLaddersShown(t);
-  const std::vector<TCell> starts = chestCells.empty() ? std::vector<TCell>{hero} : chestCells;
-  for (const TCell& s : starts) {
-    TSeen up;
-    Reach(shown, {s}, up, nullptr);
-    bool top = false;
-    for (int c = 0; c < kCols; ++c) top = top || up[0][c];
-    if (!top) {
-      out.Errors.push_back(chestCells.empty() ? std::string("no way to the top row")
-                                              : "no way to the top row from the chest at " + At(s.Row, s.Col));
-      break;
-    }
-  }
+  const std::vector<std::string> reach = ReachabilityFindings(tiles, !out.Errors.empty());
+  out.Errors.insert(out.Errors.end(), reach.begin(), reach.end());
   return out;
 }

@@ -20,6 +20,12 @@ struct TLevelCheck {
 
 TLevelCheck CheckLevel(const TTileGrid& tiles);
 
+// The reachability part alone, ignoring guards: a chest the hero cannot
+// reach from his start, or (when every chest can be reached, and unless
+// chestsOnly) no way to the top row once the hidden ladders are shown.
+// Empty when the level has no hero. The designer lists these as warnings.
+std::vector<std::string> ReachabilityFindings(const TTileGrid& tiles, bool chestsOnly = false);
+
 // One decision of a hero standing on a cell, ignoring guards: the cell where
 // the next decision is made. Sideways is set for a run onto the cell (a chest
 // over a gap is then not taken); Frames is how long it takes.

@@ -28,7 +28,7 @@ bool LevelNeedsReport(const TValidationCounts& counts) {
   return !LevelIsValid(counts) || counts.TreasureTiles <= 0;
 }
 
-std::vector<std::string> BuildReport(const TValidationCounts& counts) {
+std::vector<std::string> BuildReport(const TValidationCounts& counts, const std::vector<std::string>& findings) {
   std::vector<std::string> lines;
   int errors = 0;
   auto error = [&](const char* text) {
@@ -40,6 +40,15 @@ std::vector<std::string> BuildReport(const TValidationCounts& counts) {
   if (counts.TopLadderTiles < 1) error("ERROR: There must be at least ONE ladder leading to the top row.");
   if (counts.GuardTiles == 0) lines.emplace_back("Warning: You haven't placed any guards.");
   if (counts.TreasureTiles == 0) lines.emplace_back("Warning: There should be at least one treasure chest.");
+  // A level may hold many sealed chests: the first few are named, the rest counted.
+  constexpr size_t kShown = 3;
+  for (size_t i = 0; i < findings.size() && i < kShown; ++i) {
+    std::string text = findings[i];
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    lines.push_back("Warning: " + text + ".");
+  }
+  if (findings.size() > kShown)
+    lines.push_back("Warning: ... and " + std::to_string(findings.size() - kShown) + " more.");
   if (errors > 0) {
     lines.emplace_back(" ");
     lines.emplace_back("ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!");

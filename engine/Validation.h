@@ -27,6 +27,9 @@ TValidationCounts CountForValidation(const TTileGrid& tiles);
 bool LevelIsValid(const TValidationCounts& counts);
 // True when the report must be shown: an error, or no treasure chest.
 bool LevelNeedsReport(const TValidationCounts& counts);
-// The report's lines, in order: errors, warnings, and when there was an
-// error a line holding one blank and the closing line.
-std::vector<std::string> BuildReport(const TValidationCounts& counts);
+// The report's lines, in order: errors, warnings, the findings (what a
+// look at the level's reachability found, shown as warnings that never
+// block a save), and when there was an error a line holding one blank and
+// the closing line.
+std::vector<std::string> BuildReport(const TValidationCounts& counts,
+                                     const std::vector<std::string>& findings = {});

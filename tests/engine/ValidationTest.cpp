@@ -142,4 +142,18 @@ TEST(DesignHistory, KeepsTheNewestStepsAndIgnoresNoChange) {
   EXPECT_FALSE(h.AtSaved());  // the loaded state fell off the end
 }
 
+TEST(Validation, FindingsAreWarningsBeforeTheClosingLinesAndFewAreNamed) {
+  const std::vector<std::string> five = {"the chest at row 1 column 1 cannot be reached", "b", "c", "d", "e"};
+  TValidationCounts counts{2, 1, 1, 5};
+  EXPECT_EQ(BuildReport(counts, five),
+            (std::vector<std::string>{"ERROR: There must be ONE and ONLY ONE Cavewright.",
+                                      "Warning: The chest at row 1 column 1 cannot be reached.", "Warning: B.",
+                                      "Warning: C.", "Warning: ... and 2 more.", " ",
+                                      "ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!"}));
+  counts.CavewrightTiles = 1;
+  EXPECT_TRUE(LevelIsValid(counts));
+  EXPECT_EQ(BuildReport(counts, {"no way to the top row"}),
+            (std::vector<std::string>{"Warning: No way to the top row."}));
+}
+
 }  // namespace

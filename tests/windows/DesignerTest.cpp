@@ -52,8 +52,8 @@ class TDesignerHost : public TGameHost {
 
 // A playable level: hero, guard, chest, a ladder to the top.
 const std::vector<std::string> kGoodRows = {
-    "....H.......................", "....H.......................", "....H.......$...............",
-    "....H..C.......G............", "############################"};
+    "....H.......................", "....H.......................", "....H.......................",
+    "....H..C....$..G............", "############################"};
 
 std::string TextLevel(const std::vector<std::string>& given, int status = 0) {
   std::vector<std::string> rows = given;
@@ -735,9 +735,29 @@ TEST_F(DesignerTest, LevelWithoutChestIsSavedAfterTheWarnings) {
   d.ButtonClick(TfrmDesigner::btnSave);
   EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{
                           {"Warning: You haven't placed any guards.",
-                           "Warning: There should be at least one treasure chest."}}));
+                           "Warning: There should be at least one treasure chest.",
+                           "Warning: No way to the top row."}}));
   EXPECT_EQ(CountLevels("Mine"), 1);
   EXPECT_FALSE(d.Parms.Changed);
+}
+
+TEST_F(DesignerTest, ASealedChestIsAWarningThatDoesNotBlockTheSave) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  // A chest walled in by solid floor on the ground row: no way to it.
+  PaintAt(d, 3, 20, tlFloor);
+  PaintAt(d, 3, 21, tlTreasure);
+  PaintAt(d, 3, 22, tlFloor);
+  PaintAt(d, 2, 21, tlFloor);
+  PaintAt(d, 4, 21, tlFloor);
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{
+                          {"Warning: The chest at row 4 column 22 cannot be reached."}}));
+  EXPECT_FALSE(d.Parms.Changed);
+  TLevelMap stored;
+  ASSERT_TRUE(ReadLevel("Mine", 1, stored));
+  EXPECT_EQ(stored.Tiles[3][21], tlTreasure);
 }
 
 TEST_F(DesignerTest, AFailedWriteKeepsTheLevelChangedAndDoneAsksAgain) {
