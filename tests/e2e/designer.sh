@@ -125,7 +125,7 @@ hx="${box#*+}"; hx="${hx%%+*}"
 [ "$hx" -ge 38 ] && [ "$hx" -le 60 ] || fail "the hero starts at x $hx of the playfield, not in column 2 ($box)"
 stone="$(e2e_colour_share "$E2E_TMP/play.png" "560x22+$((WX + 71))+$((WY + 68 + 15 * 22))" 'rgb(0,0,0)')"
 awk -v s="$stone" 'BEGIN { exit !(s < 0.5) }' || fail "no floor along the bottom of the played level"
-xdotool key ctrl+r              # end the test game
+e2e_click "$play" 32 197       # End: the test game is over (a click, not a chord whose modifier may be let go first)
 sleep 1
 
 # ---- the designer again: back on level 001 of Mine -----------------------------------------------------
