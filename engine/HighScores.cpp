@@ -13,6 +13,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/Bytes.h"
 #include "engine/Errors.h"
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
@@ -29,17 +30,6 @@ constexpr int kFillerOffset = 21;
 constexpr int kScoreOffset = 24;
 constexpr int kLevelOffset = 28;
 constexpr int kDateOffset = 32;
-
-void PutInt32(std::uint8_t* at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::int32_t GetInt32(const std::uint8_t* at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
 
 void PutDouble(std::uint8_t* at, double value) {
   std::uint64_t bits = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/Bytes.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
@@ -33,17 +34,6 @@ void PutString(std::uint8_t* at, const std::string& s) {
 std::string GetString(const std::uint8_t* at) {
   const size_t n = std::min<size_t>(at[0], kSavedNameMax);
   return std::string(reinterpret_cast<const char*>(at + 1), n);
-}
-
-void PutInt32(std::uint8_t* at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::int32_t GetInt32(const std::uint8_t* at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
 }
 
 std::string Lower(const std::string& s) {

@@ -2,21 +2,14 @@
 
 #include "engine/HighScores.h"
 #include "engine/Host.h"
+#include "records/EntryFont.h"
 
 namespace {
 constexpr std::uint16_t kEnter = 13;
-
-TFont NameFont() {
-  TFont f;
-  f.HeightPx = 13;
-  f.Style = fsBold;
-  f.Color = TColor{246, 178, 38};
-  return f;
-}
 }  // namespace
 
 TfrmNewHS::TfrmNewHS(TWindow& host)
-    : TForm(host, "New High Score", 277, 211), edtName(Add<TEdit>(82, 128, 105, 21, NameFont())) {
+    : TForm(host, "New High Score", 277, 211), edtName(Add<TEdit>(82, 128, 105, 21, RecordEntryFont())) {
   Background = LoadFormPicture("NewHS.png");
   edtName.Name = "edtName";
   edtName.MaxLength = kHighScoreNameMax;

@@ -4,22 +4,15 @@
 
 #include "engine/Host.h"
 #include "platform/App.h"
+#include "records/EntryFont.h"
 
 namespace {
 constexpr std::uint16_t kEnter = 13, kEsc = 27;
-
-TFont ListFont() {
-  TFont f;
-  f.HeightPx = 13;
-  f.Style = fsBold;
-  f.Color = TColor{246, 178, 38};
-  return f;
-}
 }  // namespace
 
 TfrmResume::TfrmResume(TWindow& host)
     : TForm(host, "Resume Saved Game", 277, 300),
-      lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())),
+      lstSavedGames(Add<TListBox>(20, 56, 237, 150, RecordEntryFont())),
       lblDetails(Add<TLabel>(14, 214, 249, 16, TFont{"Arial", 8, 12, fsBold, TColor{255, 240, 160}})) {
   Background = LoadFormPicture("ResumeGame.png");
   lstSavedGames.Name = "lstSavedGames";

@@ -5,23 +5,16 @@
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "platform/App.h"
+#include "records/EntryFont.h"
 
 namespace {
 constexpr std::uint16_t kEnter = 13, kEsc = 27;
-
-TFont ListFont() {
-  TFont f;
-  f.HeightPx = 13;
-  f.Style = fsBold;
-  f.Color = TColor{246, 178, 38};
-  return f;
-}
 }  // namespace
 
 TfrmSave::TfrmSave(TWindow& host)
     : TForm(host, "Save Current Game", 277, 300),
-      lstSavedGames(Add<TListBox>(20, 56, 237, 150, ListFont())),
-      edtName(Add<TEdit>(70, 216, 187, 21, ListFont())) {
+      lstSavedGames(Add<TListBox>(20, 56, 237, 150, RecordEntryFont())),
+      edtName(Add<TEdit>(70, 216, 187, 21, RecordEntryFont())) {
   Background = LoadFormPicture("SaveGame.png");
   lstSavedGames.Name = "lstSavedGames";
   lstSavedGames.Focusable = false;  // the keyboard stays with the name
