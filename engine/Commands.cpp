@@ -15,6 +15,8 @@ const char* const kCommandIds[kCommandCount] = {
 bool HeroActs() { return Game.State == gsPlaying || Game.State == gsDigLeft || Game.State == gsDigRight; }
 bool LevelRunning() { return Game.State == gsReady || Game.State == gsPlaying; }
 
+}  // namespace
+
 std::uint8_t RequestFor(std::uint8_t command) {
   switch (command) {
     case cmdMoveLeft: return dirLeft;
@@ -22,10 +24,10 @@ std::uint8_t RequestFor(std::uint8_t command) {
     case cmdMoveUp: return dirUp;
     case cmdMoveDown: return dirDown;
     case cmdDigLeft: return reqDigLeft;
-    default: return reqDigRight;
+    case cmdDigRight: return reqDigRight;
+    default: return reqStop;
   }
 }
-}  // namespace
 
 bool CommandNeedsWindow(std::uint8_t command) {
   return command == cmdSpeedUp || command == cmdSpeedDown || command == cmdSoundToggle ||

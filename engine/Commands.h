@@ -36,6 +36,9 @@ bool CommandNeedsWindow(std::uint8_t command);
 // nothing for the commands CommandNeedsWindow names and for unknown numbers.
 void ApplyCommand(std::uint8_t command);
 
+// The hero's request a move or dig command gives; reqStop for any other.
+std::uint8_t RequestFor(std::uint8_t command);
+
 // The identifier of a command ("cmdMoveLeft"), and back; -1 when unknown.
 const char* CommandId(std::uint8_t command);
 int CommandFromId(const char* id);

@@ -224,18 +224,6 @@ std::int64_t Score(TDistances& dist) {
   return static_cast<std::int64_t>(Game.TreasureLeft) * 10000 + d + 12 * near + (lost ? 200000 : 0);
 }
 
-std::uint8_t RequestOf(std::uint8_t command) {
-  switch (command) {
-    case cmdMoveLeft: return dirLeft;
-    case cmdMoveRight: return dirRight;
-    case cmdMoveUp: return dirUp;
-    case cmdMoveDown: return dirDown;
-    case cmdDigLeft: return reqDigLeft;
-    case cmdDigRight: return reqDigRight;
-    default: return reqStop;
-  }
-}
-
 class TSolver {
  public:
   explicit TSolver(const TArgs& a) : args_(a) {}
@@ -452,7 +440,7 @@ class TSolver {
     TNode child;
     child.Parent = parentIndex;
     child.Command = command;
-    child.Emit = command != kKeep && (ready || parent.Games.front().Game.Hero.Dir != RequestOf(command));
+    child.Emit = command != kKeep && (ready || parent.Games.front().Game.Hero.Dir != RequestFor(command));
     if (command == kKeep && ready) return -2;
     int frames = -1;
     std::uint64_t hash = 0;
