@@ -49,12 +49,7 @@ designer_open() { region_like 0 60 60 400 Designer.png 0 60 150; }
 designer_closed() { region_unlike 0 60 60 400 Designer.png 0 60 150; }
 
 e2e_start_display
-e2e_start_game
-intro="$(e2e_wait_window "Intro Screen")"
-e2e_click "$intro" 92 117     # Windowed
-e2e_click "$intro" 37 197     # Play
-play="$(e2e_wait_window "Cavewright")"
-e2e_geometry "$play"
+e2e_open_play_window
 sleep 1
 
 # ---- a new map set, chosen for play --------------------------------------------------------------

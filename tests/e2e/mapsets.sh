@@ -34,11 +34,7 @@ rm -f "$maps"/*.lms
 "$levels_tool" build "$E2E_TMP/shuffle.txt" -o "$maps/Shuffle.lms" || fail "cannot build the fixture set"
 
 e2e_start_display
-e2e_start_game
-intro="$(e2e_wait_window "Intro Screen")"
-e2e_click "$intro" 92 117     # Windowed
-e2e_click "$intro" 37 197     # Play
-play="$(e2e_wait_window "Cavewright")"
+e2e_open_play_window
 sleep 1
 
 # Width of the amber map set caption at (410, 32) of the play window.

@@ -12,13 +12,7 @@ amber='rgb(247,179,38)'
 overalls='rgb(60,110,220)'   # only the hero wears blue
 
 e2e_start_display
-e2e_start_game
-intro="$(e2e_wait_window "Intro Screen")"
-e2e_click "$intro" 92 117     # Windowed
-e2e_click "$intro" 37 197     # Play
-
-play="$(e2e_wait_window "Cavewright")"
-e2e_geometry "$play"
+e2e_open_play_window
 [ "$WW" = 640 ] && [ "$WH" = 480 ] || fail "the play window is ${WW}x${WH}, not 640x480"
 sleep 1
 e2e_shot "$E2E_TMP/frame.png"

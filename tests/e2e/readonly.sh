@@ -36,12 +36,7 @@ chmod a-w "$set_file"
 stored="$(md5sum <"$set_file")"
 
 e2e_start_display
-e2e_start_game
-intro="$(e2e_wait_window "Intro Screen")"
-e2e_click "$intro" 92 117     # Windowed
-e2e_click "$intro" 37 197     # Play
-play="$(e2e_wait_window "Cavewright")"
-e2e_geometry "$play"
+e2e_open_play_window
 centre="200x40+$((WX + 220))+$((WY + 220))"
 box_shown() {
   e2e_shot "$E2E_TMP/$1.png"

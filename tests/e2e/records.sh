@@ -44,11 +44,7 @@ wait_ready() {
   e2e_wait_until "the hero to blink (the level is ready)" hero_hidden
 }
 open_play_window() {
-  e2e_start_game
-  intro="$(e2e_wait_window "Intro Screen")"
-  e2e_click "$intro" 92 117     # Windowed
-  e2e_click "$intro" 37 197     # Play
-  play="$(e2e_wait_window "Cavewright")"
+  e2e_open_play_window
   sleep 1
   e2e_geometry "$play"
 }

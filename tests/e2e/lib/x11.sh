@@ -40,6 +40,17 @@ e2e_start_game() {  # [program arguments...]
   E2E_GAME_PID=$PROGRAM_PID
 }
 
+# Starts the game, chooses Windowed and Play on the start screen, and waits
+# for the play window: sets intro, play and its geometry (WX, WY, WW, WH).
+e2e_open_play_window() {  # [program arguments...]
+  e2e_start_game "$@"
+  intro="$(e2e_wait_window "Intro Screen")"
+  e2e_click "$intro" 92 117     # Windowed
+  e2e_click "$intro" 37 197     # Play
+  play="$(e2e_wait_window "Cavewright")"
+  e2e_geometry "$play"
+}
+
 # Waits up to 20 s for a visible window whose caption is exactly $1; prints its id.
 e2e_wait_window() {
   local id=""
