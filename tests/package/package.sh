@@ -4,7 +4,7 @@
 # only this machine's runtime packages named in its Depends, so dpkg itself
 # checks them, versions included; the installed tree is the install layout
 # (program, link on the PATH, read-only files with nothing a player of the
-# build folder added, icons at every size, menu entry, metainfo);
+# build folder added, icons at every size, menu entry, metainfo, manual);
 # desktop-file-validate and appstreamcli accept what it installed; the
 # installed program answers --version and --help with no display; and,
 # started from the scratch root under Xvfb by an unprivileged user, the game
@@ -100,6 +100,9 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
 [ -n "$shot" ] && [ "$(identify -format '%wx%h' "$src/$shot" 2>/dev/null)" = 640x480 ] ||
   fail "the metainfo's screenshot \"$shot\" is not a 640 x 480 picture in the repository"
+
+man="$usr/share/man/man6/cavewright.6.gz"
+zcat "$man" | grep -q -- "--version" || fail "no manual page naming the options at $man"
 
 # --- the installed program ---------------------------------------------------
 # --version and --help answer without a display: with none, opening a window
