@@ -102,7 +102,7 @@ shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
   fail "the metainfo's screenshot \"$shot\" is not a 640 x 480 picture in the repository"
 
 man="$usr/share/man/man6/cavewright.6.gz"
-zcat "$man" | grep -q -- "--version" || fail "no manual page naming the options at $man"
+zcat "$man" | grep -qF -- '\-\-version' || fail "no manual page naming the options at $man"
 
 # --- the installed program ---------------------------------------------------
 # --version and --help answer without a display: with none, opening a window
