@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/Bytes.h"
@@ -82,16 +83,17 @@ bool LoadSavedGames(std::vector<TSavedGame>& list) {
   if (!std::filesystem::is_regular_file(path, ec)) return !std::filesystem::exists(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::uint8_t record[kSavedGameSize];
-  while (true) {
-    in.read(reinterpret_cast<char*>(record), kSavedGameSize);
-    const std::streamsize got = in.gcount();
-    if (got == kSavedGameSize) {
-      InsertSavedGame(list, DecodeSavedGame(record));
-      continue;
-    }
-    return got == 0 && in.eof();  // a shorter tail is a damaged record
-  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return false;
+  return DecodeSavedGames(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), list);
+}
+
+bool DecodeSavedGames(const std::uint8_t* bytes, std::size_t size, std::vector<TSavedGame>& list) {
+  list.clear();
+  const std::size_t whole = size / kSavedGameSize;
+  list.reserve(whole);
+  for (std::size_t i = 0; i < whole; ++i) InsertSavedGame(list, DecodeSavedGame(bytes + i * kSavedGameSize));
+  return size % kSavedGameSize == 0;  // a shorter tail is a damaged record
 }
 
 TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {

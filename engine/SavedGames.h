@@ -4,6 +4,7 @@
 // start with the score, lives and map set of the moment of saving.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game);
 // file; returns whether the whole file was read (true for no file, false
 // for a tail shorter than a record).
 bool LoadSavedGames(std::vector<TSavedGame>& list);
+// The same from the file's bytes: every whole record, sorted; false when a
+// tail shorter than a record follows them.
+bool DecodeSavedGames(const std::uint8_t* bytes, std::size_t size, std::vector<TSavedGame>& list);
 // Writes the file anew from the list, beside the old one and renamed over
 // it, so that a failure keeps what was stored.
 TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list);
