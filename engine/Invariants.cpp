@@ -64,8 +64,11 @@ std::string GameInvariantFault() {
     if (h.Row < 1 || h.Row >= kRows || h.Col < 0 || h.Col >= kCols)
       return "a hole lies off the grid at row " + std::to_string(h.Row) + ", column " + std::to_string(h.Col);
 
-  const bool inGame = s != gsNone && s != gsGameOver && s != gsDesigning;
-  if (inGame) {
+  // While the iris closes the level number may still be the one before the
+  // next (a resumed game, a new one over the game-over screen): the check
+  // holds from the next level's loading on.
+  const bool levelLoaded = s == gsLoading || IsLevelState(s) || s == gsPaused;
+  if (levelLoaded) {
     const std::int64_t inSet = static_cast<std::int64_t>(Game.Level) - Game.LevelOffset;
     if (inSet < 1 || inSet > Game.LevelCount)
       return "level " + std::to_string(Game.Level) + " less offset " + std::to_string(Game.LevelOffset) +

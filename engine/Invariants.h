@@ -11,7 +11,7 @@
 //   a state a game can pause in;
 // - lives, score, points still counting up, level numbers and the set's
 //   level count are not negative; 0 to 5 guards; the level played lies in
-//   the set while a level is on screen;
+//   the set from its loading until the iris closes on it;
 // - the iris lies between closed and open;
 // - at most 20 holes, each on the grid below the top row;
 // - while the level is on screen (ready, playing, digging, paused): every

@@ -103,6 +103,14 @@ TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {
   return WriteFileReplacing(SavedGamesFilePath(), bytes);
 }
 
+bool IsPlayableSavedGame(const TSavedGame& game) {
+  // A game is saved at a level of its set (Level - LevelOffset from 1, the
+  // offset a whole number of passes through the set), with lives left and
+  // points that only ever grow.
+  return game.Level >= 1 && game.LevelOffset >= 0 && game.LevelOffset < game.Level && game.Lives >= 1 &&
+         game.Score >= 0;
+}
+
 TSavedGame SavedGameFromGame(const std::string& name) {
   TSavedGame g;
   g.Name = name.substr(0, kSavedNameMax);
@@ -118,7 +126,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   const TSavedGame slot = ResumeSlot;
   // The set name becomes part of a path: one that could leave the level
   // folder is refused before anything changes.
-  if (!IsSafeMapSetName(slot.MapSetName)) {
+  if (!IsSafeMapSetName(slot.MapSetName) || !IsPlayableSavedGame(slot)) {
     Host().PlaySound(sndIllegalAction);
     return false;
   }

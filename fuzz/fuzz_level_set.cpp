@@ -17,6 +17,7 @@
 
 namespace {
 fuzz::THost host;
+constexpr std::size_t kSearchedLevels = 3;
 
 void Fail(const char* what, std::size_t level) {
   std::fprintf(stderr, "fuzz: level %zu: %s\n", level + 1, what);
@@ -52,13 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EncodeLevel(level, bytes);
     if (std::memcmp(bytes, data + i * kLevelRecordSize, kLevelRecordSize) != 0) Fail("does not encode back", i);
 
-    const TLevelCheck check = CheckLevel(level.Tiles);
-    (void)ReachabilityFindings(level.Tiles);
-    const TValidationCounts counts = CountForValidation(level.Tiles);
-    const std::vector<std::string> report = BuildReport(counts, check.Warnings);
-    if (LevelNeedsReport(counts) && report.empty()) Fail("needs a report but has none", i);
-    (void)DistanceToGoal(level.Tiles);
-
     // The game sets the level up as the opening iris does.
     Game = TGameRecord{};
     ResetGameForPlayWindow();
@@ -69,6 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelSetUp();
     Game.State = gsReady;
     fuzz::CheckFrame(0);
+
+    // The searches cost a thousand times the decoding: the first levels
+    // get them, which is where the fuzzer's changes land once it has
+    // learnt that the rest adds nothing.
+    if (i >= kSearchedLevels) continue;
+    const TLevelCheck check = CheckLevel(level.Tiles);
+    (void)ReachabilityFindings(level.Tiles);
+    const TValidationCounts counts = CountForValidation(level.Tiles);
+    const std::vector<std::string> report = BuildReport(counts, check.Warnings);
+    if (LevelNeedsReport(counts) && report.empty()) Fail("needs a report but has none", i);
+    (void)DistanceToGoal(level.Tiles);
   }
 
   // The picker's pages and the organizer's edits, steered by the first bytes.

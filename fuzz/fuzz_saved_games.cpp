@@ -3,6 +3,7 @@
 // record comes back the same through its encoding but for name lengths
 // above 20; then the first few are resumed as the Resume dialog does, on a
 // set of two levels ("Cavewright"), an empty set ("Empty") or a missing one,
+// with no game before or over the game-over screen of one,
 // and played for a while (a first move, a death, a skipped level, the end)
 // with the game record checked after every frame.
 #include <cstring>
@@ -96,11 +97,19 @@ void Press(std::uint8_t command, TRandom& rng, int frames) {
 
 // As the Resume dialog and the play window resume a saved game, then a
 // little play.
-void Resume(const TSavedGame& slot) {
+void Resume(const TSavedGame& slot, bool overAnEndedGame) {
   Game = TGameRecord{};
   CurrentLevel = TLevelMap{};
   CellFlags = {};
   ResetGameForPlayWindow();
+  if (overAnEndedGame) {
+    // Resumed over the game-over screen of a game that reached level 7.
+    Game.MapSetName = "Cavewright";
+    Game.Level = 7;
+    Game.LevelOffset = 6;
+    Game.LevelCount = 2;
+    Game.State = gsGameOver;
+  }
   ResumeSlot = slot;
   frame = 0;
   bool started = false;
@@ -142,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   SetHost(&host);
-  for (std::size_t i = 0; i < list.size() && i < 3; ++i) Resume(list[i]);
+  for (std::size_t i = 0; i < list.size() && i < 3; ++i) Resume(list[i], i % 2 == 1);
   SetHost(nullptr);
   return 0;
 }
