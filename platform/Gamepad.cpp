@@ -62,7 +62,7 @@ void DeliverPadEvent(TWindow& window, const TPadEvent& e) {
   }
   const std::uint16_t key = PadButtonKey(e.Button);
   if (key == 0) return;
-  const TKeyEvent k{key, 0, false};
+  const TKeyEvent k{key, 0, false, true};
   if (e.Down) dialog->OverlayKeyDown(k);
   else dialog->OverlayKeyUp(k);
 }

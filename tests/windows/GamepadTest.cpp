@@ -24,6 +24,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
+#include "records/DefineKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -148,12 +149,19 @@ class GamepadTest : public ::testing::Test {
   }
   // Runs the steps one a timer tick from inside whatever modal loop runs
   // then (a dialog the pad opened); the pad's events arrive between ticks.
+  // A dialog the steps leave open fails the test and is closed with Esc.
   void RunInDialogs(std::vector<std::function<void()>> steps) {
     script_ = std::move(steps);
     next_ = 0;
     steps_ = std::make_unique<TTimer>(5, [this] {
-      if (next_ < script_.size()) script_[next_++]();
-      else steps_->Stop();
+      if (next_ < script_.size()) {
+        script_[next_++]();
+      } else if (!win_->TopOverlay()) {
+        steps_->Stop();
+      } else if (++next_ > script_.size() + 100) {
+        ADD_FAILURE() << "the dialog \"" << TopDialog() << "\" stayed open";
+        win_->TopOverlay()->OverlayKeyDown(TKeyEvent{27, 0, false});
+      }
     });
     steps_->Start();
   }
@@ -386,6 +394,21 @@ TEST_F(GamepadTest, DialogsTakeTheDpadAsArrowsAndAAsEnter) {
   Pump();
   EXPECT_TRUE(answered);
   EXPECT_FALSE(answer);
+
+  // Define Keys takes no binding from the pad: its up and down choose the
+  // row, B is Done.
+  const TOptions options = Game.Options;
+  TfrmDefineKeys keys(*win_);
+  int row = 0;
+  RunInDialogs({[&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); },
+                [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); },
+                [&] { row = keys.SelectedRow(); },
+                [&] { pad.Button(SDL_CONTROLLER_BUTTON_B, true); }});
+  EXPECT_EQ(keys.ShowModal(), mrOk);
+  pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+  Pump();
+  EXPECT_EQ(row, kBindingCount);
+  EXPECT_EQ(EncodeOptions(Game.Options), EncodeOptions(options));
 }
 
 }  // namespace
