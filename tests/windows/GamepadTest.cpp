@@ -18,6 +18,7 @@
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
 #include "menus/Extras.h"
+#include "menus/Intro.h"
 #include "menus/YesNo.h"
 #include "platform/App.h"
 #include "platform/Form.h"
@@ -409,6 +410,21 @@ TEST_F(GamepadTest, DialogsTakeTheDpadAsArrowsAndAAsEnter) {
   Pump();
   EXPECT_EQ(row, kBindingCount);
   EXPECT_EQ(EncodeOptions(Game.Options), EncodeOptions(options));
+}
+
+TEST_F(GamepadTest, OnTheStartScreenAPlays) {
+  TVirtualPad pad;
+  Pump();
+  win_->Hide();
+  TfrmIntro intro;
+  intro.Start();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Pump();
+  ASSERT_NE(intro.PlayWindowOpen(), nullptr);
+  EXPECT_FALSE(intro.Visible());
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);  // reaches the play window, which ignores it
+  Pump();
+  EXPECT_EQ(Game.State, gsNone);
 }
 
 }  // namespace
