@@ -4,6 +4,7 @@
 
 #include "engine/Commands.h"
 #include "engine/Global.h"
+#include "platform/App.h"
 #include "platform/Gamepad.h"
 #include "playwindow/Main.h"
 
@@ -19,22 +20,33 @@ std::uint8_t MoveFor(TPadButton b) {
   }
 }
 
+TPadButton DirectionFor(std::uint8_t move) {
+  switch (move) {
+    case cmdMoveUp: return TPadButton::Up;
+    case cmdMoveDown: return TPadButton::Down;
+    case cmdMoveLeft: return TPadButton::Left;
+    default: return TPadButton::Right;
+  }
+}
+
 }  // namespace
 
 void TfrmMain::PadButton(const TPadEvent& e) {
+  // A direction moves the hero while it is held. With two held (a stick
+  // pushed into a corner, the D-pad and the stick) the newest counts, and
+  // letting it go returns to the other; letting go of the last stops him,
+  // unless his request is no longer a move (a dig asked meanwhile). A
+  // direction let go while a dialog had the pad is held no longer.
+  const std::uint8_t newest = padMoves_.empty() ? std::uint8_t{cmdNone} : padMoves_.back();
+  std::erase_if(padMoves_, [](std::uint8_t m) { return !Application().Gamepads().Held(DirectionFor(m)); });
   if (const std::uint8_t move = MoveFor(e.Button); move != cmdNone) {
-    // A direction moves the hero while it is held. With two held (a stick
-    // pushed into a corner, the D-pad and the stick) the newest counts, and
-    // letting it go returns to the other; letting go of the last stops him,
-    // unless his request is no longer a move (a dig asked meanwhile).
-    const bool wasNewest = !padMoves_.empty() && padMoves_.back() == move;
-    std::erase(padMoves_, move);
     if (e.Down) {
+      std::erase(padMoves_, move);
       padMoves_.push_back(move);
       GameCommand(move);
     } else if (!padMoves_.empty()) {
-      if (wasNewest) GameCommand(padMoves_.back());
-    } else if (Game.Hero.Dir >= dirUp && Game.Hero.Dir <= dirRight) {
+      if (padMoves_.back() != newest) GameCommand(padMoves_.back());
+    } else if (newest != cmdNone && Game.Hero.Dir >= dirUp && Game.Hero.Dir <= dirRight) {
       GameCommand(cmdNone);
     }
     return;

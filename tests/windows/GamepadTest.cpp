@@ -304,6 +304,7 @@ TEST_F(GamepadTest, BackOpensExtrasWhichTheDpadAndADriveAndBCloses) {
   auto add = [&steps](std::vector<std::function<void()>> more) { steps.insert(steps.end(), more.begin(), more.end()); };
   auto look = [&] { seen.push_back(TopDialog()); };
   add({look});
+  add({[&pad] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); }});  // let go under the menu
   // The first arrow lights the first button, Resume Game; then Save Game,
   // and below it High Scores, which A opens.
   add(tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
@@ -322,13 +323,22 @@ TEST_F(GamepadTest, BackOpensExtrasWhichTheDpadAndADriveAndBCloses) {
   add(tap(SDL_CONTROLLER_BUTTON_B));  // closes the menu
   RunInDialogs(std::move(steps));
 
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);  // running when Back is pressed
+  Pump();
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   Pump();  // returns when the menu has closed
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, false);
   Pump();
   EXPECT_EQ(seen, (std::vector<std::string>{"Cavewright Extras", "Cavewright High Scores", "Cavewright Extras"}));
   EXPECT_EQ(win_->TopOverlay(), nullptr);
-  EXPECT_EQ(Game.State, gsReady);  // the pause around the menu is over
+  EXPECT_EQ(Game.State, gsPlaying);  // the pause around the menu is over
+
+  // Right was let go under the menu: letting go of up stops the hero.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  Pump();
+  EXPECT_EQ(Game.Hero.Dir, reqStop);
 }
 
 TEST_F(GamepadTest, UnpluggingMidMoveStopsTheHeroAndChangesNothingElseAndAnotherPadTakesOver) {
