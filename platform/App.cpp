@@ -268,13 +268,16 @@ void TApplication::Dispatch(const void* sdlEvent) {
 // Game controllers have no window: their buttons go where the keys go. A
 // press while the program is inactive is dropped (its let-go is harmless).
 void TApplication::DispatchPad(const void* sdlEvent) {
-  pads_->Handle(*static_cast<const SDL_Event*>(sdlEvent), [this](const TPadEvent& p) {
-    if (p.Down && !active_) return;
-    TWindow* target = nullptr;
-    if (SDL_Window* focus = SDL_GetKeyboardFocus()) target = FindWindow(SDL_GetWindowID(focus));
-    if (!target) target = KeyboardWindow();
-    if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); });
-  });
+  pads_->Handle(*static_cast<const SDL_Event*>(sdlEvent), Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
+}
+
+void TApplication::DeliverPad(const void* padEvent) {
+  const TPadEvent& p = *static_cast<const TPadEvent*>(padEvent);
+  if (p.Down && !active_) return;
+  TWindow* target = nullptr;
+  if (SDL_Window* focus = SDL_GetKeyboardFocus()) target = FindWindow(SDL_GetWindowID(focus));
+  if (!target) target = KeyboardWindow();
+  if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); });
 }
 
 void TApplication::ProcessEvents(int timeoutMs) {
@@ -299,6 +302,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
       if (w && w->Tracking()) wait = std::min(wait, 10);  // follow a drag closely
     }
     if (TMidiPlayer::FinishedPending()) wait = 0;
+    if (const int pad = pads_->DueIn(now); pad >= 0) wait = std::min(wait, pad);
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
@@ -316,6 +320,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
 
     GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); });
+    pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
 
     now = Now();
     for (size_t i = 0; i < timers_.size(); ++i) {

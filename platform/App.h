@@ -83,6 +83,7 @@ class TApplication {
   TWindow* FindWindow(std::uint32_t id) const;
   TWindow* KeyboardWindow() const;
   void DispatchPad(const void* sdlEvent);
+  void DeliverPad(const void* padEvent);
   void Compact();
   void DeliverPendingCloses();
   struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };

@@ -30,6 +30,7 @@ constexpr TButtonMap kButtons[] = {
 };
 
 constexpr size_t Index(TPadButton b) { return static_cast<size_t>(b); }
+constexpr bool IsDirection(TPadButton b) { return Index(b) <= Index(TPadButton::Right); }
 
 }  // namespace
 
@@ -57,12 +58,12 @@ std::uint16_t PadButtonKey(TPadButton b) {
 void DeliverPadEvent(TWindow& window, const TPadEvent& e) {
   TOverlay* dialog = window.TopOverlay();
   if (!dialog) {
-    window.PadButton(e);
+    if (!e.Repeat) window.PadButton(e);
     return;
   }
   const std::uint16_t key = PadButtonKey(e.Button);
   if (key == 0) return;
-  const TKeyEvent k{key, 0, false, true};
+  const TKeyEvent k{key, 0, e.Repeat, true};
   if (e.Down) dialog->OverlayKeyDown(k);
   else dialog->OverlayKeyUp(k);
 }
@@ -114,28 +115,28 @@ void TGamepads::Close(SDL_JoystickID id) {
   pads_.erase(it);
 }
 
-bool TGamepads::Handle(const SDL_Event& e, const std::function<void(const TPadEvent&)>& sink) {
+bool TGamepads::Handle(const SDL_Event& e, std::uint64_t now, const TSink& sink) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Open(e.cdevice.which);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       Close(e.cdevice.which);
-      Update(sink);
+      Update(now, sink);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (TPad* p = Find(e.cbutton.which)) {
         for (const TButtonMap& m : kButtons)
           if (m.Sdl == e.cbutton.button) p->Buttons[Index(m.Pad)] = e.cbutton.state == SDL_PRESSED;
-        Update(sink);
+        Update(now, sink);
       }
       return true;
     case SDL_CONTROLLERAXISMOTION:
       if (TPad* p = Find(e.caxis.which)) {
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->StickX = StickDirection(p->StickX, e.caxis.value);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->StickY = StickDirection(p->StickY, e.caxis.value);
-        Update(sink);
+        Update(now, sink);
       }
       return true;
     case SDL_CONTROLLERDEVICEREMAPPED:
@@ -145,23 +146,44 @@ bool TGamepads::Handle(const SDL_Event& e, const std::function<void(const TPadEv
   }
 }
 
-void TGamepads::Update(const std::function<void(const TPadEvent&)>& sink) {
-  std::array<bool, kPadButtonCount> now{};
+void TGamepads::Update(std::uint64_t now, const TSink& sink) {
+  std::array<bool, kPadButtonCount> held{};
   for (const TPad& p : pads_) {
-    for (size_t i = 0; i < now.size(); ++i) now[i] = now[i] || p.Buttons[i];
-    now[Index(TPadButton::Left)] = now[Index(TPadButton::Left)] || p.StickX < 0;
-    now[Index(TPadButton::Right)] = now[Index(TPadButton::Right)] || p.StickX > 0;
-    now[Index(TPadButton::Up)] = now[Index(TPadButton::Up)] || p.StickY < 0;
-    now[Index(TPadButton::Down)] = now[Index(TPadButton::Down)] || p.StickY > 0;
+    for (size_t i = 0; i < held.size(); ++i) held[i] = held[i] || p.Buttons[i];
+    held[Index(TPadButton::Left)] = held[Index(TPadButton::Left)] || p.StickX < 0;
+    held[Index(TPadButton::Right)] = held[Index(TPadButton::Right)] || p.StickX > 0;
+    held[Index(TPadButton::Up)] = held[Index(TPadButton::Up)] || p.StickY < 0;
+    held[Index(TPadButton::Down)] = held[Index(TPadButton::Down)] || p.StickY > 0;
   }
   // Let-go events first: a stick swept from left to right lets go of left
   // before it pushes right.
   std::vector<TPadEvent> changes;
-  for (size_t i = 0; i < now.size(); ++i)
-    if (held_[i] && !now[i]) changes.push_back({static_cast<TPadButton>(i), false});
-  for (size_t i = 0; i < now.size(); ++i)
-    if (!held_[i] && now[i]) changes.push_back({static_cast<TPadButton>(i), true});
-  held_ = now;
+  for (size_t i = 0; i < held.size(); ++i)
+    if (held_[i] && !held[i]) changes.push_back({static_cast<TPadButton>(i), false});
+  for (size_t i = 0; i < held.size(); ++i)
+    if (!held_[i] && held[i]) changes.push_back({static_cast<TPadButton>(i), true});
+  held_ = held;
+  for (const TPadEvent& c : changes) {
+    if (!IsDirection(c.Button)) continue;
+    if (c.Down) {
+      repeating_ = true;
+      repeat_ = c.Button;
+      repeatAt_ = now + kPadRepeatDelay;
+    } else if (repeating_ && repeat_ == c.Button) {
+      repeating_ = false;
+    }
+  }
   if (sink)
     for (const TPadEvent& c : changes) sink(c);
+}
+
+int TGamepads::DueIn(std::uint64_t now) const {
+  if (!repeating_) return -1;
+  return repeatAt_ > now ? static_cast<int>(repeatAt_ - now) : 0;
+}
+
+void TGamepads::Tick(std::uint64_t now, const TSink& sink) {
+  if (!repeating_ || now < repeatAt_) return;
+  repeatAt_ = now + kPadRepeatEvery;
+  if (sink) sink({repeat_, true, true});
 }

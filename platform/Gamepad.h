@@ -37,8 +37,14 @@ constexpr int kPadButtonCount = 12;
 
 struct TPadEvent {
   TPadButton Button = TPadButton::A;
-  bool Down = true;  // false: let go
+  bool Down = true;     // false: let go
+  bool Repeat = false;  // a direction held on: repeated as a held key is
 };
+
+// A direction held repeats after kPadRepeatDelay ms, every kPadRepeatEvery
+// ms (dialogs only: a list scrolls, the light moves on).
+constexpr int kPadRepeatDelay = 400;
+constexpr int kPadRepeatEvery = 80;
 
 // The stick past the dead zone: pushed at kStickPush of 32767, back at rest
 // below kStickRest.
@@ -66,8 +72,14 @@ class TGamepads {
   TGamepads& operator=(const TGamepads&) = delete;
 
   // Whether the event is a game-controller event (taken here, whatever it
-  // changed). sink receives every pad button that becomes held or let go.
-  bool Handle(const SDL_Event& e, const std::function<void(const TPadEvent&)>& sink);
+  // changed). sink receives every pad button that becomes held or let go;
+  // now is the application's clock, for the repeats.
+  using TSink = std::function<void(const TPadEvent&)>;
+  bool Handle(const SDL_Event& e, std::uint64_t now, const TSink& sink);
+  // The repeat of the direction held last: sent by Tick when due (a missed
+  // repeat is not made up); DueIn gives the ms until then, or -1.
+  void Tick(std::uint64_t now, const TSink& sink);
+  int DueIn(std::uint64_t now) const;
 
   // Controllers open now.
   int Count() const { return static_cast<int>(pads_.size()); }
@@ -84,9 +96,12 @@ class TGamepads {
   void Close(SDL_JoystickID id);
   TPad* Find(SDL_JoystickID id);
   // Recomputes what is held over all pads and reports the changes.
-  void Update(const std::function<void(const TPadEvent&)>& sink);
+  void Update(std::uint64_t now, const TSink& sink);
 
   bool started_ = false;
   std::vector<TPad> pads_;
   std::array<bool, kPadButtonCount> held_{};
+  bool repeating_ = false;
+  TPadButton repeat_ = TPadButton::Up;
+  std::uint64_t repeatAt_ = 0;
 };

@@ -422,6 +422,42 @@ TEST_F(GamepadTest, DialogsTakeTheDpadAsArrowsAndAAsEnter) {
   EXPECT_EQ(EncodeOptions(Game.Options), EncodeOptions(options));
 }
 
+TEST_F(GamepadTest, AHeldDirectionRepeatsInDialogsAsAHeldKeyDoes) {
+  TVirtualPad pad;
+  Pump();
+  std::uint64_t now = 1000;
+  Application().SetClockOverride([&now] { return now; });
+  TfrmExtras menu(*win_);
+  win_->PushOverlay(&menu);
+  auto lit = [&menu] {
+    for (int n = 1; n <= TfrmExtras::kButtonCount; ++n)
+      if (menu.LitButton() == menu.Buttons[n]) return n;
+    return 0;
+  };
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Pump();
+  EXPECT_EQ(lit(), 1);
+  now += kPadRepeatDelay - 1;
+  Pump();
+  EXPECT_EQ(lit(), 1);
+  now += 1;
+  Pump();
+  EXPECT_EQ(lit(), 2);
+  now += kPadRepeatEvery;
+  Pump();
+  EXPECT_EQ(lit(), 3);
+  now += 10 * kPadRepeatEvery;  // late: one repeat, none made up
+  Pump();
+  EXPECT_EQ(lit(), 4);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  Pump();
+  now += 10 * kPadRepeatEvery;
+  Pump();
+  EXPECT_EQ(lit(), 4);
+  win_->RemoveOverlay(&menu);
+  Application().SetClockOverride(nullptr);
+}
+
 TEST_F(GamepadTest, OnTheStartScreenAPlays) {
   TVirtualPad pad;
   Pump();
