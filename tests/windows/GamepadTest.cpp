@@ -120,6 +120,10 @@ class GamepadTest : public ::testing::Test {
     DefaultKeyBindings(Game.Options);
     ExtrasResumeState = gsNone;
 
+    // A clock that moves a millisecond each time it is read: the steps of
+    // RunInDialogs follow each other however slowly the machine runs, and a
+    // tap never lasts long enough to repeat.
+    Application().SetClockOverride([this] { return ++clock_; });
     win_ = std::make_unique<TfrmMain>(OptionsFolder);
     Game.MapSetName = "Pad";
     // Frames are stepped by the test; the pads reach the shown window.
@@ -132,6 +136,7 @@ class GamepadTest : public ::testing::Test {
     steps_.reset();
     win_.reset();
     Pump();  // let go of what the pads of the test held
+    Application().SetClockOverride(nullptr);
     fs::remove_all(folder_);
   }
 
@@ -177,6 +182,7 @@ class GamepadTest : public ::testing::Test {
   std::unique_ptr<TTimer> steps_;
   std::vector<std::function<void()>> script_;
   size_t next_ = 0;
+  std::uint64_t clock_ = 1000;
 };
 
 TEST_F(GamepadTest, StickAndDpadMoveTheHeroWhileHeldWithADeadZoneThatDoesNotDrift) {
@@ -321,10 +327,9 @@ TEST_F(GamepadTest, BackOpensExtrasWhichTheDpadAndADriveAndBCloses) {
   add(tap(SDL_CONTROLLER_BUTTON_B));  // closes the table
   add({look});
   add(tap(SDL_CONTROLLER_BUTTON_B));  // closes the menu
-  RunInDialogs(std::move(steps));
-
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);  // running when Back is pressed
   Pump();
+  RunInDialogs(std::move(steps));
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   Pump();  // returns when the menu has closed
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, false);
@@ -455,7 +460,6 @@ TEST_F(GamepadTest, AHeldDirectionRepeatsInDialogsAsAHeldKeyDoes) {
   Pump();
   EXPECT_EQ(lit(), 4);
   win_->RemoveOverlay(&menu);
-  Application().SetClockOverride(nullptr);
 }
 
 TEST_F(GamepadTest, OnTheStartScreenAPlays) {
