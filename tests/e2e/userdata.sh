@@ -93,7 +93,7 @@ level2() {
 e2e_wait_until "level 002" level2
 
 # ---- the finished game's high score ------------------------------------------------------------
-xdotool key ctrl+r            # end the game
+e2e_click "$play" 32 197       # End (a click, not a chord whose modifier may be let go first)
 e2e_wait_until "the new-score dialog" newhs_shown
 xdotool key Return            # the name offered
 e2e_wait_until "the high-score table" table_shown
