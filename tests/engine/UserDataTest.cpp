@@ -208,7 +208,11 @@ TEST_F(UserFolderTest, StartUpUsesThePlayersFolderOrSaysWhyNothingCanBeKept) {
   MakeFolder(program_, false);
   MakeFolder(dir_ / "xdg", true);
   MakeFolder(dir_ / "locked", false);
+  MakeFolder(dir_ / "kept" / "cavewright" / "High Scores", true);
+  MakeFolder(dir_ / "kept" / "cavewright" / "Level Maps", true);
+  MakeFolder(dir_ / "kept" / "cavewright", false);
   const std::string program = program_.string() + "/";
+  const std::string kept = (dir_ / "kept" / "cavewright").string() + "/";
   struct TCase {
     const char* What;
     std::string Xdg;
@@ -218,6 +222,9 @@ TEST_F(UserFolderTest, StartUpUsesThePlayersFolderOrSaysWhyNothingCanBeKept) {
       {"an empty XDG_DATA_HOME folder", (dir_ / "xdg").string(), (dir_ / "xdg" / "cavewright").string() + "/", ""},
       {"a folder the player cannot write", (dir_ / "locked").string(), program,
        "Cannot create the folder " + (dir_ / "locked").string() + "/cavewright/: Permission denied; your settings"},
+      // Made before but read-only now: the player's sets are still read from it.
+      {"a player's folder that cannot be written", (dir_ / "kept").string(), kept,
+       "Cannot write the folder " + kept + ": Permission denied; your settings"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -235,6 +242,7 @@ TEST_F(UserFolderTest, StartUpUsesThePlayersFolderOrSaysWhyNothingCanBeKept) {
     }));
   }
   unsetenv("XDG_DATA_HOME");
+  chmod((dir_ / "kept" / "cavewright").c_str(), 0755);
   chmod(program_.c_str(), 0755);
   chmod((program_ / "Level Maps").c_str(), 0755);
 }
