@@ -36,6 +36,8 @@ if [ "$(id -u)" = 0 ]; then
   E2E_RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
 fi
 chmod -R a-w "$E2E_PROGRAM"
+# Writable again at the end, so that a user other than root can remove it.
+trap 'chmod -R u+w "$E2E_PROGRAM"; e2e_cleanup' EXIT
 export HOME="$E2E_TMP/home" XDG_DATA_HOME="$data"
 user="$data/cavewright"
 # Every name, type, mode, size and content in the program folder.
