@@ -21,6 +21,7 @@
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
+#include "engine/UserData.h"
 #include "menus/Intro.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
@@ -144,8 +145,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string folder = TApplication::ProgramFolder();
-  OptionsFolder = folder;
-  LevelMapsFolder = folder + "Level Maps/";
+  // The options, records and the player's sets: the program folder, or the
+  // player's own folder when the program folder cannot be written.
+  const std::string dataMessage = SetUpDataFolders(folder);
+  if (!dataMessage.empty()) std::fprintf(stderr, "Cavewright: %s\n", dataMessage.c_str());
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
   // Failures no handler caught are shown in the window and the game goes on.
@@ -178,6 +181,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   intro->Start();
+  if (!dataMessage.empty()) app->ShowMessage(dataMessage);
   if (replay || recorder) {
     // As if the start screen's Play had been clicked, then the recording.
     try {

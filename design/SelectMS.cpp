@@ -82,12 +82,12 @@ void TfrmSelectMS::FormShow() {
 bool TfrmSelectMS::FillList() {
   lstMapSetNames.Clear();
   std::string error;
-  if (!ListMapSets(LevelMapsFolder, names_, error)) {
-    Host().ShowMessage(error);
-    return false;
-  }
+  // A folder that cannot be listed is reported; the sets of the other
+  // folder (the player's or the shipped one) are listed all the same.
+  const bool listed = ListGameMapSets(names_, error);
+  if (!listed) Host().ShowMessage(error);
   for (const std::string& name : names_) lstMapSetNames.AddItem(name);
-  return true;
+  return listed;
 }
 
 void TfrmSelectMS::lstMapSetNamesClick() {

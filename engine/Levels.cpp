@@ -12,8 +12,10 @@
 #include "engine/Errors.h"
 #include "engine/FileWrite.h"
 #include "engine/Host.h"
+#include "engine/UserData.h"
 
 std::string LevelMapsFolder;
+std::string ShippedLevelMapsFolder;
 
 namespace {
 constexpr int kReservedOffset = 4;
@@ -74,7 +76,13 @@ bool IsSafeMapSetName(const std::string& name) {
 
 std::string LevelFilePath(const std::string& setName) {
   if (!IsSafeMapSetName(setName)) return {};
-  return LevelMapsFolder + setName + ".lms";
+  std::string own = LevelMapsFolder + setName + ".lms";
+  if (ShippedLevelMapsFolder.empty()) return own;
+  // The player's copy wins over the shipped set of the same name.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(own, ec))) return own;
+  std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  return std::filesystem::exists(std::filesystem::symlink_status(shipped, ec)) ? shipped : own;
 }
 
 void EncodeLevel(const TLevelMap& level, std::uint8_t* bytes) {
@@ -125,9 +133,11 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
 }
 
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
-  const std::string path = LevelFilePath(setName);
+  // A shipped set is copied to the player's folder before its first change.
+  std::string copyError;
+  const std::string path = PrepareSetForWriting(setName, copyError);
   if (path.empty()) {
-    Host().ShowMessage("Cannot write level map set " + FileText(setName) + ": not a valid set name");
+    Host().ShowMessage(copyError);
     return false;
   }
   // The message names the file and the system's reason: a file that is
@@ -167,8 +177,10 @@ bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
 }
 
 void CreateSet(const std::string& setName) {
-  const std::string path = LevelFilePath(setName);
-  if (path.empty()) ThrowCannotOpen(setName, path);
+  if (!IsSafeMapSetName(setName)) ThrowCannotOpen(setName, {});
+  std::string folderError;
+  const std::string path = PrepareSetForWriting(setName, folderError, false);
+  if (path.empty()) throw EInOutError(folderError);
   // Through the whole-file writer, as every rewrite of a set: a planted
   // side file is never followed and a read-only set is not emptied.
   const TWriteResult written = WriteFileReplacing(path, {});
@@ -176,9 +188,12 @@ void CreateSet(const std::string& setName) {
 }
 
 bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
-  const std::string path = LevelFilePath(setName);
+  // Written whole, so a shipped set needs no copy first: the new file goes
+  // to the player's folder.
+  std::string folderError;
+  const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) {
-    if (error) *error = "Cannot write level map set " + FileText(setName) + ": not a valid set name";
+    if (error) *error = folderError;
     return false;
   }
   // The records go to a side file that replaces the set only once it is

@@ -18,6 +18,14 @@ std::string UpperAscii(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
+
+// Case ignored, ties by byte order: the order of the map set dialog.
+void SortMapSetNames(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = UpperAscii(a), ub = UpperAscii(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+}
 }  // namespace
 
 bool IsProtectedMapSet(const std::string& name) {
@@ -69,11 +77,28 @@ bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std
     error = "Cannot list the level map sets in " + folder + ": " + ec.message();
     return false;
   }
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = UpperAscii(a), ub = UpperAscii(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  SortMapSetNames(names);
   return true;
+}
+
+bool ListGameMapSets(std::vector<std::string>& names, std::string& error) {
+  if (ShippedLevelMapsFolder.empty()) return ListMapSets(LevelMapsFolder, names, error);
+  std::vector<std::string> shipped;
+  std::string shippedError;
+  const bool shippedOk = ListMapSets(ShippedLevelMapsFolder, shipped, shippedError);
+  // The player's folder is missing until the first set of theirs is written.
+  std::error_code ec;
+  bool ownOk = true;
+  names.clear();
+  error.clear();
+  if (std::filesystem::exists(std::filesystem::symlink_status(LevelMapsFolder, ec)))
+    ownOk = ListMapSets(LevelMapsFolder, names, error);
+  if (ownOk && !shippedOk) error = shippedError;
+  // Either folder's sets are listed whatever befalls the other.
+  for (const std::string& name : shipped)
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  SortMapSetNames(names);
+  return ownOk && shippedOk;
 }
 
 std::string MapSetPlayFault(const std::string& name) {

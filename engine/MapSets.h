@@ -39,6 +39,14 @@ TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<st
 // listed; `names` is then empty.
 bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std::string& error);
 
+// The sets the game can open: those of LevelMapsFolder and, when the shipped
+// sets are kept apart (ShippedLevelMapsFolder), those too, one entry per
+// file name (the player's copy is the one opened), sorted as ListMapSets
+// sorts. The player's folder may be missing (nothing of theirs yet); any
+// other folder that cannot be listed gives false and the reason, with the
+// sets of the folders that could be listed still in `names`.
+bool ListGameMapSets(std::vector<std::string>& names, std::string& error);
+
 // Why a listed set cannot become the game's set (its name is longer than
 // the 20 characters the game keeps, or is no safe file name); empty when it
 // can.

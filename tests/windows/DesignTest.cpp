@@ -84,6 +84,7 @@ class DesignTest : public ::testing::Test {
   }
   void TearDown() override {
     SetHost(nullptr);
+    ShippedLevelMapsFolder.clear();
     Application().SetClockOverride(nullptr);
     host_.reset();
     std::error_code ec;
@@ -774,6 +775,64 @@ TEST_F(DesignTest, FailedRewriteIsReportedAndTheOrganizerKeepsItsChanges) {
   });
   EXPECT_EQ(organizer.ShowModal(), mrOk);
   EXPECT_EQ(FileOrder("Mine"), (std::vector<int>{2, 3, 1}));
+}
+
+// ---- an installed game: shipped sets apart from the player's ------------------------------
+
+TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
+  UseFastClock();
+  const fs::path shipped = dir_ / "Shipped";
+  fs::create_directories(shipped);
+  ShippedLevelMapsFolder = shipped.string() + "/";
+  const auto ship = [&](const std::string& name, const std::vector<TLevelMap>& levels) {
+    WriteSet(name, levels);
+    fs::rename(SetFile(name), shipped / (name + ".lms"));
+  };
+  const auto shippedBytes = [&](const std::string& name) {
+    std::ifstream in(shipped / (name + ".lms"), std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  ship("Cavewright", {FixtureLevel(1)});
+  ship("Hollow Keep", {FixtureLevel(1, 5), FixtureLevel(2, 0)});
+  WriteSet("Cavewright", 2);  // the player's copy
+  WriteSet("Mine", 1);
+  const std::string keep = shippedBytes("Hollow Keep");
+
+  TfrmSelectMS dialog(*host_);
+  auto act = Soon([&] {
+    EXPECT_EQ(Entries(dialog.lstMapSetNames), (std::vector<std::string>{"Cavewright", "Hollow Keep", "Mine"}));
+    PushText("hollow KEEP");  // a shipped name is taken
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Pump();
+    EXPECT_FALSE(fs::exists(SetFile("hollow KEEP")));
+    for (int i = 0; i < 11; ++i) PushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    PushText("Fresh");
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Pump();
+    EXPECT_TRUE(fs::exists(SetFile("Fresh")));
+    EXPECT_EQ(Entries(dialog.lstMapSetNames),
+              (std::vector<std::string>{"Cavewright", "Fresh", "Hollow Keep", "Mine"}));
+    PushDoubleClick(ListX(), ListY(2));
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(SelectedMapSet, "Hollow Keep");
+  ASSERT_TRUE(MakeGameMapSet(SelectedMapSet));
+  EXPECT_EQ(Game.LevelCount, 2);
+
+  // The organizer's Reset on the shipped set: Done writes the player's copy.
+  TfrmOrganize organizer(*host_);
+  auto reset = Soon([&] {
+    PushClick(170 + 17, 430 + 17);  // Reset
+    Pump();
+    EXPECT_TRUE(organizer.Changed);
+    PushClick(20 + 17, 430 + 17);  // Done
+  });
+  EXPECT_EQ(organizer.ShowModal(), mrOk);
+  ASSERT_EQ(Bytes("Hollow Keep").size(), 2u * kLevelRecordSize);
+  EXPECT_EQ(static_cast<std::uint8_t>(Bytes("Hollow Keep")[0]), 1) << "solved reset to tested in the copy";
+  EXPECT_EQ(shippedBytes("Hollow Keep"), keep);
+  EXPECT_FALSE(fs::exists(shipped / "Fresh.lms"));
+  EXPECT_TRUE(game_.Messages.empty());
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include "engine/UserData.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/FileWrite.h"
+#include "engine/Levels.h"
+#include "engine/Options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNothingKept =
+    "your settings, high scores, saved games and map sets will not be kept.";
+
+bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Makes every missing folder of `folder` with mode 0700 (less the umask).
+bool MakeFolders(const std::string& folder, std::string& why) {
+  std::string path;
+  size_t at = 0;
+  while (at < folder.size()) {
+    const size_t slash = folder.find('/', at + 1);
+    path = folder.substr(0, slash == std::string::npos ? folder.size() : slash);
+    at = slash == std::string::npos ? folder.size() : slash;
+    if (path.empty() || path == "/") continue;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The whole of a plain file; false with the system's reason.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+    return false;
+  }
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
+    bytes.append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(f.get())) {
+    why = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ProgramFolderWritable(const std::string& programFolder) {
+  if (access(programFolder.c_str(), W_OK) != 0) return false;
+  const std::string maps = programFolder + "Level Maps";
+  return access(maps.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+std::string UserDataFolder(const char* xdgDataHome, const char* home) {
+  // The XDG rules: a value that is empty or not absolute is ignored.
+  if (Absolute(xdgDataHome)) return WithSlash(xdgDataHome) + "cavewright/";
+  if (Absolute(home)) return WithSlash(home) + ".local/share/cavewright/";
+  return {};
+}
+
+TDataFolders ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
+                               const char* home) {
+  TDataFolders folders;
+  folders.Options = programFolder;
+  folders.LevelMaps = programFolder + "Level Maps/";
+  if (programWritable) return folders;
+  const std::string user = UserDataFolder(xdgDataHome, home);
+  if (user.empty()) {
+    folders.Message = "The program folder " + programFolder +
+                      " cannot be written, and neither XDG_DATA_HOME nor HOME names a folder for your own files: " +
+                      kNothingKept;
+    return folders;
+  }
+  folders.ShippedLevelMaps = folders.LevelMaps;
+  folders.Options = user;
+  folders.LevelMaps = user + "Level Maps/";
+  folders.UserFolder = true;
+  return folders;
+}
+
+bool CreateUserFolder(const std::string& folder, std::string& error) {
+  for (const std::string& path : {folder, folder + "High Scores/", folder + "Level Maps/"}) {
+    std::string why;
+    if (!MakeFolders(path, why)) {
+      error = "Cannot create the folder " + path + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SetUpDataFolders(const std::string& programFolder) {
+  TDataFolders folders = ChooseDataFolders(programFolder, ProgramFolderWritable(programFolder),
+                                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (folders.UserFolder) {
+    std::string error;
+    if (!CreateUserFolder(folders.Options, error)) {
+      std::error_code ec;
+      if (!fs::is_directory(folders.Options, ec)) {
+        // Nowhere to keep anything: the program folder as it is.
+        folders = ChooseDataFolders(programFolder, true, nullptr, nullptr);
+      }
+      folders.Message = error + "; " + kNothingKept;
+    } else if (access(folders.Options.c_str(), W_OK) != 0) {
+      folders.Message = "Cannot write the folder " + folders.Options + ": " + std::strerror(errno) + "; " + kNothingKept;
+    }
+  }
+  OptionsFolder = folders.Options;
+  LevelMapsFolder = folders.LevelMaps;
+  ShippedLevelMapsFolder = folders.ShippedLevelMaps;
+  return folders.Message;
+}
+
+std::string PrepareSetForWriting(const std::string& setName, std::string& error, bool copyShipped) {
+  error.clear();
+  if (!IsSafeMapSetName(setName)) {
+    error = "Cannot write level map set \"" + setName + ".lms\": not a valid set name";
+    return {};
+  }
+  const std::string own = LevelMapsFolder + setName + ".lms";
+  // A program folder that keeps every set, or a set the player has already.
+  if (ShippedLevelMapsFolder.empty() || Exists(own)) return own;
+  std::string why;
+  std::error_code ec;
+  if (!fs::is_directory(LevelMapsFolder, ec) && !MakeFolders(LevelMapsFolder, why)) {
+    error = "Cannot create the folder " + LevelMapsFolder + ": " + why;
+    return {};
+  }
+  const std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  if (!copyShipped || !Exists(shipped)) return own;
+  std::string bytes;
+  if (!ReadWholeFile(shipped, bytes, why)) {
+    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + why;
+    return {};
+  }
+  const TWriteResult written = WriteFileReplacing(own, bytes);
+  if (!written) {
+    // The writer's text names the file; only its reason is added here.
+    const std::string prefix = "Cannot write " + own + ": ";
+    why = written.Error.compare(0, prefix.size(), prefix) == 0 ? written.Error.substr(prefix.size()) : written.Error;
+    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + why;
+    return {};
+  }
+  return own;
+}
