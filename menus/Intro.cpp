@@ -8,6 +8,7 @@
 #include "engine/Options.h"
 #include "platform/App.h"
 #include "platform/Form.h"
+#include "platform/Trace.h"
 #include "playwindow/Main.h"
 
 TfrmIntro::TfrmIntro()
@@ -77,6 +78,7 @@ void TfrmIntro::pbWindowedClick() {
 
 void TfrmIntro::pbPlayClick() {
   if (play_) return;
+  TraceEvent("play");
   auto play = std::make_unique<TfrmMain>(FormsFolder());
   play->SetFullScreen(imgFullScreen->Visible());
   play->DXTimer.SetInterval(SpeedIntervalMs(Game.Options.Speed));

@@ -14,6 +14,7 @@
 #include "platform/Audio.h"
 #include "platform/Bitmap.h"
 #include "platform/Timer.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 
 // platform/X11Errors.cpp: keeps X protocol errors from ending the program.
@@ -317,6 +318,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
           w->ClearDirty();
           w->Paint();
           w->Present();
+          TracePicture(w->Caption());
         });
     }
   }

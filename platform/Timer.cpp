@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/App.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int TFrameTimer::Poll(std::uint64_t now, bool active) {
   }
   started_ = true;
   ++rateFrames_;
+  TraceFrame(interval_);
   TFlagScope inFrame(inFrame_);
   animateFailed_ = false;
   // A failure is reported while the frame still counts as in progress: the
