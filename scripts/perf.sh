@@ -9,7 +9,8 @@
 # come from the program's own trace (CAVEWRIGHT_TRACE, platform/Trace.h).
 # Every figure is the median of RUNS runs; the result is a Markdown table.
 #
-# Usage: scripts/perf.sh [BUILD_DIR]          (default: build, built if needed)
+# Usage: scripts/perf.sh [BUILD_DIR]          (default: build, built if needed;
+#                                              or a program folder, as it is)
 #        scripts/perf.sh --parse TRACE PHASES  (the figures of one trace)
 # Settings: RUNS (3), PHASE_SECONDS (30), STARTS (3 extra start-ups a run),
 #           AUDIO (the SDL audio driver, dummy), KEEP (a folder that keeps the
@@ -71,12 +72,17 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 for tool in Xvfb xdotool perl awk; do
   command -v "$tool" >/dev/null || { echo "perf.sh needs $tool" >&2; exit 2; }
 done
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ -x "$build/cavewright" ]; then
+  program="$build"              # a program folder, measured as it is
+else
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
+    echo "warning: $build is not a Release build" >&2
+  cmake --build "$build" --target cavewright program_folder >/dev/null
+  program="$build/Cavewright"
 fi
-grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
-  echo "warning: $build is not a Release build" >&2
-cmake --build "$build" --target cavewright program_folder >/dev/null
 
 solution="$root/levels/solutions/Cavewright/019.txt"   # 3636 frames: 72 s at speed 5
 [ -f "$solution" ] || { echo "perf.sh: no recorded solution $solution" >&2; exit 2; }
@@ -176,7 +182,7 @@ one_run() {  # RUN NUMBER
   local run="$1" dir="$work/run$1" prog intro play i
   mkdir -p "$dir"
   prog="$dir/Cavewright"
-  cp -r "$build/Cavewright" "$prog"
+  cp -r "$program" "$prog"
   rm -f "$prog/Cavewright.opt"    # a first start: windowed, music off, speed 3
   export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
   start_xvfb "$dir/xvfb.log" || die "Xvfb did not start"
