@@ -131,6 +131,11 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
     // only a missing file counts as a failure.
     Mix_Chunk* chunk = gDeviceOpen ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
+    // The mixer converts a sample to the device's format in a buffer made
+    // for the conversion's worst case, several times the result, and keeps
+    // it: give the rest back (the buffer is the mixer's, from SDL_malloc).
+    if (chunk && chunk->allocated && chunk->abuf && chunk->alen > 0)
+      if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
     chunks_.emplace_back(chunk);
   }
   return all;
