@@ -125,16 +125,16 @@ die() {
   exit 1
 }
 
-# Waits up to 20 s for a visible window captioned exactly $1; prints its id.
+# Waits up to 60 s for a visible window captioned exactly $1; prints its id.
 wait_window() {
   local id
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$GAME_PID" 2>/dev/null || die "the program ended while waiting for \"$1\""
     sleep 0.1
   done
-  die "no window \"$1\" within 20 s"
+  die "no window \"$1\" within 60 s"
 }
 
 # Points of a window are given in its own picture's coordinates (the picture
@@ -237,8 +237,18 @@ one_run() {  # RUN NUMBER
 
 echo "measuring: $RUNS runs of 4 phases of $PHASE_SECONDS s (about $((RUNS * (4 * PHASE_SECONDS + 30) / 60 + 1)) min)" >&2
 for ((r = 1; r <= RUNS; r++)); do
-  echo "run $r of $RUNS" >&2
-  one_run "$r" >"$work/figures$r.txt"
+  # A run that fails (a display that would not open on a loaded machine, a
+  # window that never came) is tried once more from the start.
+  for attempt in 1 2; do
+    echo "run $r of $RUNS" >&2
+    set +e
+    (set -e; trap 'stop_game; stop_xvfb' EXIT; one_run "$r") >"$work/figures$r.txt"
+    status=$?
+    set -e
+    [ "$status" = 0 ] && break
+    [ "$attempt" = 2 ] && { echo "perf.sh: run $r failed twice" >&2; exit 1; }
+    rm -rf "$work/run$r"
+  done
   sed "s/^/  /" "$work/figures$r.txt" >&2
 done
 cat "$work"/figures*.txt >"$work/figures.txt"
