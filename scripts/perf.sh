@@ -11,6 +11,8 @@
 #
 # Usage: scripts/perf.sh [BUILD_DIR]          (default: build, built if needed;
 #                                              or a program folder, as it is)
+#        scripts/perf.sh --instructions [BUILD_DIR]   (instruction counts under
+#                                              callgrind: start, Play, a frame)
 #        scripts/perf.sh --parse TRACE PHASES  (the figures of one trace)
 # Settings: RUNS (3), PHASE_SECONDS (30), STARTS (3 extra start-ups a run),
 #           AUDIO (the SDL audio driver, dummy), KEEP (a folder that keeps the
@@ -61,6 +63,11 @@ if [ "${1:-}" = "--parse" ]; then
   parse_trace "$2" "$3"
   exit 0
 fi
+instructions=0
+if [ "${1:-}" = "--instructions" ]; then
+  instructions=1
+  shift
+fi
 
 RUNS="${RUNS:-3}"
 PHASE_SECONDS="${PHASE_SECONDS:-30}"
@@ -102,13 +109,15 @@ now_ns() { perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC -e 'printf "%.0f\n",
 clk_tck="$(getconf CLK_TCK)"
 
 # Starts the program in the program folder $1 with the trace $2 and the
-# arguments that follow; the launcher writes the moment it starts it.
+# arguments that follow; the launcher writes the moment it starts it. The
+# array RUNNER, when set, goes before the program (valgrind).
+RUNNER=()
 launch() {
   local folder="$1" trace="$2"
   shift 2
   (cd "$folder" && CAVEWRIGHT_TRACE="$trace" SDL_AUDIODRIVER="$AUDIO" exec perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC \
     -e 'open(my $f, ">>", $ENV{CAVEWRIGHT_TRACE}) or die; printf $f "%.0f exec\n", clock_gettime(CLOCK_MONOTONIC) * 1e9; close $f; exec @ARGV or die' \
-    ./cavewright "$@") >>"$work/game.log" 2>&1 &
+    "${RUNNER[@]}" ./cavewright "$@") >>"$work/game.log" 2>&1 &
   GAME_PID=$!
 }
 
@@ -235,6 +244,90 @@ one_run() {  # RUN NUMBER
   done
 }
 
+# Instruction counts under callgrind, which do not depend on the machine's
+# load: from the start to the start screen's first picture, from Play to the
+# play window's first picture (with the first frame or two), and a frame of
+# the replayed game at speed 5. Prints a Markdown table.
+count_instructions() {
+  local dir="$work/count" prog intro play f0 f1 n
+  mkdir -p "$dir"
+  prog="$dir/Cavewright"
+  cp -r "$program" "$prog"
+  rm -f "$prog/Cavewright.opt"
+  export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
+  start_xvfb "$dir/xvfb.log" || die "Xvfb did not start"
+  unset SDL_VIDEODRIVER
+  RUNNER=(valgrind --tool=callgrind "--callgrind-out-file=$dir/cg.%p")
+  dumped() {  # prints the total of dump $1 of the program
+    local file="$dir/cg.$GAME_PID${1:+.$1}"
+    for _ in $(seq 1 100); do
+      [ -f "$file" ] && grep -q '^totals:' "$file" && { awk '/^totals:/ {print $2}' "$file"; return 0; }
+      sleep 0.2
+    done
+    die "callgrind wrote no $file"
+  }
+  seen() { grep -q "$1" "$2" 2>/dev/null; }
+  wait_seen() {  # PATTERN FILE
+    for _ in $(seq 1 600); do seen "$1" "$2" && return 0; sleep 0.2; done
+    die "no \"$1\" in the trace"
+  }
+
+  launch "$prog" "$dir/ui.trace"
+  wait_seen "picture Intro Screen" "$dir/ui.trace"
+  intro="$(wait_window "Intro Screen")"
+  callgrind_control -d "$GAME_PID" >/dev/null 2>&1
+  echo "start $(dumped 1)" >"$dir/counts"
+  click "$intro" 350 92 117         # Windowed
+  point "$intro" 350 37 197
+  sleep 2
+  callgrind_control -z "$GAME_PID" >/dev/null 2>&1
+  xdotool click 1                   # Play
+  wait_seen "picture Cavewright" "$dir/ui.trace"
+  callgrind_control -d "$GAME_PID" >/dev/null 2>&1
+  dumped 2 >/dev/null
+  # The dump holds the frames that ran until it was taken: the click's own
+  # share is its handler's (the play window made, its pictures and sounds
+  # loaded, shown); the first picture adds one frame.
+  echo "play $(callgrind_annotate --inclusive=yes "$dir/cg.$GAME_PID.2" 2>/dev/null |
+    awk '/TfrmIntro::pbPlayClick\(\)/ { gsub(",", "", $1); print $1; exit }')" >>"$dir/counts"
+  play="$(wait_window "Cavewright")"
+  point "$play" 640 320 240
+  xdotool key KP_Add KP_Add         # speed 5, kept in the options file
+  sleep 2
+  stop_game
+
+  launch "$prog" "$dir/game.trace" --replay "$solution" --level 19 --set Cavewright --seed 1
+  play="$(wait_window "Cavewright")"
+  point "$play" 640 320 240
+  sleep 20                          # past the iris, even at valgrind's pace
+  callgrind_control -z "$GAME_PID" >/dev/null 2>&1
+  f0="$(grep -c ' frame ' "$dir/game.trace" || true)"
+  sleep "$PHASE_SECONDS"
+  callgrind_control -d "$GAME_PID" >/dev/null 2>&1
+  n="$(dumped 1)"
+  f1="$(grep -c ' frame ' "$dir/game.trace" || true)"
+  echo "frame $((n / (f1 > f0 ? f1 - f0 : 1))) $((f1 - f0))" >>"$dir/counts"
+  stop_game
+  stop_xvfb
+  awk '
+    function m(v) { return sprintf("%.1f M", v / 1e6) }
+    $1 == "start" { s = $2 } $1 == "play" { p = $2 } $1 == "frame" { f = $2; n = $3 }
+    END {
+      print "| instructions (callgrind) | count |"
+      print "|---|---|"
+      print "| start to the first window | " m(s) " |"
+      print "| Play to the play window'"'"'s first picture (the click'"'"'s handler and one frame) | " m(p + f) " |"
+      print "| (of which the click'"'"'s handler: the play window made, its pictures and sounds loaded, shown) | " m(p) " |"
+      printf "| a frame of a game at speed 5 (mean of %d) | %.2f M |\n", n, f / 1e6
+    }' "$dir/counts"
+}
+
+if [ "$instructions" = 1 ]; then
+  command -v valgrind >/dev/null || { echo "perf.sh --instructions needs valgrind" >&2; exit 2; }
+  count_instructions
+  exit 0
+fi
+
 echo "measuring: $RUNS runs of 4 phases of $PHASE_SECONDS s (about $((RUNS * (4 * PHASE_SECONDS + 30) / 60 + 1)) min)" >&2
 for ((r = 1; r <= RUNS; r++)); do
   # A run that fails (a display that would not open on a loaded machine, a
@@ -274,10 +367,10 @@ cat <<EOF
 | CPU, a paused game | under 0.3 % | $(median cpu_paused) % | $(values cpu_paused) |
 | CPU, the play window with no game | under 0.3 % | $(median cpu_no_game) % | $(values cpu_no_game) |
 | CPU, the start screen | | $(median cpu_start_screen) % | $(values cpu_start_screen) |
-| resident memory, a game at speed 5, music off | under 32 MB | $(mb "$(median rss_game)") MB | $(mbs rss_game) |
-| resident memory, a paused game | | $(mb "$(median rss_paused)") MB | $(mbs rss_paused) |
-| resident memory, the play window with no game | | $(mb "$(median rss_no_game)") MB | $(mbs rss_no_game) |
-| resident memory, the start screen | | $(mb "$(median rss_start_screen)") MB | $(mbs rss_start_screen) |
+| resident memory, a game at speed 5, music off | under 32 MB (30.5 MiB) | $(mb "$(median rss_game)") MiB | $(mbs rss_game) |
+| resident memory, a paused game | | $(mb "$(median rss_paused)") MiB | $(mbs rss_paused) |
+| resident memory, the play window with no game | | $(mb "$(median rss_no_game)") MiB | $(mbs rss_no_game) |
+| resident memory, the start screen | | $(mb "$(median rss_start_screen)") MiB | $(mbs rss_start_screen) |
 | start to the first window | under 50 ms | $(median start_ms) ms | $(values start_ms) |
 | (of which the program's own code, from before main) | | $(median code_ms) ms | $(values code_ms) |
 | Play to the play window's first picture | under 60 ms | $(median play_ms) ms | $(values play_ms) |
