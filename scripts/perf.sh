@@ -15,8 +15,8 @@
 #                                              callgrind: start, Play, a frame)
 #        scripts/perf.sh --parse TRACE PHASES  (the figures of one trace)
 # Settings: RUNS (3), PHASE_SECONDS (30), STARTS (3 extra start-ups a run),
-#           AUDIO (the SDL audio driver, dummy), KEEP (a folder that keeps the
-#           traces and the raw figures).
+#           AUDIO (the SDL audio driver, dummy), SCREEN (Xvfb's, 1024x768),
+#           KEEP (a folder that keeps the traces and the raw figures).
 # It is a measuring tool, not a test: the figures depend on the machine and
 # on whatever else runs on it.
 set -euo pipefail
@@ -73,6 +73,7 @@ RUNS="${RUNS:-3}"
 PHASE_SECONDS="${PHASE_SECONDS:-30}"
 STARTS="${STARTS:-3}"
 AUDIO="${AUDIO:-dummy}"
+SCREEN="${SCREEN:-1024x768}"
 build="${1:-$root/build}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 
@@ -194,7 +195,7 @@ one_run() {  # RUN NUMBER
   cp -r "$program" "$prog"
   rm -f "$prog/Cavewright.opt"    # a first start: windowed, music off, speed 3
   export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
-  start_xvfb "$dir/xvfb.log" || die "Xvfb did not start"
+  start_xvfb "$dir/xvfb.log" "$SCREEN" || die "Xvfb did not start"
   unset SDL_VIDEODRIVER
 
   # The start screen, the play window with no game, a paused game.
@@ -255,7 +256,7 @@ count_instructions() {
   cp -r "$program" "$prog"
   rm -f "$prog/Cavewright.opt"
   export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
-  start_xvfb "$dir/xvfb.log" || die "Xvfb did not start"
+  start_xvfb "$dir/xvfb.log" "$SCREEN" || die "Xvfb did not start"
   unset SDL_VIDEODRIVER
   RUNNER=(valgrind --tool=callgrind "--callgrind-out-file=$dir/cg.%p")
   dumped() {  # prints the total of dump $1 of the program
@@ -377,5 +378,5 @@ cat <<EOF
 | mean frame interval at speed 5 | within 0.5 % of ${speed} ms | $(median interval_ms) ms | $(values interval_ms) |
 | frames later than half an interval | under 0.2 % | $(median late_pct) % | $(values late_pct) |
 
-$RUNS runs of $PHASE_SECONDS s a phase ($(median frames) frames in the game phase), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '(version unknown)'), SDL audio driver "$AUDIO", load average at the end $(cut -d' ' -f1-3 /proc/loadavg).
+$RUNS runs of $PHASE_SECONDS s a phase ($(median frames) frames in the game phase), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Xvfb ($SCREEN) $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '(version unknown)'), SDL audio driver "$AUDIO", load average at the end $(cut -d' ' -f1-3 /proc/loadavg).
 EOF
