@@ -9,6 +9,7 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Gamepad.h"
+#include "platform/Trace.h"
 #include "playwindow/Main.h"
 
 TfrmIntro::TfrmIntro()
@@ -78,6 +79,7 @@ void TfrmIntro::pbWindowedClick() {
 
 void TfrmIntro::pbPlayClick() {
   if (play_) return;
+  TraceEvent("play");
   auto play = std::make_unique<TfrmMain>(FormsFolder());
   play->SetFullScreen(imgFullScreen->Visible());
   play->DXTimer.SetInterval(SpeedIntervalMs(Game.Options.Speed));

@@ -16,10 +16,13 @@
 #include "platform/DataFolder.h"
 #include "platform/Gamepad.h"
 #include "platform/Timer.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 
 // platform/X11Errors.cpp: keeps X protocol errors from ending the program.
 void InstallX11ErrorReport();
+// platform/X11Compose.cpp: a short compose table for X's input method.
+void UseProgramComposeTable(const std::string& programFolder);
 
 namespace {
 
@@ -55,6 +58,7 @@ TApplication::TApplication() {
   // moment before Exit) would otherwise meet Xlib's default, which ends the
   // program with status 1.
   InstallX11ErrorReport();
+  UseProgramComposeTable(ProgramFolder());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
   if (TTF_Init() != 0) {
@@ -339,6 +343,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
           w->ClearDirty();
           w->Paint();
           w->Present();
+          TracePicture(w->Caption());
         });
     }
   }

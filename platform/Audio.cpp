@@ -55,6 +55,21 @@ bool LooksLikeMidi(const std::string& path) {
   return got == 4 && (std::memcmp(magic, "MThd", 4) == 0 || std::memcmp(magic, "RIFF", 4) == 0);
 }
 
+// The MIDI synthesizer and its sound font cost start-up time and several
+// megabytes: they are set up when a tune is first played, not when the
+// device opens or a tune is chosen. Counted for the tests.
+bool gSynthReady = false;
+int gTunesLoaded = 0;
+
+void PrepareSynthesizer() {
+  if (gSynthReady) return;
+  Mix_Init(MIX_INIT_MID);
+  const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!FileReadable(font)) font = "/usr/share/sounds/sf2/default-GM.sf2";
+  Mix_SetSoundFonts(font);
+  gSynthReady = true;
+}
+
 }  // namespace
 
 TAudioDevice::TAudioDevice() {
@@ -67,7 +82,6 @@ TAudioDevice::TAudioDevice() {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
     return;
   }
-  Mix_Init(MIX_INIT_MID);
   bool opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!opened) {
@@ -77,9 +91,6 @@ TAudioDevice::TAudioDevice() {
     return;
   }
   Mix_AllocateChannels(1);  // effects share one voice
-  const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  if (!FileReadable(font)) font = "/usr/share/sounds/sf2/default-GM.sf2";
-  Mix_SetSoundFonts(font);
   if (gWakeEvent == 0) gWakeEvent = SDL_RegisterEvents(1);
   gPlayingGeneration = 0;
   gFinishedGeneration = 0;
@@ -100,6 +111,7 @@ TAudioDevice::~TAudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gFinishedGeneration = 0;
   gDeviceOpen = false;
+  gSynthReady = false;
 }
 
 void TWaveVoice::ChunkDeleter::operator()(Mix_Chunk* c) const {
@@ -119,6 +131,11 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
     // only a missing file counts as a failure.
     Mix_Chunk* chunk = gDeviceOpen ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
+    // The mixer converts a sample to the device's format in a buffer made
+    // for the conversion's worst case, several times the result, and keeps
+    // it: give the rest back (the buffer is the mixer's, from SDL_malloc).
+    if (chunk && chunk->allocated && chunk->abuf && chunk->alen > 0)
+      if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
     chunks_.emplace_back(chunk);
   }
   return all;
@@ -150,14 +167,24 @@ bool TMidiPlayer::Open(const std::string& path) {
   Stop();
   music_.reset();
   fileName_ = path;
-  if (!gDeviceOpen || !LooksLikeMidi(path)) return false;
-  music_.reset(Mix_LoadMUS(path.c_str()));
-  return music_ != nullptr;
+  // Only checked here; the tune is loaded (and with the first one the
+  // synthesizer) when it is played.
+  openable_ = gDeviceOpen && LooksLikeMidi(path);
+  return openable_;
 }
 
 bool TMidiPlayer::Play() {
   Stop();
-  if (!gDeviceOpen || !music_) return false;
+  if (!gDeviceOpen || !openable_) return false;
+  if (!music_) {
+    PrepareSynthesizer();
+    ++gTunesLoaded;
+    music_.reset(Mix_LoadMUS(fileName_.c_str()));
+    if (!music_) {
+      openable_ = false;  // not tried again until another file is opened
+      return false;
+    }
+  }
   const std::uint32_t gen = ++gNextGeneration == 0 ? ++gNextGeneration : gNextGeneration;
   generation_ = gen;
   gCurrentPlayer = this;
@@ -186,6 +213,10 @@ void TMidiPlayer::Stop() {
 }
 
 bool TMidiPlayer::Playing() const { return playing_ && gDeviceOpen && Mix_PlayingMusic() != 0; }
+
+bool TMidiPlayer::SynthesizerReady() { return gSynthReady; }
+
+int TMidiPlayer::TunesLoaded() { return gTunesLoaded; }
 
 bool TMidiPlayer::FinishedPending() { return gFinishedGeneration.load() != 0; }
 

@@ -1,5 +1,6 @@
 // Sound through SDL_mixer: wave samples on one voice, and one MIDI player
-// (FluidSynth with the TimGM6mb sound font) with an end-of-tune notice.
+// (FluidSynth with the TimGM6mb sound font, set up when music first plays)
+// with an end-of-tune notice.
 // Without an audio device both stay silent and report nothing as playing.
 // The device belongs to whoever makes the sounds and must outlive them.
 #pragma once
@@ -44,11 +45,14 @@ class TMidiPlayer {
  public:
   TMidiPlayer();
   ~TMidiPlayer();
-  // Opens a file (closing the one open); false when it cannot be opened.
+  // Opens a file (closing the one open); false when it cannot be opened:
+  // no device, or no MIDI file. The tune itself, and with the first tune the
+  // synthesizer and its sound font, are loaded when it is first played.
   bool Open(const std::string& path);
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& name) { fileName_ = name; }
-  // Plays from the start; on reaching the end, OnFinished runs on the UI thread.
+  // Plays from the start; on reaching the end, OnFinished runs on the UI
+  // thread. False when the tune cannot be loaded or played.
   bool Play();
   void Stop();  // no end-of-tune notice
   bool Playing() const;
@@ -58,11 +62,16 @@ class TMidiPlayer {
   static void DeliverFinished();
   // True when the audio thread has reported the end of a tune not yet delivered.
   static bool FinishedPending();
+  // Whether the synthesizer has been set up since the device opened, and how
+  // many tunes have been loaded in all (for the tests: music off loads none).
+  static bool SynthesizerReady();
+  static int TunesLoaded();
 
  private:
   struct MusicDeleter { void operator()(_Mix_Music* m) const; };
   std::unique_ptr<_Mix_Music, MusicDeleter> music_;
   std::string fileName_;
+  bool openable_ = false;  // the open file is a MIDI file, loaded or not yet
   bool playing_ = false;
   std::uint32_t generation_ = 0;  // the play command this player last gave
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/App.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -61,9 +62,19 @@ int TFrameTimer::DueIn(std::uint64_t now, bool active) const {
   // animation failed ticks no more until it ends.
   if (animating_ || (inFrame_ && (animateFailed_ || !OnAnimate))) return kIdle;
   if (!started_) return 0;
+  const std::uint64_t due = lastDue_ + static_cast<std::uint64_t>(std::max(1, interval_));
+  return now >= due ? 0 : static_cast<int>(due - now);
+}
+
+void TFrameTimer::Advance(std::uint64_t now) {
+  // The next frame counts from this one's due time, not from the moment the
+  // loop came round to it: a tick that is a little late does not push every
+  // later frame back, so the frames keep the interval on average. A tick
+  // more than a whole interval late (a slow machine, a busy loop, a pause
+  // while inactive) starts again from now: missed frames are not made up.
   const std::uint64_t interval = static_cast<std::uint64_t>(std::max(1, interval_));
-  const std::uint64_t since = now >= last_ ? now - last_ : 0;
-  return since >= interval ? 0 : static_cast<int>(interval - since);
+  const std::uint64_t due = lastDue_ + interval;
+  lastDue_ = started_ && now >= due && now - due < interval ? due : now;
 }
 
 namespace {
@@ -83,7 +94,7 @@ void Report(const std::function<void()>& handler) {
 int TFrameTimer::Poll(std::uint64_t now, bool active) {
   const int due = DueIn(now, active);
   if (due != 0) return due;
-  last_ = now;
+  Advance(now);
   if (inFrame_) {
     // A tick under a dialog that the frame in progress opened (a message
     // box, the high-score dialogs): the frame must not run again beneath
@@ -104,6 +115,7 @@ int TFrameTimer::Poll(std::uint64_t now, bool active) {
   }
   started_ = true;
   ++rateFrames_;
+  TraceFrame(interval_);
   TFlagScope inFrame(inFrame_);
   animateFailed_ = false;
   // A failure is reported while the frame still counts as in progress: the

@@ -1,11 +1,14 @@
 // Timers run by the application's event loop on the UI thread. A TTimer
 // fires every Interval ms while enabled (a one-shot handler stops it first).
 // A TFrameTimer runs at most one frame per interval, none while the program
-// is inactive, and never makes up missed ticks. Frames never nest: a tick
-// that comes while a frame is in progress (the frame opened a modal dialog,
-// whose loop goes on ticking) calls OnAnimate instead of OnFrame. Both
-// register with the application (when one exists) on construction and leave
-// it on destruction; neither may be destroyed from inside its own handler.
+// is inactive, and never makes up missed ticks: each frame is due an
+// interval after the previous one was due (so the frames keep the interval
+// on average), and a tick more than an interval late counts again from now.
+// Frames never nest: a tick that comes while a frame is in progress (the
+// frame opened a modal dialog, whose loop goes on ticking) calls OnAnimate
+// instead of OnFrame. Both register with the application (when one exists)
+// on construction and leave it on destruction; neither may be destroyed
+// from inside its own handler.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +76,8 @@ class TFrameTimer {
   bool inFrame_ = false;      // OnFrame is running (perhaps under a dialog it opened)
   bool animating_ = false;    // OnAnimate is running
   bool animateFailed_ = false;  // OnAnimate threw during this frame
-  std::uint64_t last_ = 0;
+  void Advance(std::uint64_t now);
+  std::uint64_t lastDue_ = 0;  // when the last tick was due (its start, after a restart)
   bool started_ = false;
   std::uint64_t rateStart_ = 0;
   int rateFrames_ = 0;

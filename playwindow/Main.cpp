@@ -21,6 +21,7 @@
 #include "menus/Extras.h"
 #include "platform/App.h"
 #include "platform/Form.h"
+#include "platform/Trace.h"
 #include "playwindow/Notice.h"
 
 std::int32_t MusicIndex = 0;
@@ -309,7 +310,9 @@ void TfrmMain::Frame() {
   // The frame has ended: Surface is whole again.
   stillShown_ = false;
   ShowInstead(nullptr);
-  if (drawn) Present();
+  if (!drawn) return;
+  Present();
+  TracePicture(Caption());
 }
 
 bool TfrmMain::StepFrame() { return DrawFrame(TPass::Step); }

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "PictureKit.h"
+#include "PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ TFont Font(int px, int style, TColor colour) {
 
 void Save(const TBitmap& bmp, const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + name;
-  if (!bmp.SavePng(path)) throw std::runtime_error(path + ": cannot write the picture");
+  if (!WriteRgbPng(bmp, path)) throw std::runtime_error(path + ": cannot write the picture");
 }
 
 TColor Mix(TColor a, TColor b, double t) {

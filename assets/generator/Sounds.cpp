@@ -32,17 +32,20 @@ class TTape {
     }
   }
 
-  // Adds filtered noise: `cutoff` (0..1) smooths it, lower is duller.
+  // Adds filtered noise: `cutoff` (0..1) smooths it, lower is duller. The
+  // values were chosen at 22050 samples a second; the filter keeps its
+  // corner frequency at any rate.
   void Noise(double start, double length, double volume, double cutoff, double attack, double decay,
              const std::function<double(double)>& shape = nullptr) {
     const size_t first = size_t(start * kSampleRate);
     const size_t count = size_t(length * kSampleRate);
     double low = 0;
+    const double smooth = 1.0 - std::pow(1.0 - cutoff, 22050.0 / kSampleRate);
     for (size_t i = 0; i < count && first + i < s_.size(); ++i) {
       const double t = double(i) / kSampleRate;
       seed_ = seed_ * 1664525u + 1013904223u;
       const double white = double(seed_ >> 8) / double(1u << 24) * 2.0 - 1.0;
-      low += cutoff * (white - low);
+      low += smooth * (white - low);
       double env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
       if (length - t < 0.004) env *= (length - t) / 0.004;
       if (shape) env *= shape(t);

@@ -4,7 +4,7 @@
 # unlit buttons and captions drawn in the backgrounds, the sprite strips use
 # pure black only as the ground around each figure, the game-over frames
 # keep fuchsia only where it is transparent, the sounds are mono 16-bit
-# 22050 Hz WAV files and the tunes are well-formed MIDI files.
+# 44100 Hz WAV files and the tunes are well-formed MIDI files.
 # Arguments: build dir, source dir.
 set -euo pipefail
 build="$1"
@@ -119,11 +119,11 @@ for name in $(sed -n '/^## Sounds/,/^## /p' "$doc" | grep -oE '[A-Za-z]+\.wav');
   if [ ! -f "$f" ]; then bad "$name is missing"; continue; fi
   size=$(stat -c %s "$f")
   header="$(tag "$f" 0)$(tag "$f" 8)$(tag "$f" 12) $(u16 "$f" 20) $(u16 "$f" 22) $(u32 "$f" 24) $(u16 "$f" 34) $(tag "$f" 36)"
-  if [ "$header" != "RIFFWAVEfmt  1 1 22050 16 data" ]; then bad "$name header: $header"; continue; fi
+  if [ "$header" != "RIFFWAVEfmt  1 1 44100 16 data" ]; then bad "$name header: $header"; continue; fi
   data=$(u32 "$f" 40)
   # Sizes agree with the file, and the sound lasts between 10 ms and 2 s.
   check [ "$(u32 "$f" 4)" -eq $((size - 8)) ] && check [ "$data" -eq $((size - 44)) ] &&
-    check [ "$data" -ge 441 ] && check [ "$data" -le 88200 ]
+    check [ "$data" -ge 882 ] && check [ "$data" -le 176400 ]
 done
 check [ "$sounds" -eq 8 ]
 

@@ -845,6 +845,23 @@ TEST_F(PlayWindowMusicTest, NoMusicFolderMeansSilenceAndTheSwitchStillWorks) {
   EXPECT_EQ(Game.Options.MusicOn, 0);
 }
 
+TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {
+  AddTunes({"b.mid", "a.mid"});
+  Game.Options.MusicOn = 0;
+  const int loaded = TMidiPlayer::TunesLoaded();
+  TfrmMain& w = Open();
+  w.FormShow();
+  Frames(3);
+  EXPECT_FALSE(w.MidiPlayer().FileName().empty());  // the first tune is chosen all the same
+  EXPECT_FALSE(TMidiPlayer::SynthesizerReady());
+  EXPECT_EQ(TMidiPlayer::TunesLoaded(), loaded);
+  if (!w.AudioOk()) GTEST_SKIP() << "no audio device";
+  w.ToggleMusic();
+  EXPECT_TRUE(TMidiPlayer::SynthesizerReady());
+  EXPECT_EQ(TMidiPlayer::TunesLoaded(), loaded + 1);
+  EXPECT_TRUE(w.MidiPlayer().Playing());
+}
+
 // ---- the real sound output ----------------------------------------------------------
 
 // Counts bursts of sound in 16-bit stereo output, apart by 100 ms of silence.
