@@ -124,11 +124,11 @@ bool TfrmIntro::StartDemo() {
 }
 
 void TfrmIntro::IdleElapsed() {
-  // Counted again from now, whatever happens: a dialog open (a modal loop
-  // runs), the program in the background or no demo to show keeps the start
-  // screen as it is.
+  // Counted again from now, whatever happens: a dialog open (over the start
+  // screen, or any modal loop running), the program in the background or no
+  // demo to show keeps the start screen as it is.
   tmrIdle_.Start();
-  if (play_ || !Visible() || !Application().Active() || Application().LoopDepth() > 1) return;
+  if (play_ || !Visible() || HasOverlays() || !Application().Active() || Application().LoopDepth() > 1) return;
   StartDemo();
 }
 
