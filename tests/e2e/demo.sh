@@ -3,13 +3,19 @@
 # window opens at once on the shipped recordings, marked "DEMO" in the status
 # bar; two screenshots a second apart show the hero in different places; a
 # key brings the start screen back; and no file of the program folder has
-# changed (checksums before and after).
+# changed (checksums before and after). --demo with --replay is refused.
 # Usage: demo.sh <program folder> <source folder>
 source "$(dirname "$0")/lib/x11.sh" "$1"
 overalls='rgb(60,110,220)'   # only the hero wears blue
 amber='rgb(247,179,38)'      # the lettering of the mark
 
 checksums() { (cd "$E2E_PROGRAM" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+
+# --demo goes with no recording of its own: refused before any window opens.
+rc=0
+(cd "$E2E_PROGRAM" && SDL_VIDEODRIVER=offscreen ./cavewright --demo --replay Demos/Cavewright/001.txt) >"$E2E_TMP/out" 2>&1 || rc=$?
+[ "$rc" = 2 ] && grep -q -- "--demo cannot go with --replay or --record" "$E2E_TMP/out" &&
+  grep -q -- "usage: cavewright \[--demo |" "$E2E_TMP/out" || fail "--demo --replay: status $rc, $(cat "$E2E_TMP/out")"
 
 e2e_start_display
 [ -n "$(ls "$E2E_PROGRAM/Demos/Cavewright/"*.txt 2>/dev/null)" ] || fail "no recordings in the program folder's Demos"
