@@ -8,6 +8,7 @@
 #include "engine/Options.h"
 #include "platform/App.h"
 #include "platform/Form.h"
+#include "platform/Gamepad.h"
 #include "playwindow/Demo.h"
 #include "playwindow/Main.h"
 
@@ -163,4 +164,9 @@ void TfrmIntro::KeyDown(const TKeyEvent&) {
 
 void TfrmIntro::MouseWheel(int) {
   RestartIdle();
+}
+
+void TfrmIntro::PadButton(const TPadEvent& e) {
+  RestartIdle();
+  if (e.Down && (e.Button == TPadButton::A || e.Button == TPadButton::Start)) pbPlayClick();
 }

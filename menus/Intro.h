@@ -1,8 +1,8 @@
 // The start screen: the program's first window. The player picks full
 // screen or windowed (written through to the options file) and starts the
 // play window; Exit ends the program. The play window's Quit comes back here.
-// Left alone for 30 s it shows the demo in the play window until a key or a
-// click brings it back.
+// Left alone for 30 s it shows the demo in the play window until a key, a
+// click or a gamepad button brings it back.
 #pragma once
 
 #include <memory>
@@ -75,6 +75,8 @@ class TfrmIntro : public TWindow {
   void MouseUp(const TMouseEvent& e) override;
   void KeyDown(const TKeyEvent& e) override;
   void MouseWheel(int dy) override;
+  // A game controller's A or Start: Play.
+  void PadButton(const TPadEvent& e) override;
   void CloseRequested() override { pbExitClick(); }
 
  private:

@@ -90,12 +90,17 @@ class TfrmMain : public TWindow, public TGameHost {
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
   void HandleKeyDown(std::uint16_t key, std::uint8_t shift);
+  // A game command (0..16 but the window's own: speed, sound, music, high
+  // scores) as a key gives it; the keys and the game controllers come here.
+  void GameCommand(std::uint8_t command);
   void ChangeSpeed(int delta);
   void TogglePause(bool withSound);
   static std::uint8_t ButtonAt(int x, int y);
   void HandleMouseDown(int x, int y);
   void HandleMouseMove(int x, int y);
   void HandleMouseUp(int x, int y);
+  // What a click on button 1..7 does (0: nothing).
+  void ButtonClick(std::uint8_t button);
   void DrawButtonOverlays();
   // The dialogs the commands open; they return when the dialog has closed.
   void OpenExtrasMenu();
@@ -138,8 +143,9 @@ class TfrmMain : public TWindow, public TGameHost {
   // While set, keys give no game commands (a recorded game is playing);
   // speed, sound and music keys still work.
   bool GameKeysLocked = false;
-  // While set, a key press or a click calls it and does nothing else, and
-  // the pointer lights no button (a demo is playing: any input ends it).
+  // While set, a key press, a click or a gamepad button calls it and does
+  // nothing else, and the pointer lights no button (a demo is playing: any
+  // input ends it).
   std::function<void()> OnAnyInput;
   // Draws over the game's picture each time it has been drawn (the demo's
   // mark).
@@ -165,6 +171,10 @@ class TfrmMain : public TWindow, public TGameHost {
   void MouseMove(const TMouseEvent& e) override { HandleMouseMove(e.X, e.Y); }
   void MouseUp(const TMouseEvent& e) override { HandleMouseUp(e.X, e.Y); }
   void KeyDown(const TKeyEvent& e) override { HandleKeyDown(e.Key, e.Shift); }
+  // A game controller (playwindow/PadInput.cpp): the directions move the
+  // hero while held, the shoulders and X / B dig, Start pauses (or starts a
+  // game when none runs), Back opens the Extras menu.
+  void PadButton(const TPadEvent& e) override;
   void CloseRequested() override;
 
  private:
@@ -206,6 +216,8 @@ class TfrmMain : public TWindow, public TGameHost {
   TMidiPlayer midi_;
   std::vector<std::string> tuneList_;
   std::string captionBuffer_;
+  // The pad directions held, as move commands, the newest last.
+  std::vector<std::uint8_t> padMoves_;
 };
 
 // The play window while one exists, else nullptr.

@@ -1,9 +1,9 @@
 // The start screen's demo under SDL's offscreen video and dummy audio: the
 // recordings of a small program folder play one after another in the play
 // window (won, lost and stalled levels each hand over to the next, unusable
-// ones are passed over), nothing in the folder changes, a key or a click
-// brings the start screen back, and 30 s without input over the start screen
-// (on a simulated clock) starts it.
+// ones are passed over), nothing in the folder changes, a key, a click or a
+// gamepad button brings the start screen back, and 30 s without input over
+// the start screen (on a simulated clock) starts it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -25,6 +25,7 @@
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
+#include "platform/Gamepad.h"
 #include "platform/Timer.h"
 #include "playwindow/Demo.h"
 #include "playwindow/Main.h"
@@ -201,15 +202,18 @@ TEST_F(DemoTest, AKeyOrAClickEndsTheDemoAndTheStartScreenComesBack) {
   intro.Start();
   struct TCase {
     const char* what;
-    std::function<void(std::uint32_t window)> input;
+    std::function<void(TfrmMain& window)> input;
   };
   const TCase cases[] = {
-      {"a key", [](std::uint32_t w) { Push(KeyEvent(w, SDLK_SPACE, SDL_SCANCODE_SPACE)); }},
-      {"a game key", [](std::uint32_t w) { Push(KeyEvent(w, SDLK_LEFT, SDL_SCANCODE_LEFT)); }},
-      {"a click on Play", [](std::uint32_t w) {
-         Push(MouseEvent(w, SDL_MOUSEBUTTONDOWN, 30, 70));
-         Push(MouseEvent(w, SDL_MOUSEBUTTONUP, 30, 70));
+      {"a key", [](TfrmMain& w) { Push(KeyEvent(w.Id(), SDLK_SPACE, SDL_SCANCODE_SPACE)); }},
+      {"a game key", [](TfrmMain& w) { Push(KeyEvent(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT)); }},
+      {"a click on Play", [](TfrmMain& w) {
+         Push(MouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 30, 70));
+         Push(MouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 30, 70));
        }},
+      // As the game controllers deliver their buttons.
+      {"a gamepad's A", [](TfrmMain& w) { w.PadButton(TPadEvent{TPadButton::A, true, false}); }},
+      {"a gamepad's direction", [](TfrmMain& w) { w.PadButton(TPadEvent{TPadButton::Left, true, false}); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +226,7 @@ TEST_F(DemoTest, AKeyOrAClickEndsTheDemoAndTheStartScreenComesBack) {
     Application().ProcessEvents(0);
     ASSERT_EQ(intro.PlayWindowOpen(), play);
     EXPECT_EQ(Game.HoverButton, 0);
-    c.input(play->Id());
+    c.input(*play);
     Application().ProcessEvents(0);
     EXPECT_TRUE(intro.Visible());
     EXPECT_FALSE(Game.Demo);
@@ -254,6 +258,7 @@ TEST_F(DemoTest, ThirtySecondsWithoutInputStartTheDemoAndInputCountsAgain) {
   const TCase inputs[] = {
       {"pointer move", [id] { Push(MouseEvent(id, SDL_MOUSEMOTION, 200, 20)); }},
       {"key", [id] { Push(KeyEvent(id, SDLK_a, SDL_SCANCODE_A)); }},
+      {"gamepad", [&intro] { intro.PadButton(TPadEvent{TPadButton::Down, true, false}); }},
       {"click", [id] {
          Push(MouseEvent(id, SDL_MOUSEBUTTONDOWN, 200, 20));
          Push(MouseEvent(id, SDL_MOUSEBUTTONUP, 200, 20));
