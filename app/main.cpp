@@ -10,7 +10,8 @@
 // (default 1) of the map set (default "Cavewright") with the random seed S
 // (default 1), frame for frame; then the player plays on. With --record the
 // level opens the same way and the player's game commands are written to
-// SCRIPT until the level ends.
+// SCRIPT until the level ends. --help and --version answer on the terminal
+// and end the program without opening a window.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -102,9 +103,47 @@ bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlayba
   return true;
 }
 
+#ifndef CW_VERSION
+#define CW_VERSION "0.0.0"
+#endif
+
+constexpr const char* kHelp =
+    "       cavewright --help | --version\n"
+    "\n"
+    "Cavewright, an arcade puzzle game: take every treasure chest and climb out.\n"
+    "Without options the start screen opens.\n"
+    "\n"
+    "  --demo           show the demo: the shipped recorded solutions, until a key\n"
+    "                   or a click\n"
+    "  --replay SCRIPT  play a recorded solution (a cavewright-sim script) on a level\n"
+    "  --record SCRIPT  write the game commands of a level you play to SCRIPT\n"
+    "  --level N        the level to replay or record (default 1)\n"
+    "  --set NAME       its map set (default Cavewright)\n"
+    "  --seed S         the seed of the guards' random choices (default 1)\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n";
+
+// Answers --help or --version (the first given) on stdout: the exit status,
+// or -1 when neither is on the command line.
+int AnswerInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--version") {
+      std::printf("Cavewright %s\n", CW_VERSION);
+      return 0;
+    }
+    if (opt == "--help" || opt == "-h") {
+      std::printf("%s%s", kUsage, kHelp);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = AnswerInfoOption(argc, argv); status >= 0) return status;
   bool replay = false, demo = false;
   std::string record;
   TPlaybackRequest request;

@@ -13,6 +13,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Bitmap.h"
+#include "platform/DataFolder.h"
 #include "platform/Gamepad.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -87,9 +88,9 @@ std::string TApplication::ProgramFolder() {
     folder = base;
     SDL_free(base);
   }
-  if (folder.empty()) folder = "./";
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder;
+  // The executable's own folder when it holds the game (a portable program
+  // folder), else the installed data folder found from it.
+  return FindGameFolder(folder, InstalledDataPath());
 }
 
 std::uint64_t TApplication::Now() const { return clock_ ? clock_() : SDL_GetTicks64(); }

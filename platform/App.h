@@ -22,7 +22,9 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // The folder of the executable, with trailing separator.
+  // The game's folder, with trailing separator: the folder of the
+  // executable when it holds the game's files (a portable program folder),
+  // else the installed data folder found from it (platform/DataFolder.h).
   static std::string ProgramFolder();
   // The application object, or nullptr outside its lifetime.
   static TApplication* Instance();

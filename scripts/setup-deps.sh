@@ -10,6 +10,7 @@ packages=(
   timgm6mb-soundfont fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

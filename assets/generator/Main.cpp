@@ -16,6 +16,7 @@
 #include "Art.h"
 #include "DesignPictures.h"
 #include "DesignerPictures.h"
+#include "IconPictures.h"
 #include "Music.h"
 #include "Pictures.h"
 #include "RecordsPictures.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     WriteDesignPictures((program / "Assets").string());
     WriteDesignerPictures(art, (program / "Assets").string());
     WriteRecordsPictures((program / "Assets").string());
+    WriteIcons(art, (program / "Icons").string());
     WriteSounds((program / "Sounds").string());
     const int tunes = WriteTunes((source / "music").string(), (program / "Music").string());
     if (tunes < 3) throw std::runtime_error((source / "music").string() + ": fewer than three tunes");

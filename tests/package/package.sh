@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The Debian package, installed as on a fresh system: cpack builds it from the
+# Release build; dpkg installs it into an empty root whose package list holds
+# only this machine's runtime packages named in its Depends, so dpkg itself
+# checks them, versions included; the installed tree is the install layout
+# (program, link on the PATH, read-only files with nothing a player of the
+# build folder added, icons at every size, menu entry, metainfo, manual);
+# desktop-file-validate and appstreamcli accept what it installed; the
+# installed program answers --version and --help with no display; and,
+# started from the scratch root under Xvfb by an unprivileged user, the game
+# shows its start screen and leaves every installed file as it was.
+# Usage: package.sh <build dir> <source dir>
+set -euo pipefail
+build="$1"
+src="$2"
+# The end-to-end helpers (a private display, starting the program, windows by
+# caption); they want a folder to copy as the program folder, and this
+# script's small one will do: the game here is the installed one.
+source "$src/tests/e2e/lib/x11.sh" "$src/tests/package"
+
+id=io.github.cavewright.Cavewright
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+
+# --- the package -------------------------------------------------------------
+(cd "$build" && cpack -G DEB -B "$E2E_TMP/pkg") >"$E2E_TMP/cpack.log" 2>&1 ||
+  { cat "$E2E_TMP/cpack.log" >&2; fail "cpack failed"; }
+deb="$E2E_TMP/pkg/cavewright_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "cpack made no $deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = cavewright ] || fail "package name $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), the project's is $version"
+[ "$(field Section)" = games ] || fail "section $(field Section)"
+field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer \"$(field Maintainer)\" is no name with an address"
+[ "$(field Description | wc -l)" -ge 3 ] || fail "the description has no long text"
+depends="$(field Depends)"
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 timgm6mb-soundfont; do
+  grep -qE "(^|[ ,|])$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+
+# --- installed into a scratch root -------------------------------------------
+# Its package list: this machine's entries for every package the Depends name
+# (the game runs here, so they are installed) and nothing else.
+root="$E2E_TMP/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+names="$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/:any//; s/ //g' | grep -v '^$' | sort -u)"
+awk -v names="$(tr '\n' ' ' <<<"$names")" '
+  BEGIN { RS = ""; ORS = "\n\n"; n = split(names, list, " "); for (i = 1; i <= n; i++) want[list[i]] = 1 }
+  { if (match($0, /(^|\n)Package: [^\n]+/)) { p = substr($0, RSTART, RLENGTH); sub(/^\n?Package: /, "", p); if (p in want) print } }
+' /var/lib/dpkg/status >"$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-not-root --log=/dev/null -i "$deb" >"$E2E_TMP/dpkg.log" 2>&1 ||
+  { grep -v "files list file for package" "$E2E_TMP/dpkg.log" >&2; fail "dpkg cannot install the package into a fresh root"; }
+dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' cavewright | grep -q "install ok installed" ||
+  fail "dpkg does not list the package as installed"
+
+usr="$root/usr"
+data="$usr/share/games/cavewright"
+[ -x "$usr/games/cavewright" ] || fail "no program in games/"
+[ "$(readlink "$usr/bin/cavewright")" = ../games/cavewright ] || fail "bin/cavewright is no link to ../games/cavewright"
+# Only the build's own files, never a player's: the seven folders, the shipped
+# sets built afresh from their text (no completion counted), the shipped
+# tunes and help pages, no scores, options or saved games.
+listing() { (cd "$1" && ls -1 | sort); }
+[ "$(listing "$data")" = "$(printf '%s\n' Assets Fonts Help "High Scores" "Level Maps" Music Sounds | sort)" ] ||
+  fail "the data folder holds: $(listing "$data" | tr '\n' ' ')"
+[ -z "$(listing "$data/High Scores")" ] || fail "High Scores is not empty"
+# The names in a folder of files whose names match $2, without extensions.
+stems() { (cd "$1" && ls -1 | grep -E "$2" | sed -E 's/\.[^.]*$//' | sort); }
+[ "$(stems "$data/Music" .)" = "$(stems "$src/assets/music" '\.txt$')" ] || fail "Music holds more or less than the shipped tunes"
+[ "$(listing "$data/Help")" = "$(listing "$src/assets/help" | grep -vx README)" ] || fail "Help holds more or less than the help pages"
+[ "$(stems "$data/Level Maps" .)" = "$(stems "$src/levels" '\.txt$' | grep -vx CMakeLists)" ] ||
+  fail "Level Maps holds more or less than the shipped sets"
+levels_tool="$build/bin/cavewright-levels"
+for text in "$src"/levels/*.txt; do
+  [ "${text##*/}" = CMakeLists.txt ] && continue
+  name="$(basename "$text" .txt)"
+  "$levels_tool" build "$text" -o "$E2E_TMP/fresh.lms" >/dev/null || fail "cannot build $text"
+  cmp -s "$E2E_TMP/fresh.lms" "$data/Level Maps/$name.lms" || fail "the installed $name.lms is not the shipped set as built"
+done
+for f in Assets/Intro.png Assets/Original.png Fonts/LiberationSans-Regular.ttf Sounds/DigHole.wav; do
+  [ -s "$data/$f" ] || fail "no $f in the data folder"
+done
+
+for n in 16 24 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${n}x${n}/apps/$id.png"
+  [ -f "$icon" ] || fail "no ${n}x${n} icon"
+  [ "$(identify -format '%wx%h %[channels]' "$icon")" = "${n}x${n} srgba" ] ||
+    fail "the ${n}x${n} icon is $(identify -format '%wx%h %[channels]' "$icon")"
+done
+
+desktop="$usr/share/applications/$id.desktop"
+metainfo="$usr/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+grep -qx "Exec=cavewright" "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx "Categories=Game;ArcadeGame;" "$desktop" ||
+  fail "the desktop entry does not start cavewright with its icon among the arcade games"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not name the desktop entry"
+# The screenshot the metainfo names is kept in the repository.
+shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
+[ -n "$shot" ] && [ "$(identify -format '%wx%h' "$src/$shot" 2>/dev/null)" = 640x480 ] ||
+  fail "the metainfo's screenshot \"$shot\" is not a 640 x 480 picture in the repository"
+
+man="$usr/share/man/man6/cavewright.6.gz"
+zcat "$man" | grep -qF -- '\-\-version' || fail "no manual page naming the options at $man"
+
+# --- the installed program ---------------------------------------------------
+# --version and --help answer without a display: with none, opening a window
+# would fail.
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$usr/bin/cavewright" --version)" ||
+  fail "cavewright --version failed"
+[ "$out" = "Cavewright $version" ] || fail "cavewright --version printed \"$out\""
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$usr/bin/cavewright" --help >"$E2E_TMP/help.txt" ||
+  fail "cavewright --help failed"
+grep -q -- "--version" "$E2E_TMP/help.txt" && grep -q "^usage: cavewright" "$E2E_TMP/help.txt" ||
+  fail "cavewright --help printed: $(cat "$E2E_TMP/help.txt")"
+
+# Started from the scratch root through the link on the PATH, by a user who
+# may not write the install (as root, "nobody").
+snapshot() {
+  (cd "$root" && find usr -printf '%y %m %s %T@ %p %l\n' | sort && find usr -type f -exec md5sum {} + | sort)
+}
+chmod 755 "$E2E_TMP"
+mkdir -p "$E2E_TMP/home" "$E2E_TMP/xdg"
+if [ "$(id -u)" = 0 ]; then
+  chown nobody:nogroup "$E2E_TMP/home" "$E2E_TMP/xdg"
+  E2E_RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+else
+  chmod -R a-w "$usr"
+  trap 'chmod -R u+w "$usr"; e2e_cleanup' EXIT
+fi
+export HOME="$E2E_TMP/home" XDG_DATA_HOME="$E2E_TMP/xdg"
+before="$(snapshot)"
+
+e2e_start_display
+start_program "$usr/bin" "$E2E_TMP/game.log"
+E2E_GAME_PID=$PROGRAM_PID
+intro="$(e2e_wait_window "Intro Screen")"
+e2e_geometry "$intro"
+[ "${WW}x$WH" = "$(identify -format '%wx%h' "$data/Assets/Intro.png")" ] || fail "the start screen is ${WW}x$WH"
+# Its title band is the installed start picture's.
+e2e_wait_until "the start screen's picture" bash -c "
+  import -window root '$E2E_TMP/intro.png' &&
+  convert '$E2E_TMP/intro.png' -crop 250x40+$((WX + 50))+$((WY + 10)) +repage '$E2E_TMP/shown.png' &&
+  convert '$data/Assets/Intro.png' -crop 250x40+50+10 +repage '$E2E_TMP/asset.png' &&
+  [ \"\$(compare -metric AE '$E2E_TMP/shown.png' '$E2E_TMP/asset.png' null: 2>&1)\" = 0 ]"
+kill -TERM "$E2E_GAME_PID"
+e2e_wait_exit
+[ "$(snapshot)" = "$before" ] || fail "the game changed the installed files: $(diff <(echo "$before") <(snapshot) | head -5)"
+
+echo "package: cavewright_${version} installs into a fresh root and starts from it"
