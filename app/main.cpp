@@ -1,8 +1,10 @@
 // Cavewright: sets the program's folders and opens the start screen, from
 // which the player starts the play window; the program ends with its Exit.
 //
-//   cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
+//   cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
 //
+// With --demo the play window opens at once on the demo, the recordings the
+// start screen shows when left alone, until a key or a click.
 // With --replay the play window opens at once and plays the recording (a
 // cavewright-sim script, such as a level's recorded solution) on level N
 // (default 1) of the map set (default "Cavewright") with the random seed S
@@ -32,7 +34,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
+    "usage: cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
 
 // A whole decimal number within 1..hi (0..hi when zero is allowed).
 bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
@@ -45,10 +47,14 @@ bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned
 }
 
 // False (after saying why) when the command line cannot be used.
-bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request) {
+bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request, bool& demo) {
   bool level = false, set = false, seed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (opt == "--demo") {
+      demo = true;
+      continue;
+    }
     if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed") {
       std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
       return false;
@@ -87,6 +93,10 @@ bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlayba
     std::fprintf(stderr, "cavewright: --replay and --record cannot go together\n%s", kUsage);
     return false;
   }
+  if (demo && (replay || !record.empty())) {
+    std::fprintf(stderr, "cavewright: --demo cannot go with --replay or --record\n%s", kUsage);
+    return false;
+  }
   if (!replay && record.empty() && (level || set || seed)) {
     std::fprintf(stderr, "cavewright: --level, --set and --seed go with --replay or --record\n%s", kUsage);
     return false;
@@ -104,6 +114,8 @@ constexpr const char* kHelp =
     "Cavewright, an arcade puzzle game: take every treasure chest and climb out.\n"
     "Without options the start screen opens.\n"
     "\n"
+    "  --demo           show the demo: the shipped recorded solutions, until a key\n"
+    "                   or a click\n"
     "  --replay SCRIPT  play a recorded solution (a cavewright-sim script) on a level\n"
     "  --record SCRIPT  write the game commands of a level you play to SCRIPT\n"
     "  --level N        the level to replay or record (default 1)\n"
@@ -133,10 +145,10 @@ int AnswerInfoOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = AnswerInfoOption(argc, argv); status >= 0) return status;
-  bool replay = false;
+  bool replay = false, demo = false;
   std::string record;
   TPlaybackRequest request;
-  if (!ParseArgs(argc, argv, replay, record, request)) return 2;
+  if (!ParseArgs(argc, argv, replay, record, request, demo)) return 2;
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -182,6 +194,15 @@ int main(int argc, char** argv) {
   }
   intro->Start();
   if (!dataMessage.empty()) app->ShowMessage(dataMessage);
+  if (demo) {
+    // With no recording to show the start screen simply stays, and so it
+    // does (after saying why) when the play window cannot open.
+    try {
+      intro->StartDemo();
+    } catch (const std::exception& e) {
+      Application().ShowMessage(e.what());
+    }
+  }
   if (replay || recorder) {
     // As if the start screen's Play had been clicked, then the recording.
     try {

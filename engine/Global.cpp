@@ -124,6 +124,7 @@ void ResetGameForPlayWindow() {
   DesignerLevel = 0;
   Game.ShowDebug = false;
   Game.EditProtected = false;
+  Game.Demo = false;
 }
 
 std::string CutMapSetName(const std::string& name) {

@@ -164,6 +164,10 @@ struct TGameRecord {
   std::vector<THole> Holes;  // capacity reserved up front: no allocation during play
   bool ShowDebug = false;
   bool EditProtected = false;
+  // A demo is playing (recorded games shown by the start screen): nothing
+  // the game would store is written, no completion count, no high score,
+  // no options.
+  bool Demo = false;
   TOptions Options{};
 };
 

@@ -111,6 +111,8 @@ void ReadOptions() {
 }
 
 void WriteOptions() {
+  // A demo leaves the player's settings as they are stored.
+  if (Game.Demo) return;
   const std::string path = OptionsFilePath();
   const auto bytes = EncodeOptions(Game.Options);
   // Written beside the real file and renamed over it, so a failed write

@@ -146,15 +146,18 @@ void LevelComplete() {
   // The level is read again before its completion is counted, so what is
   // written back is the level as stored, never the one as played (with its
   // holes, trapped guards and taken chests). When it cannot be read, nothing
-  // is written; the player still has the level's bonus and goes on.
+  // is written; the player still has the level's bonus and goes on. A demo
+  // counts nothing.
   bool restored = false;
-  try {
-    restored = ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel);
-    if (!restored) Host().ShowMessage("Level " + std::to_string(Game.Level - Game.LevelOffset) +
-                                      " of " + Game.MapSetName +
-                                      ".lms cannot be read: its completion is not recorded");
-  } catch (const EInOutError& e) {
-    Host().ShowMessage(e.what());
+  if (!Game.Demo) {
+    try {
+      restored = ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel);
+      if (!restored) Host().ShowMessage("Level " + std::to_string(Game.Level - Game.LevelOffset) +
+                                        " of " + Game.MapSetName +
+                                        ".lms cannot be read: its completion is not recorded");
+    } catch (const EInOutError& e) {
+      Host().ShowMessage(e.what());
+    }
   }
   if (restored) {
     AddCapped(CurrentLevel.Status, 1);
@@ -179,7 +182,7 @@ void FinishGame() {
   // Points still counting up belong to the finished game.
   AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
-  if (Game.ScoreEligible) Host().OfferHighScore();
+  if (Game.ScoreEligible && !Game.Demo) Host().OfferHighScore();
 }
 
 void SkipLevel() {

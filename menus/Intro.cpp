@@ -10,13 +10,15 @@
 #include "platform/Form.h"
 #include "platform/Gamepad.h"
 #include "platform/Trace.h"
+#include "playwindow/Demo.h"
 #include "playwindow/Main.h"
 
 TfrmIntro::TfrmIntro()
     : TWindow("Intro Screen", 350, 300), Panel(*this), tmrDestroyPlay_(1, [this] {
         tmrDestroyPlay_.Stop();
         play_.reset();
-      }) {
+      }),
+      tmrIdle_(kIntroIdleDemoMs, [this] { IdleElapsed(); }) {
   Panel.Background = LoadFormPicture("Intro.png");
   const TBitmap indicator = LoadFormPicture("IndicatorOn.png");
   const TBitmap lit = LoadFormPicture("RoundLit.png");
@@ -58,6 +60,7 @@ void TfrmIntro::Start() {
   // parked off screen by the video driver until it got its outline).
   SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   Invalidate();
+  tmrIdle_.Start();
   if (!optionsError_.empty()) Application().ShowMessage(optionsError_);
 }
 
@@ -80,6 +83,7 @@ void TfrmIntro::pbWindowedClick() {
 void TfrmIntro::pbPlayClick() {
   if (play_) return;
   TraceEvent("play");
+  tmrIdle_.Stop();
   auto play = std::make_unique<TfrmMain>(FormsFolder());
   play->SetFullScreen(imgFullScreen->Visible());
   play->DXTimer.SetInterval(SpeedIntervalMs(Game.Options.Speed));
@@ -94,8 +98,11 @@ void TfrmIntro::pbPlayClick() {
 }
 
 void TfrmIntro::PlayWindowQuit() {
+  // A demo that played there is over: the game may store again.
+  Game.Demo = false;
   Show();
   Invalidate();
+  tmrIdle_.Start();
   if (play_) {
     // No frame, and so no dialog of one, starts on the window that is about
     // to go.
@@ -107,19 +114,61 @@ void TfrmIntro::PlayWindowQuit() {
   tmrDestroyPlay_.Start();
 }
 
+bool TfrmIntro::StartDemo() {
+  if (play_) return false;
+  TDemoReel reel(ListDemos(FormsFolder() + "Demos/"));
+  TPlaybackRequest first;
+  std::vector<TScriptLine> lines;
+  if (!reel.Next(first, lines)) return false;
+  pbPlayClick();
+  if (!play_) return false;
+  demo_ = RunDemo(*play_, std::move(reel), first, std::move(lines), [this] { PlayWindowQuit(); });
+  return true;
+}
+
+void TfrmIntro::IdleElapsed() {
+  // Counted again from now, whatever happens: a dialog open (over the start
+  // screen, or any modal loop running), the program in the background or no
+  // demo to show keeps the start screen as it is.
+  tmrIdle_.Start();
+  if (play_ || !Visible() || HasOverlays() || !Application().Active() || Application().LoopDepth() > 1) return;
+  StartDemo();
+}
+
 void TfrmIntro::pbExitClick() { Application().Terminate(); }
 
 void TfrmIntro::Paint() { Panel.PaintControls(Surface); }
 
-void TfrmIntro::MouseDown(const TMouseEvent& e) { Panel.ContainerMouseDown(e.X, e.Y); }
+// Any input over the start screen starts the idle count again.
+void TfrmIntro::RestartIdle() {
+  if (tmrIdle_.Enabled()) tmrIdle_.Start();
+}
+
+void TfrmIntro::MouseDown(const TMouseEvent& e) {
+  RestartIdle();
+  Panel.ContainerMouseDown(e.X, e.Y);
+}
 
 void TfrmIntro::MouseMove(const TMouseEvent& e) {
+  RestartIdle();
   const bool hand = Panel.ContainerMouseMove(e.X, e.Y);
   if (hand != Application().HandCursor()) Application().SetHandCursor(hand);
 }
 
-void TfrmIntro::MouseUp(const TMouseEvent& e) { Panel.ContainerMouseUp(e.X, e.Y); }
+void TfrmIntro::MouseUp(const TMouseEvent& e) {
+  RestartIdle();
+  Panel.ContainerMouseUp(e.X, e.Y);
+}
+
+void TfrmIntro::KeyDown(const TKeyEvent&) {
+  RestartIdle();
+}
+
+void TfrmIntro::MouseWheel(int) {
+  RestartIdle();
+}
 
 void TfrmIntro::PadButton(const TPadEvent& e) {
+  RestartIdle();
   if (e.Down && (e.Button == TPadButton::A || e.Button == TPadButton::Start)) pbPlayClick();
 }

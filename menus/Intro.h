@@ -1,6 +1,8 @@
 // The start screen: the program's first window. The player picks full
 // screen or windowed (written through to the options file) and starts the
 // play window; Exit ends the program. The play window's Quit comes back here.
+// Left alone for 30 s it shows the demo in the play window until a key, a
+// click or a gamepad button brings it back.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,10 @@
 #include "platform/Window.h"
 
 class TfrmMain;
+struct TDemoProgress;
+
+// Time without input over the start screen after which the demo starts.
+constexpr int kIntroIdleDemoMs = 30000;
 
 class TfrmIntro : public TWindow {
  public:
@@ -29,6 +35,14 @@ class TfrmIntro : public TWindow {
   // The play window's Quit: back to the start screen; the play window is
   // destroyed from the event loop, outside its own handler.
   void PlayWindowQuit();
+  // Opens the play window on the demo (the recordings in the program
+  // folder's "Demos"); false, and the start screen stays, when there is
+  // none that can be played or a play window is open already.
+  bool StartDemo();
+  // The demo under way or last shown, else nullptr.
+  const TDemoProgress* Demo() const { return demo_.get(); }
+  // Counting the time to the demo (while the start screen shows).
+  bool IdleCounting() const { return tmrIdle_.Enabled(); }
 
   bool FullScreenLit() const { return imgFullScreen->Visible(); }
   bool WindowedLit() const { return imgWindowed->Visible(); }
@@ -59,12 +73,18 @@ class TfrmIntro : public TWindow {
   void MouseDown(const TMouseEvent& e) override;
   void MouseMove(const TMouseEvent& e) override;
   void MouseUp(const TMouseEvent& e) override;
+  void KeyDown(const TKeyEvent& e) override;
+  void MouseWheel(int dy) override;
   // A game controller's A or Start: Play.
   void PadButton(const TPadEvent& e) override;
   void CloseRequested() override { pbExitClick(); }
 
  private:
+  void IdleElapsed();
+  void RestartIdle();
   std::unique_ptr<TfrmMain> play_;
   TTimer tmrDestroyPlay_;
+  TTimer tmrIdle_;
+  std::shared_ptr<const TDemoProgress> demo_;
   std::string optionsError_;
 };

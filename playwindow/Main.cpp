@@ -386,6 +386,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   // 16. Overlays and the music caption.
   DrawOverlays();
   DrawMusicCaption();
+  if (OnDrawOver) OnDrawOver(Surface);
   return true;
 }
 
@@ -410,6 +411,10 @@ std::uint8_t TfrmMain::CommandForKey(std::uint8_t shift, std::uint16_t key) {
 }
 
 void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
+  if (OnAnyInput) {
+    OnAnyInput();
+    return;
+  }
   const std::uint8_t c = CommandForKey(shift, key);
   switch (c) {
     case cmdSpeedUp: ChangeSpeed(+1); return;
@@ -481,18 +486,24 @@ std::uint8_t TfrmMain::ButtonAt(int x, int y) {
 }
 
 void TfrmMain::HandleMouseDown(int x, int y) {
+  if (OnAnyInput) return;  // the click acts when it ends
   Dragging = !FullScreen();
   DragOriginX = x;
   DragOriginY = y;
 }
 
 void TfrmMain::HandleMouseMove(int x, int y) {
+  if (OnAnyInput) return;
   if (Dragging) SetPosition(Left() + x - DragOriginX, Top() + y - DragOriginY);
   Game.HoverButton = ButtonAt(x, y);
   Application().SetHandCursor(Game.HoverButton != 0);
 }
 
 void TfrmMain::HandleMouseUp(int x, int y) {
+  if (OnAnyInput) {
+    OnAnyInput();
+    return;
+  }
   Dragging = false;
   ButtonClick(ButtonAt(x, y));
 }

@@ -143,6 +143,13 @@ class TfrmMain : public TWindow, public TGameHost {
   // While set, keys give no game commands (a recorded game is playing);
   // speed, sound and music keys still work.
   bool GameKeysLocked = false;
+  // While set, a key press, a click or a gamepad button calls it and does
+  // nothing else, and the pointer lights no button (a demo is playing: any
+  // input ends it).
+  std::function<void()> OnAnyInput;
+  // Draws over the game's picture each time it has been drawn (the demo's
+  // mark).
+  std::function<void(TBitmap&)> OnDrawOver;
 
   // Window drag state (windowed mode only).
   bool Dragging = false;

@@ -32,6 +32,11 @@ TPadButton DirectionFor(std::uint8_t move) {
 }  // namespace
 
 void TfrmMain::PadButton(const TPadEvent& e) {
+  // A demo plays: any button pressed ends it, as a key does.
+  if (OnAnyInput) {
+    if (e.Down && !e.Repeat) OnAnyInput();
+    return;
+  }
   // A direction moves the hero while it is held. With two held (a stick
   // pushed into a corner, the D-pad and the stick) the newest counts, and
   // letting it go returns to the other; letting go of the last stops him,

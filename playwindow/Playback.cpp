@@ -52,9 +52,7 @@ bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& 
   return true;
 }
 
-namespace {
-// As the designer's Play hands a level to the game, with the recording's seed.
-void StartLevel(TfrmMain& window, const TPlaybackRequest& request) {
+void StartRecordedLevel(TfrmMain& window, const TPlaybackRequest& request) {
   Game.MapSetName = CutMapSetName(request.MapSet);
   Game.Level = request.Level;
   Game.LevelCount = CountLevels(Game.MapSetName);
@@ -62,7 +60,6 @@ void StartLevel(TfrmMain& window, const TPlaybackRequest& request) {
   window.Random().Seed(request.Seed);
   PlayDesignerLevel();
 }
-}  // namespace
 
 class TRecording {
  public:
@@ -90,7 +87,7 @@ std::shared_ptr<TRecording> OpenRecording(const std::string& file, const TPlayba
 }
 
 void StartRecording(TfrmMain& window, const TPlaybackRequest& request, std::shared_ptr<TRecording> recording) {
-  StartLevel(window, request);
+  StartRecordedLevel(window, request);
   window.BeforeFrame = [recording] {
     if (recording->Ended) return;
     // The level ends (completed, or a life lost) as the iris starts to close.
@@ -115,7 +112,7 @@ void StartRecording(TfrmMain& window, const TPlaybackRequest& request, std::shar
 }
 
 void StartPlayback(TfrmMain& window, const TPlaybackRequest& request, std::vector<TScriptLine> lines) {
-  StartLevel(window, request);
+  StartRecordedLevel(window, request);
   auto player = std::make_shared<TScriptPlayer>(std::move(lines));
   window.GameKeysLocked = !player->Done();
   window.BeforeFrame = [player, &window] {

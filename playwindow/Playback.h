@@ -25,6 +25,10 @@ struct TPlaybackRequest {
 // (LevelMapsFolder must be set); false with the reason.
 bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& lines, std::string& error);
 
+// Starts the level in the play window as the designer's Play hands a level
+// to the game, with the recording's seed for the guards' random choices.
+void StartRecordedLevel(TfrmMain& window, const TPlaybackRequest& request);
+
 // Starts the level in the play window (already shown) and the playback.
 void StartPlayback(TfrmMain& window, const TPlaybackRequest& request, std::vector<TScriptLine> lines);
 

@@ -57,11 +57,11 @@ usr="$root/usr"
 data="$usr/share/games/cavewright"
 [ -x "$usr/games/cavewright" ] || fail "no program in games/"
 [ "$(readlink "$usr/bin/cavewright")" = ../games/cavewright ] || fail "bin/cavewright is no link to ../games/cavewright"
-# Only the build's own files, never a player's: the seven folders, the shipped
+# Only the build's own files, never a player's: the eight folders, the shipped
 # sets built afresh from their text (no completion counted), the shipped
 # tunes and help pages, no scores, options or saved games.
 listing() { (cd "$1" && ls -1 | sort); }
-[ "$(listing "$data")" = "$(printf '%s\n' Assets Fonts Help "High Scores" "Level Maps" Music Sounds | sort)" ] ||
+[ "$(listing "$data")" = "$(printf '%s\n' Assets Demos Fonts Help "High Scores" "Level Maps" Music Sounds | sort)" ] ||
   fail "the data folder holds: $(listing "$data" | tr '\n' ' ')"
 [ -z "$(listing "$data/High Scores")" ] || fail "High Scores is not empty"
 # The names in a folder of files whose names match $2, without extensions.
@@ -144,6 +144,15 @@ e2e_wait_until "the start screen's picture" bash -c "
   convert '$E2E_TMP/intro.png' -crop 250x40+$((WX + 50))+$((WY + 10)) +repage '$E2E_TMP/shown.png' &&
   convert '$data/Assets/Intro.png' -crop 250x40+50+10 +repage '$E2E_TMP/asset.png' &&
   [ \"\$(compare -metric AE '$E2E_TMP/shown.png' '$E2E_TMP/asset.png' null: 2>&1)\" = 0 ]"
+# The player's files go to their own folder, and no message says one could
+# not be written: the area under where a message box would open is still the
+# start picture's.
+e2e_wait_until "the options in \$XDG_DATA_HOME/cavewright" test -s "$XDG_DATA_HOME/cavewright/Cavewright.opt"
+import -window root "$E2E_TMP/after.png"
+convert "$E2E_TMP/after.png" -crop 50x25+$((WX + 15))+$((WY + 135)) +repage "$E2E_TMP/shown2.png"
+convert "$data/Assets/Intro.png" -crop 50x25+15+135 +repage "$E2E_TMP/asset2.png"
+[ "$(compare -metric AE "$E2E_TMP/shown2.png" "$E2E_TMP/asset2.png" null: 2>&1)" = 0 ] ||
+  fail "a message box covers the start screen: $(cat "$E2E_TMP/game.log")"
 kill -TERM "$E2E_GAME_PID"
 e2e_wait_exit
 [ "$(snapshot)" = "$before" ] || fail "the game changed the installed files: $(diff <(echo "$before") <(snapshot) | head -5)"
