@@ -104,6 +104,9 @@ void WriteIcons(const TArtBook& art, const std::string& folder) {
   for (int size : kIconSizes) {
     const int side = size % 32 == 0 ? 32 : size % 24 == 0 ? 24 : 16;
     if (size % side != 0) throw std::logic_error("icon size " + std::to_string(size) + " has no whole scale");
-    Save(Enlarged(Scene(art, side), size / side), folder, "cavewright-" + std::to_string(size) + ".png");
+    // Icons keep their alpha channel (the game's own pictures are opaque RGB).
+    const std::string path = folder + "/cavewright-" + std::to_string(size) + ".png";
+    if (!Enlarged(Scene(art, side), size / side).SavePng(path))
+      throw std::runtime_error(path + ": cannot write the picture");
   }
 }
