@@ -1,14 +1,15 @@
 // Cavewright: sets the program's folders and opens the start screen, from
 // which the player starts the play window; the program ends with its Exit.
 //
-//   cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
+//   cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S] [--scale N]
 //
 // With --replay the play window opens at once and plays the recording (a
 // cavewright-sim script, such as a level's recorded solution) on level N
 // (default 1) of the map set (default "Cavewright") with the random seed S
 // (default 1), frame for frame; then the player plays on. With --record the
 // level opens the same way and the player's game commands are written to
-// SCRIPT until the level ends.
+// SCRIPT until the level ends. --scale N draws the windows N times their size
+// ("auto": as large as suits the desktop), over the settings file's choice.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
+#include "engine/Settings.h"
 #include "menus/Intro.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
+    "usage: cavewright [--replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S] [--scale N]\n";
 
 // A whole decimal number within 1..hi (0..hi when zero is allowed).
 bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
@@ -43,11 +45,12 @@ bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned
 }
 
 // False (after saying why) when the command line cannot be used.
-bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request) {
+bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request, int& scale) {
   bool level = false, set = false, seed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed") {
+    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed" &&
+        opt != "--scale") {
       std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
       return false;
     }
@@ -57,7 +60,13 @@ bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlayba
     }
     const std::string value = argv[++i];
     unsigned long long n = 0;
-    if (opt == "--replay") {
+    if (opt == "--scale") {
+      if (!ParseScale(value, scale)) {
+        std::fprintf(stderr, "cavewright: --scale needs auto or a whole number from 1 to %d, not %s\n",
+                     kMaxScaleSetting, value.c_str());
+        return false;
+      }
+    } else if (opt == "--replay") {
       replay = true;
       request.ScriptFile = value;
     } else if (opt == "--record") {
@@ -98,7 +107,8 @@ int main(int argc, char** argv) {
   bool replay = false;
   std::string record;
   TPlaybackRequest request;
-  if (!ParseArgs(argc, argv, replay, record, request)) return 2;
+  int scale = -1;  // not given
+  if (!ParseArgs(argc, argv, replay, record, request, scale)) return 2;
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -111,6 +121,10 @@ int main(int argc, char** argv) {
   LevelMapsFolder = folder + "Level Maps/";
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
+  // The windows' scale: the command line's, else the settings file's (which
+  // is made with its defaults when missing, for the player to find).
+  CreateDefaultSettings(SettingsFilePath());
+  app->SetScale(scale >= 0 ? scale : ReadSettings(SettingsFilePath()).Scale);
   // Failures no handler caught are shown in the window and the game goes on.
   InstallMessageBox();
 
