@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/App.h"
@@ -26,6 +27,18 @@ bool DriverCanShape() {
 bool Headless() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Only a machine with a graphics device can have a graphics card's
+// renderer. Looking costs nothing; loading a GL stack only to find that it
+// draws with the processor (Xvfb, a container) costs tens of megabytes.
+bool GraphicsDevicePresent() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
 }
 
 // A GL that draws with the processor (Mesa's llvmpipe, as under Xvfb) is no
@@ -145,20 +158,22 @@ bool TWindow::ChooseBackend() {
   // A renderer the user named (SDL_RENDER_DRIVER) is taken as it is, except
   // by a shaped window.
   const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (!shaped_ && named && UseRenderer(0)) return true;
-  if (!shaped_ && !named && !Headless() && UseRenderer(SDL_RENDERER_ACCELERATED)) return true;
+  if (!shaped_ && named && UseRenderer(0, false)) return true;
+  if (!shaped_ && !named && !Headless() && GraphicsDevicePresent() && UseRenderer(SDL_RENDERER_ACCELERATED, true))
+    return true;
   // The window's pixels in memory, never behind a GL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetWindowSurface(window_.get())) {
     backend_ = TBackend::WindowPixels;
     return true;
   }
-  return UseRenderer(SDL_RENDERER_SOFTWARE);
+  // A driver without window pixels of its own (Wayland): any renderer.
+  return (!shaped_ && UseRenderer(SDL_RENDERER_ACCELERATED, false)) || UseRenderer(SDL_RENDERER_SOFTWARE, false);
 }
 
-bool TWindow::UseRenderer(Uint32 flags) {
+bool TWindow::UseRenderer(Uint32 flags, bool graphicsCardOnly) {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
-  if (renderer_ && (flags & SDL_RENDERER_ACCELERATED) && DrawsInSoftware(renderer_.get())) renderer_.reset();
+  if (renderer_ && graphicsCardOnly && DrawsInSoftware(renderer_.get())) renderer_.reset();
   if (!renderer_ || !CreateTexture()) {
     DropBackend();
     return false;

@@ -144,7 +144,7 @@ class TWindow {
   enum class TBackend { Nothing, WindowPixels, Renderer };
   void MakeOsWindow(bool shaped, bool fullScreen);
   bool ChooseBackend();
-  bool UseRenderer(Uint32 flags);
+  bool UseRenderer(Uint32 flags, bool graphicsCardOnly);
   void DropBackend();
   bool CreateTexture();
   bool DrawToWindowPixels(bool all);
