@@ -213,6 +213,8 @@ void TWindow::Hide() {
 }
 
 void TWindow::SetFullScreen(bool on) {
+  dirty_ = true;
+  if (on == fullScreen_ && backend_ != TBackend::Nothing) return;
   // A shaped window cannot go full screen (its outline stays at the
   // window's size, and a graphics card would make it anew anyway): full
   // screen is a plain window, and windowed again a shaped one.
@@ -220,7 +222,6 @@ void TWindow::SetFullScreen(bool on) {
   else if (!on && fullScreen_ && DriverCanShape() && !shaped_) MakeOsWindow(true, false);
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
   ChooseBackend();
-  dirty_ = true;
 }
 
 // The window's position is the one we last gave it: the system confirms a
