@@ -171,19 +171,23 @@ void ClearHighScores() {
 
 int EnterHighScore() {
   LoadHighScores();
-  Game.Score += Game.PendingScore;
+  AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
+  const int rank = PlaceHighScore(HighScores, Game.Level, Game.Score, NowAsDateTime());
+  if (rank > 0) SaveHighScores();
+  return rank;
+}
+
+int PlaceHighScore(THighScoreTable& table, std::int32_t level, std::int32_t score, double date) {
   for (int k = 0; k < kHighScoreEntries; ++k) {
-    const THighScoreEntry& e = HighScores[static_cast<size_t>(k)];
-    if (Game.Level > e.Level || (Game.Level == e.Level && Game.Score > e.Score)) {
-      for (int j = kHighScoreEntries - 1; j > k; --j)
-        HighScores[static_cast<size_t>(j)] = HighScores[static_cast<size_t>(j - 1)];
-      THighScoreEntry& entry = HighScores[static_cast<size_t>(k)];
+    const THighScoreEntry& e = table[static_cast<size_t>(k)];
+    if (level > e.Level || (level == e.Level && score > e.Score)) {
+      for (int j = kHighScoreEntries - 1; j > k; --j) table[static_cast<size_t>(j)] = table[static_cast<size_t>(j - 1)];
+      THighScoreEntry& entry = table[static_cast<size_t>(k)];
       entry.SetName("Unknown");
-      entry.Score = Game.Score;
-      entry.Level = Game.Level;
-      entry.Date = NowAsDateTime();
-      SaveHighScores();
+      entry.Score = score;
+      entry.Level = level;
+      entry.Date = date;
       return k + 1;
     }
   }

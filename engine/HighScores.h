@@ -59,6 +59,11 @@ void ClearHighScores();
 // saves: returns its place 1..10, or 0 when it beats no entry (the file is
 // then left untouched).
 int EnterHighScore();
+// The rule EnterHighScore applies to the table: a game enters before the
+// first entry it beats (a higher level, or the same level and a higher
+// score) as "Unknown" with this date, the entries after it moving down one
+// and the last dropping out. Returns its place 1..10, or 0 (table unchanged).
+int PlaceHighScore(THighScoreTable& table, std::int32_t level, std::int32_t score, double date);
 
 // ---- dates ------------------------------------------------------------------
 // Days since 30 December 1899 plus the fraction of the day elapsed.

@@ -94,6 +94,13 @@ void DecodeLevel(const std::uint8_t* bytes, TLevelMap& level) {
     for (int c = 0; c < kCols; ++c) level.Tiles[r][c] = bytes[kTilesOffset + r * kCols + c];
 }
 
+std::vector<TLevelMap> DecodeLevelSet(const std::uint8_t* bytes, std::size_t size, std::size_t* tailBytes) {
+  std::vector<TLevelMap> levels(size / kLevelRecordSize);
+  for (std::size_t i = 0; i < levels.size(); ++i) DecodeLevel(bytes + i * kLevelRecordSize, levels[i]);
+  if (tailBytes) *tailBytes = size % kLevelRecordSize;
+  return levels;
+}
+
 int CountLevels(const std::string& setName) {
   const std::string path = LevelFilePath(setName);
   FilePtr f = OpenExisting(path, "rb");

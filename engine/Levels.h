@@ -2,6 +2,7 @@
 // 468-byte level records. Every read and write of a set goes through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::string LevelFilePath(const std::string& setName);
 
 void EncodeLevel(const TLevelMap& level, std::uint8_t* bytes);  // 468 bytes
 void DecodeLevel(const std::uint8_t* bytes, TLevelMap& level);
+// The whole records of a set file's bytes, in order; *tailBytes (when given)
+// receives the length of an incomplete record at the end, which is not read.
+std::vector<TLevelMap> DecodeLevelSet(const std::uint8_t* bytes, std::size_t size, std::size_t* tailBytes = nullptr);
 
 // Throws EInOutError when the file cannot be opened.
 int CountLevels(const std::string& setName);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/Bytes.h"
@@ -82,16 +83,17 @@ bool LoadSavedGames(std::vector<TSavedGame>& list) {
   if (!std::filesystem::is_regular_file(path, ec)) return !std::filesystem::exists(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::uint8_t record[kSavedGameSize];
-  while (true) {
-    in.read(reinterpret_cast<char*>(record), kSavedGameSize);
-    const std::streamsize got = in.gcount();
-    if (got == kSavedGameSize) {
-      InsertSavedGame(list, DecodeSavedGame(record));
-      continue;
-    }
-    return got == 0 && in.eof();  // a shorter tail is a damaged record
-  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return false;
+  return DecodeSavedGames(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), list);
+}
+
+bool DecodeSavedGames(const std::uint8_t* bytes, std::size_t size, std::vector<TSavedGame>& list) {
+  list.clear();
+  const std::size_t whole = size / kSavedGameSize;
+  list.reserve(whole);
+  for (std::size_t i = 0; i < whole; ++i) InsertSavedGame(list, DecodeSavedGame(bytes + i * kSavedGameSize));
+  return size % kSavedGameSize == 0;  // a shorter tail is a damaged record
 }
 
 TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {
@@ -99,6 +101,14 @@ TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {
   for (size_t i = 0; i < list.size(); ++i)
     EncodeSavedGame(list[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kSavedGameSize);
   return WriteFileReplacing(SavedGamesFilePath(), bytes);
+}
+
+bool IsPlayableSavedGame(const TSavedGame& game) {
+  // A game is saved at a level of its set (Level - LevelOffset from 1, the
+  // offset a whole number of passes through the set), with lives left and
+  // points that only ever grow.
+  return game.Level >= 1 && game.LevelOffset >= 0 && game.LevelOffset < game.Level && game.Lives >= 1 &&
+         game.Score >= 0;
 }
 
 TSavedGame SavedGameFromGame(const std::string& name) {
@@ -116,7 +126,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   const TSavedGame slot = ResumeSlot;
   // The set name becomes part of a path: one that could leave the level
   // folder is refused before anything changes.
-  if (!IsSafeMapSetName(slot.MapSetName)) {
+  if (!IsSafeMapSetName(slot.MapSetName) || !IsPlayableSavedGame(slot)) {
     Host().PlaySound(sndIllegalAction);
     return false;
   }

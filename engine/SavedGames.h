@@ -4,6 +4,7 @@
 // start with the score, lives and map set of the moment of saving.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,9 +42,17 @@ void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game);
 // file; returns whether the whole file was read (true for no file, false
 // for a tail shorter than a record).
 bool LoadSavedGames(std::vector<TSavedGame>& list);
+// The same from the file's bytes: every whole record, sorted; false when a
+// tail shorter than a record follows them.
+bool DecodeSavedGames(const std::uint8_t* bytes, std::size_t size, std::vector<TSavedGame>& list);
 // Writes the file anew from the list, beside the old one and renamed over
 // it, so that a failure keeps what was stored.
 TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list);
+
+// Whether a record holds numbers a saved game can have: a level from 1, an
+// offset from 0 below the level, at least one life, a score from 0. A damaged
+// record that does not is refused on resuming.
+bool IsPlayableSavedGame(const TSavedGame& game);
 
 // The saved game that the present game would become.
 TSavedGame SavedGameFromGame(const std::string& name);
@@ -51,7 +60,7 @@ TSavedGame SavedGameFromGame(const std::string& name);
 // resuming that needs no window; drawFrame redraws the frame picture and
 // texts once the map set name is in place). False, with the illegal-action
 // sound and the game record untouched, when the slot's map set name is not
-// a safe file name; when the set has no levels, the illegal-action sound
-// and no level starts. A set file that cannot be opened throws EInOutError;
+// a safe file name or its numbers are no saved game's (IsPlayableSavedGame);
+// when the set has no levels, the illegal-action sound and no level starts. A set file that cannot be opened throws EInOutError;
 // the game record is then put back as it was.
 bool StartSavedGame(const std::function<void()>& drawFrame);

@@ -63,11 +63,12 @@ TTextParseResult ParseTextLevels(const std::string& text) {
           // of the record are written as an unsigned number (a garbled
           // negative count dumps as its bit pattern), so any record round
           // trips.
+          // At most ten digits are added up, so the sum cannot overflow.
           std::int64_t v = 0;
           bool digits = !rest.empty() && rest.size() <= 10;
-          for (const char ch : rest) {
-            if (ch < '0' || ch > '9') digits = false;
-            else v = v * 10 + (ch - '0');
+          for (size_t i = 0; digits && i < rest.size(); ++i) {
+            if (rest[i] < '0' || rest[i] > '9') digits = false;
+            else v = v * 10 + (rest[i] - '0');
           }
           if (!digits || v > UINT32_MAX)
             return fail("level status must be a whole number from 0 to 4294967295, got \"" + rest + "\"");

@@ -2,7 +2,10 @@
 # Installs what is missing, then builds and runs every test: a Release run
 # (engine, windows, tools and the end-to-end tests under Xvfb) and an
 # AddressSanitizer + UndefinedBehaviorSanitizer run of the headless tests and
-# of the window-manager close test.
+# of the window-manager close test; then the soak (random play on every
+# shipped level under the sanitizers) and the libFuzzer targets (a clang
+# build), each for a bounded time: SOAK_SECONDS and FUZZ_SECONDS make them
+# longer (scripts/soak.sh, scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-2}"
@@ -24,5 +27,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The sanitizer build of the real program, closed by the window manager under
 # its dialogs.
 (cd "$root/build-asan" && ctest --output-on-failure -R '^e2e_close$')
+
+echo "== Soak under the sanitizers"
+SOAK_JOBS="$jobs" "$root/scripts/soak.sh"
+
+echo "== Fuzzing"
+FUZZ_JOBS="$jobs" "$root/scripts/fuzz.sh"
 
 echo "== All tests passed"

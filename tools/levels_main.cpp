@@ -64,11 +64,10 @@ int Dump(const std::string& path) {
     std::cerr << "cavewright-levels: cannot read " << path << "\n";
     return 1;
   }
-  const size_t count = data.size() / kLevelRecordSize;
-  const size_t tail = data.size() % kLevelRecordSize;
-  std::vector<TLevelMap> levels(count);
-  for (size_t i = 0; i < count; ++i)
-    DecodeLevel(reinterpret_cast<const std::uint8_t*>(data.data()) + i * kLevelRecordSize, levels[i]);
+  size_t tail = 0;
+  const std::vector<TLevelMap> levels =
+      DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &tail);
+  const size_t count = levels.size();
 
   // Tiles that the text form cannot carry back (play-only or unknown codes)
   // are shown but flagged: such a dump does not build into the same file.
@@ -125,9 +124,7 @@ int Check(const std::string& path) {
   std::vector<TLevelMap> levels;
   const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".lms") == 0;
   if (binary) {
-    levels.resize(data.size() / kLevelRecordSize);
-    for (size_t i = 0; i < levels.size(); ++i)
-      DecodeLevel(reinterpret_cast<const std::uint8_t*>(data.data()) + i * kLevelRecordSize, levels[i]);
+    levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
     if (data.size() % kLevelRecordSize != 0)
       std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record\n";
   } else {
