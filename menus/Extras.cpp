@@ -27,6 +27,7 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
     Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
     Buttons[n]->Name = kNames[n];
   }
+  ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 27) Close(mrCancel);
   };

@@ -8,6 +8,7 @@
 #include "engine/Options.h"
 #include "platform/App.h"
 #include "platform/Form.h"
+#include "platform/Gamepad.h"
 #include "playwindow/Main.h"
 
 TfrmIntro::TfrmIntro()
@@ -116,3 +117,7 @@ void TfrmIntro::MouseMove(const TMouseEvent& e) {
 }
 
 void TfrmIntro::MouseUp(const TMouseEvent& e) { Panel.ContainerMouseUp(e.X, e.Y); }
+
+void TfrmIntro::PadButton(const TPadEvent& e) {
+  if (e.Down && (e.Button == TPadButton::A || e.Button == TPadButton::Start)) pbPlayClick();
+}

@@ -59,6 +59,8 @@ class TfrmIntro : public TWindow {
   void MouseDown(const TMouseEvent& e) override;
   void MouseMove(const TMouseEvent& e) override;
   void MouseUp(const TMouseEvent& e) override;
+  // A game controller's A or Start: Play.
+  void PadButton(const TPadEvent& e) override;
   void CloseRequested() override { pbExitClick(); }
 
  private:

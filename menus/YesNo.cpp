@@ -22,6 +22,7 @@ TfrmYesNo::TfrmYesNo(TWindow& host)
   pbYes->Name = "pbYes";
   pbNo = &AddButton(108, 86, lit, [this] { Close(mrNo); }, 2);
   pbNo->Name = "pbNo";
+  ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 27) Close(mrCancel);
   };

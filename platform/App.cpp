@@ -13,6 +13,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Bitmap.h"
+#include "platform/Gamepad.h"
 #include "platform/Present.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -66,12 +67,14 @@ TApplication::TApplication() {
     InstallX11ErrorReport();
   // Headless, a window's pixels stay in memory: no GL stack behind them.
   if (HeadlessVideo()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  pads_ = std::make_unique<TGamepads>();
   gApplication = this;
 }
 
 TApplication::~TApplication() {
   handCursor_.reset();
   arrowCursor_.reset();
+  pads_.reset();
   CloseFonts();
   IMG_Quit();
   TTF_Quit();
@@ -267,9 +270,25 @@ void TApplication::Dispatch(const void* sdlEvent) {
       if (!target) target = KeyboardWindow();
       break;
     default:
+      DispatchPad(&e);
       return;
   }
   if (target) GuardCall(*this, [target, &e] { target->HandleEvent(e); });
+}
+
+// Game controllers have no window: their buttons go where the keys go. A
+// press while the program is inactive is dropped (its let-go is harmless).
+void TApplication::DispatchPad(const void* sdlEvent) {
+  pads_->Handle(*static_cast<const SDL_Event*>(sdlEvent), Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
+}
+
+void TApplication::DeliverPad(const void* padEvent) {
+  const TPadEvent& p = *static_cast<const TPadEvent*>(padEvent);
+  if (p.Down && !active_) return;
+  TWindow* target = nullptr;
+  if (SDL_Window* focus = SDL_GetKeyboardFocus()) target = FindWindow(SDL_GetWindowID(focus));
+  if (!target) target = KeyboardWindow();
+  if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); });
 }
 
 void TApplication::ProcessEvents(int timeoutMs) {
@@ -294,6 +313,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
       if (w && w->Tracking()) wait = std::min(wait, 10);  // follow a drag closely
     }
     if (TMidiPlayer::FinishedPending()) wait = 0;
+    if (const int pad = pads_->DueIn(now); pad >= 0) wait = std::min(wait, pad);
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
@@ -311,6 +331,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
 
     GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); });
+    pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
 
     now = Now();
     for (size_t i = 0; i < timers_.size(); ++i) {

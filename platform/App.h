@@ -10,6 +10,7 @@
 #include <vector>
 
 struct SDL_Cursor;
+class TGamepads;
 class TWindow;
 class TTimer;
 class TFrameTimer;
@@ -75,6 +76,9 @@ class TApplication {
   // modal loops over its window to end (see Dispatch).
   bool ClosePending(const TWindow* w) const;
 
+  // The game controllers plugged in (see platform/Gamepad.h).
+  const TGamepads& Gamepads() const { return *pads_; }
+
   // Simulated time for tests: when set, timers use it instead of the clock.
   void SetClockOverride(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
   std::uint64_t Now() const;
@@ -83,10 +87,13 @@ class TApplication {
   void Dispatch(const void* sdlEvent);
   TWindow* FindWindow(std::uint32_t id) const;
   TWindow* KeyboardWindow() const;
+  void DispatchPad(const void* sdlEvent);
+  void DeliverPad(const void* padEvent);
   void Compact();
   void DeliverPendingCloses();
   struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };
   std::unique_ptr<SDL_Cursor, TCursorDeleter> handCursor_, arrowCursor_;
+  std::unique_ptr<TGamepads> pads_;
   std::vector<TWindow*> windows_;
   std::vector<TTimer*> timers_;
   std::vector<TFrameTimer*> frameTimers_;

@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // ---- TControl -----------------------------------------------------------------
 void TControl::SetVisible(bool on) {
@@ -222,7 +223,60 @@ void TControlContainer::ContainerKeyDown(const TKeyEvent& e) {
     for (auto& c : controls_)
       if (c->Visible() && dynamic_cast<TPageControl*>(c.get()) && c->KeyDown(e)) return;
   }
+  if (ArrowsChooseButtons && ChooseButton(e)) return;
   if (OnKeyDown) OnKeyDown(e);
+}
+
+TClickArea* TControlContainer::LitButton() const {
+  for (auto& c : controls_) {
+    auto* area = dynamic_cast<TClickArea*>(c.get());
+    if (area && area->Visible() && area->Lit && area->Lit->Visible()) return area;
+  }
+  return nullptr;
+}
+
+// The arrows move the light to the nearest button whose centre lies that
+// way, a button off to the side counting twice its sideways distance.
+bool TControlContainer::ChooseButton(const TKeyEvent& e) {
+  if (e.Shift != 0) return false;
+  TClickArea* lit = LitButton();
+  if (e.Key == 13) {
+    if (!lit) return false;
+    lit->Click();  // may close the dialog: nothing of it is touched after
+    return true;
+  }
+  int dx = 0, dy = 0;
+  switch (e.Key) {
+    case 37: dx = -1; break;
+    case 38: dy = -1; break;
+    case 39: dx = 1; break;
+    case 40: dy = 1; break;
+    default: return false;
+  }
+  TClickArea* next = nullptr;
+  long best = 0;
+  for (auto& c : controls_) {
+    auto* area = dynamic_cast<TClickArea*>(c.get());
+    if (!area || !area->Visible() || !area->Lit || area == lit) continue;
+    if (!lit) {
+      next = area;  // the first button
+      break;
+    }
+    const long x = (area->Left + area->Width / 2) - (lit->Left + lit->Width / 2);
+    const long y = (area->Top + area->Height / 2) - (lit->Top + lit->Height / 2);
+    const long ahead = x * dx + y * dy, aside = dx != 0 ? std::labs(y) : std::labs(x);
+    if (ahead <= 0) continue;
+    const long score = ahead + 2 * aside;
+    if (!next || score < best) {
+      next = area;
+      best = score;
+    }
+  }
+  if (next) {
+    PutOutLights();
+    next->Lit->SetVisible(true);
+  }
+  return true;
 }
 
 void TControlContainer::ContainerKeyUp(const TKeyEvent& e) {

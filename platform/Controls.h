@@ -172,6 +172,13 @@ class TControlContainer {
   virtual void Invalidate() { dirty_ = true; }
   bool Dirty() const { return dirty_; }
 
+  // Menus of picture buttons: the arrow keys light the next button that
+  // way (the first one when none is lit) and Enter clicks the lit button;
+  // with none lit Enter goes to OnKeyDown as before.
+  bool ArrowsChooseButtons = false;
+  // The click area whose lit image shows, if any.
+  TClickArea* LitButton() const;
+
   // Keys no control used (Enter, Esc ...).
   std::function<void(const TKeyEvent&)> OnKeyDown;
   // Every key release, for dialogs that act on releases.
@@ -183,6 +190,7 @@ class TControlContainer {
 
  private:
   void AddControl(std::unique_ptr<TControl> control);
+  bool ChooseButton(const TKeyEvent& e);
   std::vector<std::unique_ptr<TControl>> controls_;
   TControl* captured_ = nullptr;
   TControl* focused_ = nullptr;

@@ -28,7 +28,13 @@ struct TSdlSurfaceDeleter { void operator()(SDL_Surface* s) const { if (s) SDL_F
 // second press of a double click, Windows virtual-key codes and the modifier
 // bits 1 Shift, 2 Alt, 4 Ctrl.
 struct TMouseEvent { int X = 0, Y = 0; int Button = 1; int Clicks = 1; };
-struct TKeyEvent { std::uint16_t Key = 0; std::uint8_t Shift = 0; bool Repeat = false; };
+struct TKeyEvent {
+  std::uint16_t Key = 0;
+  std::uint8_t Shift = 0;
+  bool Repeat = false;
+  bool Pad = false;  // made by a game controller's button (platform/Gamepad.h)
+};
+struct TPadEvent;  // platform/Gamepad.h
 
 // Something drawn over a window's surface and given its input while open:
 // the dialogs. The topmost overlay takes all mouse and key input (modal).
@@ -124,6 +130,9 @@ class TWindow {
   virtual void KeyUp(const TKeyEvent&) {}
   virtual void TextInput(const std::string&) {}
   virtual void MouseWheel(int /*dy*/) {}
+  // A game controller's button held or let go, when no dialog is open (a
+  // dialog takes them as keys: platform/Gamepad.h).
+  virtual void PadButton(const TPadEvent&) {}
   virtual void CloseRequested() {}
 
   // Routes an SDL event that belongs to this window.

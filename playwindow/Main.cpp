@@ -425,6 +425,10 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
       return;
     default: break;
   }
+  GameCommand(c);
+}
+
+void TfrmMain::GameCommand(std::uint8_t c) {
   if (GameKeysLocked) return;
   if (OnGameCommand) OnGameCommand(c);
   const std::uint8_t before = Game.State;
@@ -487,9 +491,13 @@ void TfrmMain::HandleMouseMove(int x, int y) {
 
 void TfrmMain::HandleMouseUp(int x, int y) {
   Dragging = false;
+  ButtonClick(ButtonAt(x, y));
+}
+
+void TfrmMain::ButtonClick(std::uint8_t button) {
   const std::uint8_t s = Game.State;
   const bool noGame = s == gsNone || s == gsGameOver;
-  switch (ButtonAt(x, y)) {
+  switch (button) {
     case btnPlay:
       if (noGame) {
         PlaySound(sndButtonClick);

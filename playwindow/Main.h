@@ -90,12 +90,17 @@ class TfrmMain : public TWindow, public TGameHost {
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
   void HandleKeyDown(std::uint16_t key, std::uint8_t shift);
+  // A game command (0..16 but the window's own: speed, sound, music, high
+  // scores) as a key gives it; the keys and the game controllers come here.
+  void GameCommand(std::uint8_t command);
   void ChangeSpeed(int delta);
   void TogglePause(bool withSound);
   static std::uint8_t ButtonAt(int x, int y);
   void HandleMouseDown(int x, int y);
   void HandleMouseMove(int x, int y);
   void HandleMouseUp(int x, int y);
+  // What a click on button 1..7 does (0: nothing).
+  void ButtonClick(std::uint8_t button);
   void DrawButtonOverlays();
   // The dialogs the commands open; they return when the dialog has closed.
   void OpenExtrasMenu();
@@ -159,6 +164,10 @@ class TfrmMain : public TWindow, public TGameHost {
   void MouseMove(const TMouseEvent& e) override { HandleMouseMove(e.X, e.Y); }
   void MouseUp(const TMouseEvent& e) override { HandleMouseUp(e.X, e.Y); }
   void KeyDown(const TKeyEvent& e) override { HandleKeyDown(e.Key, e.Shift); }
+  // A game controller (playwindow/PadInput.cpp): the directions move the
+  // hero while held, the shoulders and X / B dig, Start pauses (or starts a
+  // game when none runs), Back opens the Extras menu.
+  void PadButton(const TPadEvent& e) override;
   void CloseRequested() override;
 
  private:
@@ -200,6 +209,8 @@ class TfrmMain : public TWindow, public TGameHost {
   TMidiPlayer midi_;
   std::vector<std::string> tuneList_;
   std::string captionBuffer_;
+  // The pad directions held, as move commands, the newest last.
+  std::vector<std::uint8_t> padMoves_;
 };
 
 // The play window while one exists, else nullptr.

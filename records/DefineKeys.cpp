@@ -56,8 +56,19 @@ TfrmDefineKeys::TfrmDefineKeys(TWindow& host) : TForm(host, "Define Keys", 250, 
     WriteOptions();
   }, 3);
   pbReset->Name = "pbReset";
-  OnKeyDown = [this](const TKeyEvent& e) { pressed_.insert(e.Key); };
+  OnKeyDown = [this](const TKeyEvent& e) {
+    // A game controller defines no keys: its up and down choose the row,
+    // B (Esc) is Done.
+    if (e.Pad) {
+      if (e.Key == 38) SelectRow(selectedRow_ == 1 ? kBindingCount : selectedRow_ - 1);
+      else if (e.Key == 40) SelectRow(selectedRow_ % kBindingCount + 1);
+      else if (e.Key == 27) Close(mrOk);
+      return;
+    }
+    pressed_.insert(e.Key);
+  };
   OnKeyUp = [this](const TKeyEvent& e) {
+    if (e.Pad) return;
     // Only a key pressed here counts: the release of a key that closed
     // another window is no binding.
     if (pressed_.erase(e.Key) == 0) return;
