@@ -1,7 +1,7 @@
 // Cavewright: sets the program's folders and opens the start screen, from
 // which the player starts the play window; the program ends with its Exit.
 //
-//   cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]
+//   cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S] [--scale N]
 //
 // With --demo the play window opens at once on the demo, the recordings the
 // start screen shows when left alone, until a key or a click.
@@ -10,8 +10,10 @@
 // (default 1) of the map set (default "Cavewright") with the random seed S
 // (default 1), frame for frame; then the player plays on. With --record the
 // level opens the same way and the player's game commands are written to
-// SCRIPT until the level ends. --help and --version answer on the terminal
-// and end the program without opening a window.
+// SCRIPT until the level ends. --scale N draws the windows N times their size
+// ("auto": as large as suits the desktop), over the settings file's choice.
+// --help and --version answer on the terminal and end the program without
+// opening a window.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
+#include "engine/Settings.h"
 #include "engine/UserData.h"
 #include "menus/Intro.h"
 #include "platform/App.h"
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S]\n";
+    "usage: cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S] [--scale N]\n";
 
 // A whole decimal number within 1..hi (0..hi when zero is allowed).
 bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
@@ -47,7 +50,8 @@ bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned
 }
 
 // False (after saying why) when the command line cannot be used.
-bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request, bool& demo) {
+bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request, bool& demo,
+               int& scale) {
   bool level = false, set = false, seed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
@@ -55,7 +59,8 @@ bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlayba
       demo = true;
       continue;
     }
-    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed") {
+    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed" &&
+        opt != "--scale") {
       std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
       return false;
     }
@@ -65,7 +70,13 @@ bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlayba
     }
     const std::string value = argv[++i];
     unsigned long long n = 0;
-    if (opt == "--replay") {
+    if (opt == "--scale") {
+      if (!ParseScale(value, scale)) {
+        std::fprintf(stderr, "cavewright: --scale needs auto or a whole number from 1 to %d, not %s\n",
+                     kMaxScaleSetting, value.c_str());
+        return false;
+      }
+    } else if (opt == "--replay") {
       replay = true;
       request.ScriptFile = value;
     } else if (opt == "--record") {
@@ -121,6 +132,7 @@ constexpr const char* kHelp =
     "  --level N        the level to replay or record (default 1)\n"
     "  --set NAME       its map set (default Cavewright)\n"
     "  --seed S         the seed of the guards' random choices (default 1)\n"
+    "  --scale N        draw the windows N times their size (auto: as suits the desktop)\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
 
@@ -148,7 +160,8 @@ int main(int argc, char** argv) {
   bool replay = false, demo = false;
   std::string record;
   TPlaybackRequest request;
-  if (!ParseArgs(argc, argv, replay, record, request, demo)) return 2;
+  int scale = -1;  // not given
+  if (!ParseArgs(argc, argv, replay, record, request, demo, scale)) return 2;
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -163,6 +176,10 @@ int main(int argc, char** argv) {
   if (!dataMessage.empty()) std::fprintf(stderr, "Cavewright: %s\n", dataMessage.c_str());
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
+  // The windows' scale: the command line's, else the settings file's (which
+  // is made with its defaults when missing, for the player to find).
+  CreateDefaultSettings(SettingsFilePath());
+  app->SetScale(scale >= 0 ? scale : ReadSettings(SettingsFilePath()).Scale);
   // Failures no handler caught are shown in the window and the game goes on.
   InstallMessageBox();
 

@@ -15,6 +15,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DataFolder.h"
 #include "platform/Gamepad.h"
+#include "platform/Present.h"
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -142,6 +143,16 @@ void TApplication::SetHandCursor(bool hand) {
   auto& slot = hand ? handCursor_ : arrowCursor_;
   if (!slot) slot.reset(SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW));
   if (slot) SDL_SetCursor(slot.get());
+}
+
+int TApplication::Scale() const {
+  if (scale_ >= 1) return std::min(scale_, kMaxScale);
+  if (autoScale_ == 0) {
+    // The desktop of the first screen, whatever panels take of it.
+    SDL_Rect desktop{};
+    autoScale_ = SDL_GetDisplayBounds(0, &desktop) == 0 ? AutoScale(desktop.w, desktop.h) : 1;
+  }
+  return autoScale_;
 }
 
 void TApplication::SetPointerHidden(bool hidden) {

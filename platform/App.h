@@ -45,6 +45,11 @@ class TApplication {
   void SetActive(bool on) { active_ = on; }
   void SetHandCursor(bool hand);
   bool HandCursor() const { return hand_; }
+  // The whole-number scale windowed windows are made at (each takes it
+  // when it is made): 0, the default, chooses it from the desktop's size
+  // (AutoScale); 1 to kMaxScale ask for that scale.
+  void SetScale(int scale) { scale_ = scale; }
+  int Scale() const;
   // Hides the mouse pointer (a window drawing its own, as the designer's
   // tile cursor) or shows it again.
   void SetPointerHidden(bool hidden);
@@ -103,6 +108,8 @@ class TApplication {
   bool pointerHidden_ = false;
   bool focusLostPending_ = false;
   int depth_ = 0;           // ProcessEvents calls in progress (nested loops)
+  int scale_ = 0;           // asked for; 0 = from the desktop
+  mutable int autoScale_ = 0;
   bool removed_ = false;    // registrations to compact when the loops unwind
   TWindow* lastShown_ = nullptr;
 

@@ -1,4 +1,5 @@
-// A real SDL window showing a bitmap through one streaming texture.
+// A real SDL window showing a bitmap: copied into the window's own pixels,
+// or scaled by a renderer from one streaming texture.
 #include "platform/Window.h"
 
 #include <SDL_loadso.h>
@@ -7,22 +8,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/App.h"
 #include "platform/Keys.h"
+#include "platform/Present.h"
 
 namespace {
-
-struct TSurfaceDeleter {
-  void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); }
-};
 
 // Only X11 among the drivers we run on can cut a window's outline; a shaped
 // window must be created as one.
 bool DriverCanShape() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "x11") == 0;
+}
+
+bool Headless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Only a machine with a graphics device can have a graphics card's
+// renderer. Looking costs nothing; loading a GL stack only to find that it
+// draws with the processor (Xvfb, a container) costs tens of megabytes.
+bool GraphicsDevicePresent() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// A GL that draws with the processor (Mesa's llvmpipe, as under Xvfb) is no
+// graphics card: our own copy into the window's pixels costs less.
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using TGetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 // The pointer's screen position straight from the X server. SDL's own global
@@ -63,46 +95,105 @@ class TX11Pointer {
 TWindow::TWindow(const std::string& caption, int width, int height)
     : Surface(width, height), caption_(caption), compose_(width, height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("A window needs a positive size");
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-  if (DriverCanShape()) {
-    window_.reset(SDL_CreateShapedWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         static_cast<unsigned>(width), static_cast<unsigned>(height), flags));
-    shaped_ = window_ != nullptr;
-  }
-  if (!window_)
-    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
-  if (!window_) throw std::runtime_error(std::string("Cannot create the window \"") + caption + "\": " + SDL_GetError());
-  // Headless drivers draw in memory anyway: the software renderer spares
-  // them a GL stack (and its start-up cost).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  // A shaped window loses its shape when a GL renderer recreates it: shaped
-  // windows draw in software, straight to the window's own pixels.
-  if (shaped_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!headless && !shaped_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
-  // The logical size keeps the picture's size in full screen, letterboxed,
-  // and makes SDL report mouse positions in picture coordinates.
-  SDL_RenderSetLogicalSize(renderer_.get(), width, height);
-  if (!CreateTexture()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
-  // A shaped window starts off screen, and making a renderer may recreate
-  // the window where it started: centre it by numbers once it is complete.
+  if (auto* app = TApplication::Instance()) scale_ = std::clamp(app->Scale(), 1, kMaxScale);
+  MakeOsWindow(DriverCanShape(), false);
+  if (!ChooseBackend()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
+  // A shaped window starts off screen: centre it by numbers once it is complete.
   SDL_GetWindowPosition(window_.get(), &left_, &top_);
   SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  globalMouse_ = driver && std::strcmp(driver, "x11") == 0;
+  globalMouse_ = DriverCanShape();
   if (auto* app = TApplication::Instance()) app->AddWindow(this);
 }
 
 TWindow::~TWindow() {
   if (buttonsDown_ > 0) SDL_CaptureMouse(SDL_FALSE);
+  DropBackend();
   if (auto* app = TApplication::Instance()) app->RemoveWindow(this);
 }
 
+// Makes the OS window anew (the old one, if any, goes): shaped where asked
+// and the driver can, full screen at the desktop's mode where asked.
+void TWindow::MakeOsWindow(bool shaped, bool fullScreen) {
+  DropBackend();
+  const int w = Width() * scale_, h = Height() * scale_;
+  const bool first = window_ == nullptr;
+  const int x = first ? SDL_WINDOWPOS_CENTERED : left_, y = first ? SDL_WINDOWPOS_CENTERED : top_;
+  std::unique_ptr<SDL_Window, TSdlWindowDeleter> made;
+  bool madeShaped = false;
+  if (shaped && !fullScreen && DriverCanShape()) {
+    made.reset(SDL_CreateShapedWindow(caption_.c_str(), static_cast<unsigned>(x), static_cast<unsigned>(y),
+                                      static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+    madeShaped = made != nullptr;
+  }
+  if (!made) {
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    made.reset(SDL_CreateWindow(caption_.c_str(), x, y, w, h, flags));
+  }
+  if (!made) throw std::runtime_error(std::string("Cannot create the window \"") + caption_ + "\": " + SDL_GetError());
+  if (buttonsDown_ > 0) SDL_CaptureMouse(SDL_FALSE);
+  buttonsDown_ = 0;
+  window_ = std::move(made);
+  shaped_ = madeShaped;
+  presentAll_ = true;
+  if (visible_) {
+    SDL_ShowWindow(window_.get());
+    SDL_RaiseWindow(window_.get());
+  }
+}
+
+void TWindow::DropBackend() {
+  texture_.reset();
+  renderer_.reset();
+  windowPixels_ = nullptr;
+  backend_ = TBackend::Nothing;
+}
+
+// A shaped window keeps its own pixels: a GL renderer would make the window
+// anew, without its outline. Full screen, or on a driver that cannot shape,
+// a graphics card draws the scaled picture; without one, so do we.
+bool TWindow::ChooseBackend() {
+  DropBackend();
+  presentAll_ = true;
+  // A renderer the user named (SDL_RENDER_DRIVER) is taken as it is, except
+  // by a shaped window.
+  const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!shaped_ && named && UseRenderer(0, false)) return true;
+  if (!shaped_ && !named && !Headless() && GraphicsDevicePresent() && UseRenderer(SDL_RENDERER_ACCELERATED, true))
+    return true;
+  // The window's pixels in memory, never behind a GL context.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window_.get())) {
+    backend_ = TBackend::WindowPixels;
+    return true;
+  }
+  // A driver without window pixels of its own (Wayland): any renderer.
+  return (!shaped_ && UseRenderer(SDL_RENDERER_ACCELERATED, false)) || UseRenderer(SDL_RENDERER_SOFTWARE, false);
+}
+
+bool TWindow::UseRenderer(Uint32 flags, bool graphicsCardOnly) {
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+  if (renderer_ && graphicsCardOnly && DrawsInSoftware(renderer_.get())) renderer_.reset();
+  if (!renderer_ || !CreateTexture()) {
+    DropBackend();
+    return false;
+  }
+  backend_ = TBackend::Renderer;
+  return true;
+}
+
 bool TWindow::CreateTexture() {
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   Surface.Width(), Surface.Height()));
-  return texture_ != nullptr;
+  // In the window's own pixel format, so that nothing is converted on the
+  // way; our pixels are 0xAARRGGBB, which both of these take as they are.
+  // Without alpha (and without blending) a copy is a plain copy.
+  Uint32 format = SDL_GetWindowPixelFormat(window_.get());
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) format = SDL_PIXELFORMAT_RGB888;
+  texture_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, Surface.Width(), Surface.Height()));
+  if (!texture_) return false;
+  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  presentAll_ = true;
+  return true;
 }
 
 void TWindow::Show() {
@@ -110,6 +201,7 @@ void TWindow::Show() {
   SDL_RaiseWindow(window_.get());
   visible_ = true;
   dirty_ = true;
+  presentAll_ = true;
   if (auto* app = TApplication::Instance()) app->lastShown_ = this;
 }
 
@@ -121,8 +213,15 @@ void TWindow::Hide() {
 }
 
 void TWindow::SetFullScreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
   dirty_ = true;
+  if (on == fullScreen_ && backend_ != TBackend::Nothing) return;
+  // A shaped window cannot go full screen (its outline stays at the
+  // window's size, and a graphics card would make it anew anyway): full
+  // screen is a plain window, and windowed again a shaped one.
+  if (on && shaped_) MakeOsWindow(false, true);
+  else if (!on && fullScreen_ && DriverCanShape() && !shaped_) MakeOsWindow(true, false);
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
+  ChooseBackend();
 }
 
 // The window's position is the one we last gave it: the system confirms a
@@ -139,8 +238,8 @@ void TWindow::SetPosition(int left, int top) {
     SDL_Rect screen{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
     if (SDL_GetDisplayBounds(display, &screen) == 0 || SDL_GetDisplayBounds(0, &screen) == 0) {
-      if (SDL_WINDOWPOS_ISCENTERED(left)) left = screen.x + (screen.w - Width()) / 2;
-      if (SDL_WINDOWPOS_ISCENTERED(top)) top = screen.y + (screen.h - Height()) / 2;
+      if (SDL_WINDOWPOS_ISCENTERED(left)) left = screen.x + (screen.w - Width() * scale_) / 2;
+      if (SDL_WINDOWPOS_ISCENTERED(top)) top = screen.y + (screen.h - Height() * scale_) / 2;
     }
   }
   if (SDL_WINDOWPOS_ISUNDEFINED(left) || SDL_WINDOWPOS_ISCENTERED(left)) left = left_;
@@ -150,37 +249,48 @@ void TWindow::SetPosition(int left, int top) {
   SDL_SetWindowPosition(window_.get(), left, top);
 }
 
+void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + dy * scale_); }
+
+TRect TWindow::Placement() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  return FitPicture(w, h, Width(), Height());
+}
+
 std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
 
 bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
   // SDL's X11 shaper keeps its mask at the size the window had when it was
-  // created: a window of another size (full screen) cannot be shaped safely.
-  // A window that goes full screen is therefore shaped only while windowed
-  // and only if it stays so (the play window chooses before it is shown).
+  // created: a window of another size cannot be shaped safely.
   if (!shaped_ || fullScreen_ || points.size() < 3) return false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (w != Width() || h != Height()) return false;
-  // The outline as a mask: inside opaque, outside fully transparent.
-  TBitmap mask(w, h, clr::Black);
+  if (w != Width() * scale_ || h != Height() * scale_) return false;
+  // The outline drawn at the picture's size, then every pixel of it made a
+  // scale x scale block, so that the cut corners are the picture's own
+  // pixels enlarged. Black is outside (the colour key), white inside.
+  TBitmap mask(Width(), Height(), clr::Black);
   mask.FillPolygon(points, clr::White);
-  std::unique_ptr<SDL_Surface, TSurfaceDeleter> shape(
-      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!shape) return false;
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shape->pixels) + y * shape->pitch);
-    for (int x = 0; x < w; ++x) row[x] = mask.GetPixel(x, y) == clr::White ? 0xFFFFFFFFu : 0x00000000u;
+  std::vector<std::uint32_t> scaled;
+  std::uint32_t* pixels = mask.Pixels();
+  if (scale_ > 1) {
+    scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    ScaleCopy(mask.Pixels(), Width(), {0, 0, Width(), Height()}, scaled.data(), w, 0, 0, scale_);
+    pixels = scaled.data();
   }
+  std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> shape(
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!shape) return false;
   SDL_WindowShapeMode mode{};
-  mode.mode = ShapeModeBinarizeAlpha;
-  mode.parameters.binarizationCutoff = 128;
+  mode.mode = ShapeModeColorKey;
+  mode.parameters.colorKey = SDL_Color{0, 0, 0, 255};
   return SDL_SetWindowShape(window_.get(), shape.get(), &mode) == 0;
 }
 
-bool TWindow::CanDraw() const { return renderer_ && texture_; }
+bool TWindow::CanDraw() const { return backend_ != TBackend::Nothing; }
 
 bool TWindow::Present() {
-  if (!CanDraw()) return false;
+  if (backend_ == TBackend::Nothing && !ChooseBackend()) return false;
   const TBitmap* shown = &Shown();
   if (!overlays_.empty()) {
     // The dialogs are drawn over a copy, so that Surface keeps the window's
@@ -189,15 +299,99 @@ bool TWindow::Present() {
     for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->PaintOverlay(compose_);
     shown = &compose_;
   }
-  if (SDL_UpdateTexture(texture_.get(), nullptr, shown->Pixels(), shown->Width() * 4) != 0) {
-    // A lost device takes its textures with it: make a new one once.
-    if (!CreateTexture() ||
-        SDL_UpdateTexture(texture_.get(), nullptr, shown->Pixels(), shown->Width() * 4) != 0)
-      return false;
+  // Only what changed since the last present reaches the screen, and a
+  // picture that did not change (a paused game) costs one comparison.
+  const bool all = presentAll_ || presented_.Width() != shown->Width() || presented_.Height() != shown->Height();
+  if (all) presented_ = *shown;
+  else if (!TakeChanges(*shown, presented_, changes_)) return true;
+  const bool drawn = backend_ == TBackend::Renderer ? DrawWithRenderer(all) : DrawToWindowPixels(all);
+  presentAll_ = !drawn;
+  if (drawn) ++presents_;
+  return drawn;
+}
+
+// Software: our own copy of the changed parts, each picture pixel a block of
+// scale x scale window pixels, straight into the pixels the window shows,
+// and only those parts sent to the display.
+bool TWindow::DrawToWindowPixels(bool all) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+  if (!target) return false;
+  // A new surface (the window changed size) holds nothing of the picture.
+  if (target != windowPixels_) all = true;
+  windowPixels_ = target;
+  const int w = Width(), h = Height();
+  const TRect place = FitPicture(target->w, target->h, w, h);
+  const int scale = PlacementScale(place, w);
+  if (scale == 0) all = true;
+  if (all) {
+    changes_.assign(1, TRect{0, 0, w, h});
+    if (place.Left > 0 || place.Top > 0 || place.Right < target->w || place.Bottom < target->h)
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr) != 0) return false;
+  if (scale == 0) {
+    // A screen smaller than the picture: SDL's nearest-neighbour stretch.
+    std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> source(
+        SDL_CreateRGBSurfaceWithFormatFrom(presented_.Pixels(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Rect to{place.Left, place.Top, place.Width(), place.Height()};
+    if (!source || SDL_BlitScaled(source.get(), nullptr, target, &to) != 0) return false;
+    return SDL_UpdateWindowSurface(window_.get()) == 0;
+  }
+  const SDL_PixelFormat* f = target->format;
+  const bool sameLayout = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+                          f->Bmask == 0x000000FFu && target->pitch % 4 == 0;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+  updates_.clear();
+  for (const TRect& r : changes_) {
+    const SDL_Rect to{place.Left + r.Left * scale, place.Top + r.Top * scale, r.Width() * scale, r.Height() * scale};
+    if (sameLayout) {
+      ScaleCopy(presented_.Pixels(), w, r, reinterpret_cast<std::uint32_t*>(pixels), target->pitch / 4, place.Left,
+                place.Top, scale);
+    } else {
+      // Another pixel format: scaled here, converted by SDL.
+      scratch_.resize(static_cast<size_t>(to.w) * static_cast<size_t>(to.h));
+      ScaleCopy(presented_.Pixels(), w, r, scratch_.data(), to.w, -r.Left * scale, -r.Top * scale, scale);
+      SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), to.w * 4, f->format,
+                        pixels + std::ptrdiff_t(to.y) * target->pitch + std::ptrdiff_t(to.x) * f->BytesPerPixel,
+                        target->pitch);
+    }
+    updates_.push_back(to);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (all) return SDL_UpdateWindowSurface(window_.get()) == 0;
+  return SDL_UpdateWindowSurfaceRects(window_.get(), updates_.data(), static_cast<int>(updates_.size())) == 0;
+}
+
+// A renderer: the changed parts into the texture, which the renderer scales
+// (nearest neighbour) into the picture's place; in full screen the bars
+// around it are filled, never the whole window.
+bool TWindow::DrawWithRenderer(bool all) {
+  const int w = Width(), h = Height();
+  auto upload = [this, w](const TRect& r) {
+    const SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
+    return SDL_UpdateTexture(texture_.get(), &area, presented_.Pixels() + std::ptrdiff_t(r.Top) * w + r.Left, w * 4) == 0;
+  };
+  const TRect whole{0, 0, w, h};
+  bool uploaded = true;
+  if (all) uploaded = upload(whole);
+  else
+    for (const TRect& r : changes_) uploaded = uploaded && upload(r);
+  // A lost device takes its textures with it: make a new one once.
+  if (!uploaded && (!CreateTexture() || !upload(whole))) return false;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) != 0) return false;
+  const TRect place = FitPicture(ow, oh, w, h);
+  updates_.clear();
+  if (place.Top > 0) updates_.push_back({0, 0, ow, place.Top});
+  if (place.Bottom < oh) updates_.push_back({0, place.Bottom, ow, oh - place.Bottom});
+  if (place.Left > 0) updates_.push_back({0, place.Top, place.Left, place.Height()});
+  if (place.Right < ow) updates_.push_back({place.Right, place.Top, ow - place.Right, place.Height()});
+  if (!updates_.empty()) {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderFillRects(renderer_.get(), updates_.data(), static_cast<int>(updates_.size()));
+  }
+  const SDL_Rect to{place.Left, place.Top, place.Width(), place.Height()};
+  if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &to) != 0) return false;
   SDL_RenderPresent(renderer_.get());
   return true;
 }
@@ -218,20 +412,25 @@ void TWindow::RemoveOverlay(TOverlay* overlay) {
   dirty_ = true;
 }
 
-void TWindow::MapToSurface(int wx, int wy, int& sx, int& sy) const {
-  // SDL's renderer already turns mouse positions into logical (surface)
-  // coordinates, letterbox included, before the events are queued.
-  sx = wx;
-  sy = wy;
-  // While a button is held in a window (a drag may be moving it), take the
-  // pointer's screen position against the position we gave the window: an
-  // event's own window coordinates may still refer to where the window was
-  // before the last move reached the display.
+// The point of the window under window point (wx, wy) of an event, in
+// window pixels. While a button is held in a window (a drag may be moving
+// it), the pointer's screen position against the position we gave the
+// window: an event's own window coordinates may still refer to where the
+// window was before the last move reached the display.
+void TWindow::WindowPoint(int wx, int wy, int& x, int& y) const {
+  x = wx;
+  y = wy;
   int gx = 0, gy = 0;
   if (Tracking() && TX11Pointer::Query(window_.get(), gx, gy)) {
-    sx = gx - left_;
-    sy = gy - top_;
+    x = gx - left_;
+    y = gy - top_;
   }
+}
+
+void TWindow::MapToSurface(int wx, int wy, int& sx, int& sy) const {
+  int x = 0, y = 0;
+  WindowPoint(wx, wy, x, y);
+  OutputToPicture(Placement(), Width(), Height(), x, y, sx, sy);
 }
 
 bool TWindow::Tracking() const { return globalMouse_ && !fullScreen_ && buttonsDown_ > 0; }
@@ -246,8 +445,7 @@ bool TWindow::PointerMoved(TMouseEvent& m) {
   if (gx == screenX_ && gy == screenY_) return false;
   screenX_ = gx;
   screenY_ = gy;
-  m.X = gx - left_;
-  m.Y = gy - top_;
+  OutputToPicture(Placement(), Width(), Height(), gx - left_, gy - top_, m.X, m.Y);
   m.Button = 1;
   return true;
 }
@@ -267,8 +465,10 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         CloseRequested();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // What the window showed is gone (or in another place): all again.
         dirty_ = true;
+        presentAll_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_MOVED && buttonsDown_ == 0 && !fullScreen_) {
         // Moved by the system (placement on show); our own moves are known.
         left_ = e.window.data1;
@@ -279,9 +479,10 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       // Hold the mouse while a button is down, so that moves and the release
       // keep coming here wherever the pointer goes.
       if (buttonsDown_++ == 0) SDL_CaptureMouse(SDL_TRUE);
-      MapToSurface(e.button.x, e.button.y, m.X, m.Y);
-      screenX_ = m.X + left_;
-      screenY_ = m.Y + top_;
+      WindowPoint(e.button.x, e.button.y, screenX_, screenY_);
+      OutputToPicture(Placement(), Width(), Height(), screenX_, screenY_, m.X, m.Y);
+      screenX_ += left_;
+      screenY_ += top_;
       m.Button = e.button.button;
       m.Clicks = e.button.clicks;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseDown(m);

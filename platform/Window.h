@@ -1,7 +1,12 @@
-// A real OS window that shows a picture: SDL window, renderer and one
-// streaming texture. The client area is a TBitmap `Surface` of the window's
-// logical size; Present() shows it, with any open dialogs (overlays)
-// composited on top. Full screen keeps the logical size and letterboxes.
+// A real OS window that shows a picture. The client area is a TBitmap
+// `Surface` of the window's logical size; Present() shows it, with any open
+// dialogs (overlays) composited on top, and only when the picture changed.
+// Windowed, the window is the picture times a whole-number scale (sharp
+// pixels) and the picture is copied straight into the window's own pixels;
+// full screen, a renderer (the graphics card's where there is one) shows it
+// at the largest whole scale that fits, letterboxed. Mouse positions reach
+// the handlers in surface coordinates whatever the scale: nothing above
+// this layer knows it.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +20,7 @@
 struct TSdlWindowDeleter { void operator()(SDL_Window* w) const { if (w) SDL_DestroyWindow(w); } };
 struct TSdlRendererDeleter { void operator()(SDL_Renderer* r) const { if (r) SDL_DestroyRenderer(r); } };
 struct TSdlTextureDeleter { void operator()(SDL_Texture* t) const { if (t) SDL_DestroyTexture(t); } };
+struct TSdlSurfaceDeleter { void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); } };
 
 // Mouse and key events as the windows see them: surface coordinates (also in
 // full screen, and outside the window while a button is held, which
@@ -47,7 +53,8 @@ class TOverlay {
 
 class TWindow {
  public:
-  // Creates a hidden borderless window of the given client size, centred.
+  // Creates a hidden borderless window of the given client size, centred,
+  // at the application's scale (TApplication::Scale).
   TWindow(const std::string& caption, int width, int height);
   virtual ~TWindow();
   TWindow(const TWindow&) = delete;
@@ -56,12 +63,26 @@ class TWindow {
   void Show();
   void Hide();
   bool Visible() const { return visible_; }
-  void SetFullScreen(bool on);  // letterboxed, logical size kept
+  // Full screen at the desktop's own mode (never a mode change): the
+  // picture at the largest whole scale that fits, letterboxed; the logical
+  // size is kept. May make a new OS window (and so a new Id).
+  void SetFullScreen(bool on);
   bool FullScreen() const { return fullScreen_; }
+  // The window's top-left in screen pixels; SDL_WINDOWPOS_CENTERED centres
+  // it on the screen.
   int Left() const;
   int Top() const;
-  // Screen coordinates; SDL_WINDOWPOS_CENTERED centres on the screen.
   void SetPosition(int left, int top);
+  // Moves the window by a distance in surface pixels (a drag: the distance
+  // the pointer went in the picture), which is Scale() times as many on the
+  // screen.
+  void MoveBy(int dx, int dy);
+  // The whole-number scale of the windowed window (screen pixels per
+  // surface pixel), fixed when the window is made.
+  int Scale() const { return scale_; }
+  // Where the picture is shown in the window, in window pixels: all of a
+  // windowed window, letterboxed in full screen.
+  TRect Placement() const;
   int Width() const { return Surface.Width(); }
   int Height() const { return Surface.Height(); }
   const std::string& Caption() const { return caption_; }
@@ -74,15 +95,19 @@ class TWindow {
   // stay at the window's size): choose full screen before shaping.
   bool SetShape(const std::vector<std::pair<int, int>>& points);
 
-  // Shows Surface and the overlays; false when the surface could not be drawn.
+  // Shows Surface and the overlays; false when the surface could not be
+  // drawn. A picture the same as the one shown last is not drawn again
+  // (after an expose, a show or a change of mode it always is).
   bool Present();
+  // Presents that drew something on the screen.
+  int Presents() const { return presents_; }
   // While set, Present shows this picture (of the window's size) in place of
   // Surface: a window whose Surface is half drawn, by a frame that opened a
   // dialog, shows a whole picture meanwhile. nullptr goes back to Surface.
   void ShowInstead(const TBitmap* picture);
   // The picture Present shows under the overlays.
   const TBitmap& Shown() const { return instead_ ? *instead_ : Surface; }
-  // True when the renderer can be drawn on (created and not lost).
+  // True when the window can show its picture.
   bool CanDraw() const;
   // A window without a frame loop repaints itself when invalidated; the
   // application calls Paint() and Present() for it between events.
@@ -121,14 +146,35 @@ class TWindow {
   TBitmap Surface;
 
  private:
-  void MapToSurface(int wx, int wy, int& sx, int& sy) const;
+  // How the picture reaches the screen: copied by us into the window's own
+  // pixels (windowed, and wherever no graphics card draws), or through a
+  // renderer that scales a texture (full screen with a graphics card, and
+  // drivers without window pixels of their own).
+  enum class TBackend { Nothing, WindowPixels, Renderer };
+  void MakeOsWindow(bool shaped, bool fullScreen);
+  bool ChooseBackend();
+  bool UseRenderer(Uint32 flags, bool graphicsCardOnly);
+  void DropBackend();
   bool CreateTexture();
+  bool DrawToWindowPixels(bool all);
+  bool DrawWithRenderer(bool all);
+  void WindowPoint(int wx, int wy, int& x, int& y) const;
+  void MapToSurface(int wx, int wy, int& sx, int& sy) const;
   bool PointerMoved(TMouseEvent& m);
   std::string caption_;
+  int scale_ = 1;
   std::unique_ptr<SDL_Window, TSdlWindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, TSdlRendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TSdlTextureDeleter> texture_;
+  TBackend backend_ = TBackend::Nothing;
+  SDL_Surface* windowPixels_ = nullptr;  // owned by SDL; the one we drew on last
   TBitmap compose_;
+  TBitmap presented_;                    // the picture as last shown
+  std::vector<TRect> changes_;           // what the present at hand changes
+  std::vector<std::uint32_t> scratch_;   // scaled rows for a window of another pixel format
+  std::vector<SDL_Rect> updates_;        // window areas the present at hand sends
+  bool presentAll_ = true;               // the next present draws everything
+  int presents_ = 0;
   const TBitmap* instead_ = nullptr;
   std::vector<TOverlay*> overlays_;
   bool visible_ = false;

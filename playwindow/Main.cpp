@@ -494,7 +494,7 @@ void TfrmMain::HandleMouseDown(int x, int y) {
 
 void TfrmMain::HandleMouseMove(int x, int y) {
   if (OnAnyInput) return;
-  if (Dragging) SetPosition(Left() + x - DragOriginX, Top() + y - DragOriginY);
+  if (Dragging) MoveBy(x - DragOriginX, y - DragOriginY);
   Game.HoverButton = ButtonAt(x, y);
   Application().SetHandCursor(Game.HoverButton != 0);
 }

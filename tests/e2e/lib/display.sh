@@ -3,14 +3,14 @@
 # still shutting down removes the lock and socket of a new one that took its
 # number over, and clients then cannot connect. So pick a random high number
 # that has neither, and wait until a client can connect.
-# Usage: start_xvfb LOGFILE
+# Usage: start_xvfb LOGFILE [WIDTHxHEIGHT]   (the screen is 1024x768 unless given)
 start_xvfb() {
-  local log="$1" n="" tries
+  local log="$1" size="${2:-1024x768}" n="" tries
   for tries in $(seq 1 50); do
     n=$((200 + RANDOM % 700))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
   done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for tries in $(seq 1 100); do

@@ -28,9 +28,9 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display number.
-e2e_start_display() {
-  start_xvfb "$E2E_TMP/xvfb.log" || fail "Xvfb did not start"
+# Starts Xvfb on a free display number (1024x768 unless a size is given).
+e2e_start_display() {  # [WIDTHxHEIGHT]
+  start_xvfb "$E2E_TMP/xvfb.log" "${1:-}" || fail "Xvfb did not start"
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
 }

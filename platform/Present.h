@@ -1,0 +1,46 @@
+// The arithmetic of showing a picture on the screen, kept apart from SDL so
+// that it can be tested as plain functions: the whole-number scale the
+// windows are drawn at, where the picture sits in a larger output (full
+// screen), output points back to picture points, the nearest-neighbour copy
+// that turns each picture pixel into a scale x scale block, and the changes
+// between two pictures.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+// The largest scales a window may be asked for (command line, settings).
+constexpr int kMaxScale = 8;
+
+// The whole-number scale at which a picture of pictureW x pictureH, windowed,
+// suits a desktop of desktopW x desktopH: the largest that keeps the window
+// inside the desktop and covering at most 85 % of its area; never below 1.
+int AutoScale(int desktopW, int desktopH, int pictureW = 640, int pictureH = 480);
+
+// Where a picture of pictureW x pictureH is shown in an output of
+// outputW x outputH: at the largest whole scale that fits, centred, the rest
+// black (letterboxed). An output smaller than the picture gets the picture
+// shrunk to fit, keeping its proportions.
+TRect FitPicture(int outputW, int outputH, int pictureW, int pictureH);
+// The whole scale of a placement (0 when the picture is shrunk).
+int PlacementScale(const TRect& placement, int pictureW);
+
+// The picture pixel under output point (x, y) for a picture placed at
+// `placement`: exact for whole scales (every output pixel of a block maps to
+// its picture pixel); points outside the placement map outside the picture
+// (negative or beyond its size), as mouse positions outside a window do.
+void OutputToPicture(const TRect& placement, int pictureW, int pictureH, int x, int y, int& px, int& py);
+
+// Copies rect r of src (a picture of srcPitch pixels a row) into dst (dstPitch
+// pixels a row) with every pixel as a scale x scale block, the picture's
+// top-left at (originX, originY) of dst. The caller keeps the target inside dst.
+void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint32_t* dst, int dstPitch, int originX,
+               int originY, int scale);
+
+// Compares `now` with `last` (a copy of what was shown), copies every
+// changed row into `last`, and lists what changed as rectangles in `changed`
+// (bands of changed rows, each as wide as its changes; at most a few). Both
+// pictures must have the same size. Returns false when nothing changed.
+bool TakeChanges(const TBitmap& now, TBitmap& last, std::vector<TRect>& changed);

@@ -1,0 +1,381 @@
+// The picture on the screen: the scale chosen from a desktop's size, the
+// letterboxed placement, output points mapped back to picture points, the
+// nearest-neighbour copy and the change detection as plain functions; then
+// real windows at scales 2 and 3 and full screen under the offscreen driver,
+// with their own pixels read back, the mouse mapped, and presents counted.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/App.h"
+#include "platform/Present.h"
+#include "platform/Window.h"
+#include "windows/TestApp.h"
+
+namespace {
+
+bool SameRect(const TRect& a, const TRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+std::string Text(const TRect& r) {
+  std::ostringstream out;
+  out << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
+  return out.str();
+}
+
+// ---- the arithmetic ---------------------------------------------------------------------
+
+TEST(Scale, AutoScaleIsTheLargestThatKeepsTheWindowInsideAndUnder85PercentOfTheDesktop) {
+  struct TCase {
+    int W, H, Scale;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {1024, 768, 1},
+           {1280, 1024, 1},  // 1280 x 960 would fit, but cover 94 % of it
+           {1366, 768, 1},
+           {1440, 900, 1},   // 960 rows do not fit in 900
+           {1680, 1050, 2},
+           {1920, 1080, 2},
+           {1920, 1200, 2},
+           {2560, 1440, 3},
+           {2560, 1600, 3},
+           {3840, 2160, 4},
+           {7680, 4320, 8},  // never beyond the largest scale
+           {800, 600, 1},
+           {640, 480, 1},
+           {320, 200, 1},    // smaller than the picture: still 1
+           {0, 0, 1},        // no desktop known
+       })
+    EXPECT_EQ(AutoScale(c.W, c.H), c.Scale) << c.W << " x " << c.H;
+}
+
+TEST(Scale, FitPictureCentresTheLargestWholeScaleAndShrinksOnlyWhenItMust) {
+  struct TCase {
+    int W, H;
+    TRect Place;
+    int Scale;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {640, 480, {0, 0, 640, 480}, 1},
+           {1024, 768, {192, 144, 832, 624}, 1},
+           {1280, 960, {0, 0, 1280, 960}, 2},
+           {1920, 1080, {320, 60, 1600, 1020}, 2},
+           {2560, 1440, {320, 0, 2240, 1440}, 3},
+           {1279, 960, {319, 240, 959, 720}, 1},       // not yet 2: 1, centred
+           {600, 400, {33, 0, 566, 400}, 0},           // smaller: shrunk, proportions kept
+           {0, 0, {0, 0, 0, 0}, 0},
+       }) {
+    const TRect p = FitPicture(c.W, c.H, 640, 480);
+    EXPECT_TRUE(SameRect(p, c.Place)) << c.W << " x " << c.H << ": " << Text(p);
+    EXPECT_EQ(PlacementScale(p, 640), c.Scale) << c.W << " x " << c.H;
+  }
+}
+
+TEST(Scale, EveryOutputPixelOfABlockMapsToItsPicturePixelAndTheBarsOutside) {
+  for (int s : {1, 2, 3}) {
+    const TRect p{7, 5, 7 + 20 * s, 5 + 10 * s};  // a 20 x 10 picture at (7, 5)
+    for (int y = p.Top - 2; y < p.Bottom + 2; ++y)
+      for (int x = p.Left - 2; x < p.Right + 2; ++x) {
+        int px = 0, py = 0;
+        OutputToPicture(p, 20, 10, x, y, px, py);
+        // Rounding toward minus infinity: the bar left of the picture is column -1.
+        const int ex = x >= p.Left ? (x - p.Left) / s : -1 - (p.Left - x - 1) / s;
+        const int ey = y >= p.Top ? (y - p.Top) / s : -1 - (p.Top - y - 1) / s;
+        ASSERT_EQ(px, ex) << "scale " << s << " x " << x;
+        ASSERT_EQ(py, ey) << "scale " << s << " y " << y;
+      }
+  }
+  // Shrunk: the picture's far corner is still its last pixel.
+  int px = 0, py = 0;
+  OutputToPicture({33, 0, 566, 400}, 640, 480, 565, 399, px, py);
+  EXPECT_EQ(px, 639);
+  EXPECT_EQ(py, 479);
+}
+
+TEST(Scale, ScaleCopyMakesBlocksOfTheRectOnly) {
+  TBitmap src(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) src.SetPixel(x, y, TColor{std::uint8_t(10 * x + 1), std::uint8_t(10 * y + 1), 7});
+  for (int s : {1, 2, 3}) {
+    const int w = 3 * s + 4, h = 2 * s + 4;  // room around the picture at (2, 2)
+    std::vector<std::uint32_t> dst(size_t(w) * size_t(h), 0u);
+    ScaleCopy(src.Pixels(), 3, {0, 0, 3, 2}, dst.data(), w, 2, 2, s);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inside = x >= 2 && y >= 2 && x < 2 + 3 * s && y < 2 + 2 * s;
+        const std::uint32_t want = inside ? src.GetPixel((x - 2) / s, (y - 2) / s).Pixel() : 0u;
+        ASSERT_EQ(dst[size_t(y) * size_t(w) + size_t(x)], want) << "scale " << s << " at " << x << "," << y;
+      }
+    // Only the rect given: the middle column's lower pixel.
+    std::fill(dst.begin(), dst.end(), 0u);
+    ScaleCopy(src.Pixels(), 3, {1, 1, 2, 2}, dst.data(), w, 2, 2, s);
+    int set = 0;
+    for (std::uint32_t v : dst) set += v != 0u;
+    EXPECT_EQ(set, s * s);
+    EXPECT_EQ(dst[size_t(2 + s) * size_t(w) + size_t(2 + s)], src.GetPixel(1, 1).Pixel());
+  }
+}
+
+TEST(Scale, TakeChangesFindsTheChangedBandsAndBringsTheCopyUpToDate) {
+  TBitmap now(40, 100, clr::Black), last = now;
+  std::vector<TRect> changed;
+  EXPECT_FALSE(TakeChanges(now, last, changed));
+  EXPECT_TRUE(changed.empty());
+
+  now.SetPixel(5, 3, clr::Red);
+  now.SetPixel(9, 4, clr::Red);     // the same band, wider
+  now.SetPixel(30, 80, clr::Lime);  // far below: a band of its own
+  ASSERT_TRUE(TakeChanges(now, last, changed));
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_TRUE(SameRect(changed[0], {5, 3, 10, 5})) << Text(changed[0]);
+  EXPECT_TRUE(SameRect(changed[1], {30, 80, 31, 81})) << Text(changed[1]);
+  EXPECT_EQ(last.GetPixel(9, 4), clr::Red);
+  EXPECT_EQ(last.GetPixel(30, 80), clr::Lime);
+  EXPECT_FALSE(TakeChanges(now, last, changed)) << "the copy is up to date";
+
+  // Changes on every other band-gap make many bands: sent as one rect.
+  for (int y = 0; y < 100; y += 10) now.SetPixel(y % 40, y, clr::White);
+  ASSERT_TRUE(TakeChanges(now, last, changed));
+  EXPECT_LE(changed.size(), 16u);
+  for (int y = 0; y < 100; y += 10) EXPECT_EQ(last.GetPixel(y % 40, y), clr::White);
+
+  TBitmap other(41, 100);
+  EXPECT_FALSE(TakeChanges(other, last, changed)) << "pictures of another size are not compared";
+}
+
+// ---- real windows -----------------------------------------------------------------------
+
+// The colour the window shows at window pixel (x, y): its own pixels, which
+// both the window-pixel path and SDL's software renderer draw into.
+TColor WindowPixel(const TWindow& w, int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(w.Handle());
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return TColor{1, 2, 3};
+  const auto* row = reinterpret_cast<const std::uint8_t*>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
+  std::uint32_t p = 0;
+  std::memcpy(&p, row + std::ptrdiff_t(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
+  std::uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(p, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+void PutWindowPixel(const TWindow& w, int x, int y, TColor c) {
+  SDL_Surface* s = SDL_GetWindowSurface(w.Handle());
+  ASSERT_NE(s, nullptr);
+  const std::uint32_t p = SDL_MapRGB(s->format, c.R, c.G, c.B);
+  std::memcpy(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + std::ptrdiff_t(x) * s->format->BytesPerPixel,
+              &p, s->format->BytesPerPixel);
+}
+
+// A picture in which every pixel differs from its neighbours.
+void PaintPattern(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, TColor{std::uint8_t(3 * x + 1), std::uint8_t(5 * y + 1), 99});
+}
+
+// The first window pixel (row by row) whose colour is not that of its
+// picture pixel at `place`, or "" when the window shows the picture exactly
+// and the rest of it black.
+std::string FirstWrongPixel(const TWindow& w, const TRect& place) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w.Handle(), &ww, &wh);
+  const int s = PlacementScale(place, w.Width());
+  for (int y = 0; y < wh; ++y)
+    for (int x = 0; x < ww; ++x) {
+      const bool inside = x >= place.Left && y >= place.Top && x < place.Right && y < place.Bottom;
+      const TColor want = inside ? w.Shown().GetPixel((x - place.Left) / s, (y - place.Top) / s) : clr::Black;
+      if (WindowPixel(w, x, y) != want) {
+        std::ostringstream at;
+        at << x << "," << y;
+        return at.str();
+      }
+    }
+  return "";
+}
+
+class TMouseWindow : public TWindow {
+ public:
+  using TWindow::TWindow;
+  void MouseDown(const TMouseEvent& e) override { Log.push_back("down " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
+  void MouseUp(const TMouseEvent& e) override { Log.push_back("up " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
+  void MouseMove(const TMouseEvent& e) override { Log.push_back("move " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
+  std::vector<std::string> Log;
+};
+
+class TSameOverlay : public TOverlay {
+ public:
+  void PaintOverlay(TBitmap& target) override {
+    target.FillRect({0, 0, 4, 4}, clr::Red);
+    ++Paints;
+  }
+  int Paints = 0;
+};
+
+void PushMouse(Uint32 type, Uint32 window, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.windowID = window;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  }
+  SDL_PushEvent(&e);
+}
+
+class ScaledWindow : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    app_ = &TestApplication();
+    app_->SetScale(GetParam());
+  }
+  void TearDown() override { app_->SetScale(0); }
+  TApplication* app_ = nullptr;
+};
+
+TEST_P(ScaledWindow, ShowsEveryPixelAsABlockAndMapsTheMouseAndDragsBack) {
+  const int s = GetParam();
+  TMouseWindow w("Scaled", 64, 48);
+  EXPECT_EQ(w.Scale(), s);
+  EXPECT_EQ(w.Width(), 64) << "the surface keeps its size";
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w.Handle(), &ww, &wh);
+  EXPECT_EQ(ww, 64 * s);
+  EXPECT_EQ(wh, 48 * s);
+  EXPECT_TRUE(SameRect(w.Placement(), {0, 0, 64 * s, 48 * s})) << Text(w.Placement());
+  PaintPattern(w.Surface);
+  w.Show();
+  ASSERT_TRUE(w.Present());
+  EXPECT_EQ(FirstWrongPixel(w, w.Placement()), "");
+
+  // Every window pixel of picture pixel (10, 12) is (10, 12); the next
+  // block is (11, 13); a press and release map alike.
+  PushMouse(SDL_MOUSEMOTION, w.Id(), 10 * s, 12 * s);
+  PushMouse(SDL_MOUSEMOTION, w.Id(), 10 * s + s - 1, 12 * s + s - 1);
+  PushMouse(SDL_MOUSEMOTION, w.Id(), 11 * s, 13 * s);
+  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 63 * s + s - 1, 47 * s);
+  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 0, s - 1);
+  app_->ProcessEvents(0);
+  EXPECT_EQ(w.Log, (std::vector<std::string>{"move 10,12", "move 10,12", "move 11,13", "down 63,47", "up 0,0"}));
+
+  // A drag moves the window by the pointer's way on the screen: surface
+  // pixels times the scale; centring counts the window's screen size.
+  w.SetPosition(100, 100);
+  w.MoveBy(5, -3);
+  EXPECT_EQ(w.Left(), 100 + 5 * s);
+  EXPECT_EQ(w.Top(), 100 - 3 * s);
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  w.SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  EXPECT_EQ(w.Left(), screen.x + (screen.w - 64 * s) / 2);
+  EXPECT_EQ(w.Top(), screen.y + (screen.h - 48 * s) / 2);
+}
+
+TEST_P(ScaledWindow, APresentThatChangesNothingDrawsNothing) {
+  const int s = GetParam();
+  TMouseWindow w("Still", 64, 48);
+  PaintPattern(w.Surface);
+  w.Show();
+  ASSERT_TRUE(w.Present());
+  const int first = w.Presents();
+  // Something that is not ours in the window's pixels shows whether a
+  // present drew: the same picture again leaves it.
+  PutWindowPixel(w, 1, 1, clr::Lime);
+  EXPECT_TRUE(w.Present());
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(w.Presents(), first);
+  EXPECT_EQ(WindowPixel(w, 1, 1), clr::Lime);
+
+  // One pixel changed: one present, that pixel's block, nothing else.
+  w.Surface.SetPixel(20, 30, clr::White);
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(w.Presents(), first + 1);
+  for (int dy = 0; dy < s; ++dy)
+    for (int dx = 0; dx < s; ++dx) EXPECT_EQ(WindowPixel(w, 20 * s + dx, 30 * s + dy), clr::White);
+  EXPECT_EQ(WindowPixel(w, 1, 1), clr::Lime) << "drawn beyond the change";
+
+  // A dialog that paints the same every time: drawn once, then not again.
+  TSameOverlay dialog;
+  w.PushOverlay(&dialog);
+  EXPECT_TRUE(w.Present());
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(dialog.Paints, 2);
+  EXPECT_EQ(w.Presents(), first + 2);
+  EXPECT_EQ(WindowPixel(w, 0, 0), clr::Red);
+  w.RemoveOverlay(&dialog);
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(w.Presents(), first + 3);
+
+  // An expose (what the window showed is gone) draws everything again.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = w.Id();
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&e);
+  app_->ProcessEvents(0);
+  EXPECT_EQ(w.Presents(), first + 4);
+  EXPECT_EQ(FirstWrongPixel(w, w.Placement()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, ::testing::Values(2, 3));
+
+// Full screen, through our own copy and through SDL's renderer (named with
+// SDL_RENDER_DRIVER, as a player may): the whole screen, the picture at the
+// largest whole scale, black bars, the mouse mapped through the bars.
+class FullScreenWindow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    app_ = &TestApplication();
+    if (*GetParam()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
+  }
+  void TearDown() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+  TApplication* app_ = nullptr;
+};
+
+TEST_P(FullScreenWindow, LetterboxesAtTheLargestWholeScale) {
+  TMouseWindow w("Full", 100, 60);
+  PaintPattern(w.Surface);
+  w.Show();
+  w.SetFullScreen(true);
+  if (!w.FullScreen()) GTEST_SKIP() << "the video driver has no full screen";
+  ASSERT_TRUE(w.CanDraw());
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w.Handle(), &ww, &wh);
+  const TRect place = w.Placement();
+  EXPECT_TRUE(SameRect(place, FitPicture(ww, wh, 100, 60))) << Text(place);
+  const int s = PlacementScale(place, 100);
+  ASSERT_GE(s, 2) << "the offscreen screen is larger than the picture";
+  ASSERT_TRUE(w.Present());
+  EXPECT_EQ(FirstWrongPixel(w, place), "");
+
+  // Unchanged: no present; changed: drawn, bars still black.
+  const int presents = w.Presents();
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(w.Presents(), presents);
+  w.Surface.SetPixel(99, 59, clr::White);
+  EXPECT_TRUE(w.Present());
+  EXPECT_EQ(w.Presents(), presents + 1);
+  EXPECT_EQ(FirstWrongPixel(w, place), "");
+
+  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Left, place.Top);
+  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Left - 1, place.Top + s);
+  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Right - 1, place.Bottom - 1);
+  app_->ProcessEvents(0);
+  EXPECT_EQ(w.Log, (std::vector<std::string>{"move 0,0", "move -1,1", "move 99,59"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FullScreenWindow, ::testing::Values("", "software"),
+                         [](const auto& info) { return std::string(*info.param ? "Renderer" : "WindowPixels"); });
+
+}  // namespace
