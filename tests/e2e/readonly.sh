@@ -76,7 +76,7 @@ e2e_wait_until "level 002 with 006 men and 0001750 points" level2
 [ "$(md5sum <"$set_file")" = "$stored" ] || fail "the read-only set file changed"
 grep -q "Permission denied" "$E2E_TMP/game.log" && fail "the message went to the console instead of the window"
 
-xdotool key ctrl+r            # end the game
+e2e_click "$play" 32 197      # End (a click, not a chord whose modifier may be let go first)
 sleep 0.5
 # The game makes the high-score table: Enter takes the name offered, and
 # Enter again closes the table.
