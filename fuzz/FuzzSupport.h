@@ -32,6 +32,13 @@ class THost : public TGameHost {
   }
 };
 
+// Reports a broken expectation and aborts: a crash to the fuzzer, which
+// keeps the input.
+[[noreturn]] inline void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz: %s\n", what);
+  std::abort();
+}
+
 // Aborts (a crash to the fuzzer, with the input kept) when the game record
 // breaks one of its invariants.
 inline void CheckFrame(long frame) {

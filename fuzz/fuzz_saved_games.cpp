@@ -22,10 +22,6 @@ namespace {
 fuzz::THost host;
 long frame = 0;
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz: %s\n", what);
-  std::abort();
-}
 
 constexpr const char* kLevels =
     "level 1\n"
@@ -66,7 +62,7 @@ constexpr const char* kLevels =
 void MakeSets() {
   LevelMapsFolder = fuzz::ScratchFolder();
   const TTextParseResult parsed = ParseTextLevels(kLevels);
-  if (!parsed.Ok) Fail(parsed.Error.c_str());
+  if (!parsed.Ok) fuzz::Fail(parsed.Error.c_str());
   std::string bytes(parsed.Levels.size() * kLevelRecordSize, '\0');
   for (std::size_t i = 0; i < parsed.Levels.size(); ++i)
     EncodeLevel(parsed.Levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
@@ -133,20 +129,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<TSavedGame> list;
   const bool whole = DecodeSavedGames(data, size, list);
-  if (whole != (size % kSavedGameSize == 0)) Fail("a damaged tail went unnoticed, or a whole file was called damaged");
-  if (list.size() != size / kSavedGameSize) Fail("a whole record was not listed");
+  if (whole != (size % kSavedGameSize == 0)) fuzz::Fail("a damaged tail went unnoticed, or a whole file was called damaged");
+  if (list.size() != size / kSavedGameSize) fuzz::Fail("a whole record was not listed");
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TSavedGame& g = list[i];
     if (g.Name.size() > static_cast<std::size_t>(kSavedNameMax) ||
         g.MapSetName.size() > static_cast<std::size_t>(kSavedNameMax))
-      Fail("a name longer than 20");
+      fuzz::Fail("a name longer than 20");
     std::uint8_t bytes[kSavedGameSize];
     EncodeSavedGame(g, bytes);
-    if (!(DecodeSavedGame(bytes) == g)) Fail("a record does not come back the same");
+    if (!(DecodeSavedGame(bytes) == g)) fuzz::Fail("a record does not come back the same");
     if (i > 0) {
       std::vector<TSavedGame> two{list[i - 1]};
       InsertSavedGame(two, g);
-      if (!(two.back() == g)) Fail("the list is not in order of name");
+      if (!(two.back() == g)) fuzz::Fail("the list is not in order of name");
     }
   }
 

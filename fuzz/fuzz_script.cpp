@@ -17,10 +17,6 @@ namespace {
 fuzz::THost host;
 constexpr int kMaxFrames = 3000;
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz: %s\n", what);
-  std::abort();
-}
 
 constexpr const char* kLevel =
     "level 1\n"
@@ -45,13 +41,13 @@ constexpr const char* kLevel =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TScriptParse parsed = ParseScript(std::string(reinterpret_cast<const char*>(data), size));
   if (!parsed.Ok) {
-    if (parsed.Error.rfind("line ", 0) != 0 || !parsed.Lines.empty()) Fail("a refusal that names no line");
+    if (parsed.Error.rfind("line ", 0) != 0 || !parsed.Lines.empty()) fuzz::Fail("a refusal that names no line");
     return 0;
   }
   std::int32_t last = 1;
   for (const TScriptLine& line : parsed.Lines) {
-    if (line.Frame < last) Fail("frames go back, or start before 1");
-    if (line.Command >= kCommandCount || CommandNeedsWindow(line.Command)) Fail("a command that needs a window");
+    if (line.Frame < last) fuzz::Fail("frames go back, or start before 1");
+    if (line.Command >= kCommandCount || CommandNeedsWindow(line.Command)) fuzz::Fail("a command that needs a window");
     last = line.Frame;
   }
 

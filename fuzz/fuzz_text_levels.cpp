@@ -9,33 +9,27 @@
 #include "engine/TextLevels.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz: %s\n", what);
-  std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const TTextParseResult parsed = ParseTextLevels(text);
   if (!parsed.Ok) {
-    if (parsed.Error.rfind("line ", 0) != 0 || !parsed.Levels.empty()) Fail("a refusal that names no line");
+    if (parsed.Error.rfind("line ", 0) != 0 || !parsed.Levels.empty()) fuzz::Fail("a refusal that names no line");
     return 0;
   }
   for (const TLevelMap& level : parsed.Levels) {
     for (const auto& row : level.Tiles)
       for (const std::uint8_t t : row)
-        if (t > tlCavewright) Fail("a tile that exists only in play was taken");
+        if (t > tlCavewright) fuzz::Fail("a tile that exists only in play was taken");
     std::uint8_t bytes[kLevelRecordSize];
     EncodeLevel(level, bytes);
     TLevelMap back;
     DecodeLevel(bytes, back);
-    if (!(back == level)) Fail("a level does not come back through its record");
+    if (!(back == level)) fuzz::Fail("a level does not come back through its record");
     (void)CheckLevel(level.Tiles);
   }
   const TTextParseResult again = ParseTextLevels(FormatTextLevels(parsed.Levels));
-  if (!again.Ok) Fail(("the formatted text is refused: " + again.Error).c_str());
-  if (again.Levels != parsed.Levels) Fail("the formatted text reads back into other levels");
+  if (!again.Ok) fuzz::Fail(("the formatted text is refused: " + again.Error).c_str());
+  if (again.Levels != parsed.Levels) fuzz::Fail("the formatted text reads back into other levels");
   return 0;
 }
