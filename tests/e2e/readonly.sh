@@ -10,19 +10,8 @@ levels_tool="$(dirname "$1")/bin/cavewright-levels"
 [ -x "$levels_tool" ] || fail "no $levels_tool"
 
 brown='rgb(175,70,7)'   # the message box
-empty="............................"
-floor="============================"
-# Two levels whose hero starts on the top row beside the only chest: one step
-# right takes it and the next leaves the level.
-{
-  for start in "C\$.........................." ".C\$........................."; do
-    echo "level"
-    echo "$start"
-    echo "$floor"
-    for _ in $(seq 2 14); do echo "$empty"; done
-    echo "$floor"
-  done
-} >"$E2E_TMP/Top.txt"
+# Two levels whose hero starts on the top row beside the only chest.
+e2e_write_top_set "$E2E_TMP/Top.txt"
 set_file="$E2E_PROGRAM/Level Maps/Cavewright.lms"
 "$levels_tool" build "$E2E_TMP/Top.txt" -o "$set_file" || fail "cannot build the test set"
 if [ "$(id -u)" = 0 ]; then
@@ -42,18 +31,11 @@ box_shown() {
   e2e_shot "$E2E_TMP/$1.png"
   awk -v s="$(e2e_colour_share "$E2E_TMP/$1.png" "$centre" "$brown")" 'BEGIN { exit !(s > 0.5) }'
 }
-row0="560x22+$((WX + 71))+$((WY + 68))"
-hero_box() {
-  e2e_shot "$E2E_TMP/ready.png"
-  e2e_colour_box "$E2E_TMP/ready.png" "$row0" 'rgb(60,110,220)'   # only the hero wears blue
-}
-hero_shown() { ! e2e_box_empty "$(hero_box)"; }
-hero_hidden() { e2e_box_empty "$(hero_box)"; }
 e2e_click "$play" 32 77       # Play
 # The start tile shows the hero while the iris opens; once the level is
 # ready he blinks.
-e2e_wait_until "the hero's start" hero_shown
-e2e_wait_until "level 1 to be ready" hero_hidden
+e2e_wait_until "the hero's start" e2e_hero_shown
+e2e_wait_until "level 1 to be ready" e2e_hero_hidden
 xdotool key Right
 e2e_wait_until "the message about the set file" box_shown message
 

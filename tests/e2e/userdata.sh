@@ -9,21 +9,10 @@ source "$(dirname "$0")/lib/x11.sh" "$1"
 levels_tool="$(dirname "$1")/bin/cavewright-levels"
 [ -x "$levels_tool" ] || fail "no $levels_tool"
 
-overalls='rgb(60,110,220)'   # only the hero wears blue
 brown='rgb(175,70,7)'
-empty="............................"
-floor="============================"
 # The shipped set: two levels whose hero starts on the top row beside the
-# only chest, so one step right takes it and the next leaves the level.
-{
-  for start in "C\$.........................." ".C\$........................."; do
-    echo "level"
-    echo "$start"
-    echo "$floor"
-    for _ in $(seq 2 14); do echo "$empty"; done
-    echo "$floor"
-  done
-} >"$E2E_TMP/Top.txt"
+# only chest.
+e2e_write_top_set "$E2E_TMP/Top.txt"
 shipped="$E2E_PROGRAM/Level Maps/Cavewright.lms"
 "$levels_tool" build "$E2E_TMP/Top.txt" -o "$shipped" || fail "cannot build the test set"
 
@@ -68,16 +57,9 @@ extras_x=$(((640 - 320) / 2)) extras_y=$(((480 - 206) / 2))
 newhs_shown() { brown_at $((newhs_x + 15)) $((newhs_y + 152)) 40 22; }
 table_shown() { brown_at $((table_x + 150)) $((table_y + 385)) 200 12; }
 no_dialog() { ! brown_at $((extras_x + 100)) $((extras_y + 100)) 40 10; }
-row0="560x22+$((WX + 71))+$((WY + 68))"
-hero_box() {
-  e2e_shot "$E2E_TMP/ready.png"
-  e2e_colour_box "$E2E_TMP/ready.png" "$row0" "$overalls"
-}
-hero_shown() { ! e2e_box_empty "$(hero_box)"; }
-hero_hidden() { e2e_box_empty "$(hero_box)"; }
 wait_ready() {
-  e2e_wait_until "the hero's start" hero_shown
-  e2e_wait_until "the level to be ready" hero_hidden
+  e2e_wait_until "the hero's start" e2e_hero_shown
+  e2e_wait_until "the level to be ready" e2e_hero_hidden
 }
 
 # ---- a completed level counts in the player's copy of the shipped set ------------------------

@@ -80,6 +80,32 @@ e2e_click() {
 
 e2e_shot() { import -window root "$1"; }
 
+# Writes a two-level set's text to $1: in each level the hero starts on the
+# top row beside the only chest, so one step right takes it and the next
+# leaves the level.
+e2e_write_top_set() {
+  local empty="............................" floor="============================" start
+  {
+    for start in "C\$.........................." ".C\$........................."; do
+      echo "level"
+      echo "$start"
+      echo "$floor"
+      for _ in $(seq 2 14); do echo "$empty"; done
+      echo "$floor"
+    done
+  } >"$1"
+}
+
+# The hero on the playfield's top row (only he wears blue), in the play
+# window at WX, WY: the start tile shows him while the iris opens, and once
+# the level is ready he blinks.
+e2e_top_row_hero_box() {
+  e2e_shot "$E2E_TMP/ready.png"
+  e2e_colour_box "$E2E_TMP/ready.png" "560x22+$((WX + 71))+$((WY + 68))" 'rgb(60,110,220)'
+}
+e2e_hero_shown() { ! e2e_box_empty "$(e2e_top_row_hero_box)"; }
+e2e_hero_hidden() { e2e_box_empty "$(e2e_top_row_hero_box)"; }
+
 # (White pixels of the picture itself are first made black, so that only the
 # colour asked for ends up white.)
 # Fraction (0..1) of the pixels in rect W x H + X + Y of a picture within
