@@ -27,7 +27,7 @@
 #include "engine/Options.h"
 #include "engine/Settings.h"
 #include "engine/UserData.h"
-#include "menus/Intro.h"
+#include "app/Intro.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"

@@ -14,10 +14,10 @@
 #include "engine/Options.h"
 #include "engine/MapSets.h"
 #include "engine/Validation.h"
-#include "menus/Help2.h"
-#include "menus/YesNo.h"
+#include "dialogs/Help2.h"
+#include "dialogs/YesNo.h"
 #include "platform/App.h"
-#include "playwindow/Notice.h"
+#include "dialogs/Notice.h"
 
 namespace {
 

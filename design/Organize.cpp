@@ -5,10 +5,9 @@
 #include "engine/Host.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
-#include "menus/Extras.h"
-#include "menus/Help4.h"
-#include "menus/YesNo.h"
-#include "playwindow/Notice.h"
+#include "dialogs/Help4.h"
+#include "dialogs/YesNo.h"
+#include "dialogs/Notice.h"
 
 namespace {
 constexpr std::uint16_t vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkDelete = 46;
@@ -125,7 +124,7 @@ void TfrmOrganize::OverlayMouseUp(const TMouseEvent& e) {
 
 void TfrmOrganize::OverlayWheel(int dy) { Browser.ScrollPages(-dy); }
 
-void OpenOrganizer(TfrmExtras& menu) {
-  TfrmOrganize organizer(menu.HostWindow());
+void OpenOrganizer(TWindow& host) {
+  TfrmOrganize organizer(host);
   organizer.ShowModal();
 }

@@ -11,7 +11,6 @@
 #include "design/LevelBrowser.h"
 #include "platform/Form.h"
 
-class TfrmExtras;
 
 class TfrmOrganize : public TForm {
  public:
@@ -40,5 +39,5 @@ class TfrmOrganize : public TForm {
   void OverlayWheel(int dy) override;
 };
 
-// The Extras menu's Organize Levels: the organizer over the play window.
-void OpenOrganizer(TfrmExtras& menu);
+// Organize Levels: the organizer over the host window (the play window).
+void OpenOrganizer(TWindow& host);

@@ -5,8 +5,7 @@
 #include "engine/Host.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
-#include "menus/Extras.h"
-#include "playwindow/Notice.h"
+#include "dialogs/Notice.h"
 
 namespace {
 constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
@@ -152,7 +151,7 @@ bool MakeGameMapSet(const std::string& name) {
   return true;
 }
 
-void ChooseGameMapSet(TfrmExtras& menu) {
+void ChooseGameMapSet(TForm& menu) {
   Host().PlaySound(sndButtonClick);
   menu.SetHidden(true);
   TfrmSelectMS dialog(menu.HostWindow());

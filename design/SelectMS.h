@@ -16,7 +16,6 @@
 #include "platform/Form.h"
 #include "platform/TextControls.h"
 
-class TfrmExtras;
 
 class TfrmSelectMS : public TForm {
  public:
@@ -46,10 +45,10 @@ class TfrmSelectMS : public TForm {
   std::vector<std::string> names_;  // as listed
 };
 
-// The Extras menu's Level Map Set: the map set dialog, then the game takes
+// Level Map Set: the map set dialog over `menu` (hidden meanwhile), then the game takes
 // the chosen set (refused, with the illegal-action feedback and a notice of
 // the reason, for a name the game cannot use).
-void ChooseGameMapSet(TfrmExtras& menu);
+void ChooseGameMapSet(TForm& menu);
 // The second half of that, once a set has been chosen: false, changing
 // nothing, when the name cannot be played or its file cannot be counted.
 bool MakeGameMapSet(const std::string& name);

@@ -18,11 +18,11 @@
 #include "engine/Levels.h"
 #include "engine/SavedGames.h"
 #include "records/HighScores.h"
-#include "menus/Extras.h"
+#include "extras/Extras.h"
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Trace.h"
-#include "playwindow/Notice.h"
+#include "dialogs/Notice.h"
 
 std::int32_t MusicIndex = 0;
 

@@ -3,8 +3,8 @@
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "engine/Options.h"
-#include "menus/Help3.h"
-#include "playwindow/Notice.h"
+#include "dialogs/Help3.h"
+#include "dialogs/Notice.h"
 
 namespace {
 TFont KeyFont() {

@@ -6,7 +6,7 @@
 #include "engine/Global.h"
 #include "engine/HighScores.h"
 #include "engine/Host.h"
-#include "menus/YesNo.h"
+#include "dialogs/YesNo.h"
 #include "platform/App.h"
 #include "records/NewHS.h"
 

@@ -21,7 +21,7 @@
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
-#include "menus/Intro.h"
+#include "app/Intro.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"

@@ -26,7 +26,7 @@
 #include "engine/Host.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
-#include "menus/Extras.h"
+#include "extras/Extras.h"
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"

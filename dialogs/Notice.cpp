@@ -1,7 +1,7 @@
-#include "playwindow/Notice.h"
+#include "dialogs/Notice.h"
 
 #include "engine/Global.h"
-#include "menus/Confirm.h"
+#include "dialogs/Confirm.h"
 
 // The notice window over the play window; with no window open the line goes
 // to the error stream, so the feedback is never lost.

@@ -1,4 +1,4 @@
-#include "menus/Intro.h"
+#include "app/Intro.h"
 
 #include <SDL.h>
 

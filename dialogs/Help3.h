@@ -1,7 +1,7 @@
 // The define-keys dialog's help: one document in maroon.
 #pragma once
 
-#include "menus/Help.h"
+#include "dialogs/Help.h"
 
 class TfrmHelp3 : public THelpForm {
  public:

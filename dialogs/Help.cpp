@@ -1,4 +1,4 @@
-#include "menus/Help.h"
+#include "dialogs/Help.h"
 
 #include <fstream>
 #include <sstream>

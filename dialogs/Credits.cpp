@@ -1,4 +1,4 @@
-#include "menus/Credits.h"
+#include "dialogs/Credits.h"
 
 TfrmCredits::TfrmCredits(TWindow& host) : TForm(host, "Credits", 300, 200) {
   Background = LoadFormPicture("Credits.png");

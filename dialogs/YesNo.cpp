@@ -1,4 +1,4 @@
-#include "menus/YesNo.h"
+#include "dialogs/YesNo.h"
 
 namespace {
 TFont QuestionFont() {

@@ -1,4 +1,4 @@
-#include "menus/Confirm.h"
+#include "dialogs/Confirm.h"
 
 #include <cstdio>
 

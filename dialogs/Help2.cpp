@@ -1,4 +1,4 @@
-#include "menus/Help2.h"
+#include "dialogs/Help2.h"
 
 const std::vector<THelpPage>& TfrmHelp2::PageList() {
   static const std::vector<THelpPage> pages = {{"Introduction", "Designer-Introduction.txt"},

@@ -1,12 +1,12 @@
-#include "menus/Extras.h"
+#include "extras/Extras.h"
 
 #include "design/Designer.h"
 #include "design/Organize.h"
 #include "design/SelectMS.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
-#include "menus/Credits.h"
-#include "menus/Help.h"
+#include "dialogs/Credits.h"
+#include "dialogs/Help.h"
 #include "records/DefineKeys.h"
 #include "records/HighScores.h"
 #include "records/Resume.h"
@@ -31,8 +31,8 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 27) Close(mrCancel);
   };
-  Open.LevelMapSet = ChooseGameMapSet;
-  Open.OrganizeLevels = OpenOrganizer;
+  Open.LevelMapSet = [](TfrmExtras& menu) { ChooseGameMapSet(menu); };
+  Open.OrganizeLevels = [](TfrmExtras& menu) { OpenOrganizer(menu.HostWindow()); };
   Open.Help = [](TfrmExtras& menu) {
     TfrmHelp help(menu.HostWindow());
     help.ShowModal();

@@ -1,7 +1,7 @@
 // The level designer's help: five tab pages.
 #pragma once
 
-#include "menus/Help.h"
+#include "dialogs/Help.h"
 
 class TfrmHelp2 : public THelpForm {
  public:

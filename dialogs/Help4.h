@@ -1,7 +1,7 @@
 // The level organizer's help: one document.
 #pragma once
 
-#include "menus/Help.h"
+#include "dialogs/Help.h"
 
 class TfrmHelp4 : public THelpForm {
  public:
