@@ -505,8 +505,10 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
 bool TfrmDesigner::ValidateLevel() {
   const TValidationCounts counts = CountForValidation(Map.Tiles);
   const bool valid = LevelIsValid(counts);
-  // Chests the hero cannot reach, or no way up: told, never a reason to refuse.
+  // Chests the hero cannot reach, no way up, penned guards, props out of
+  // reach, sealed areas: told, never a reason to refuse.
   std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
+  for (std::string& w : PlayabilityWarnings(Map.Tiles)) findings.push_back(std::move(w));
   if (!LevelNeedsReport(counts) && findings.empty()) return true;
   TfrmSaveChanges report(HostWindow());
   report.Findings = std::move(findings);
