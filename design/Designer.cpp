@@ -508,7 +508,8 @@ bool TfrmDesigner::ValidateLevel() {
   // Chests the hero cannot reach, no way up, penned guards, props out of
   // reach, sealed areas: told, never a reason to refuse.
   std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
-  for (std::string& w : PlayabilityWarnings(Map.Tiles)) findings.push_back(std::move(w));
+  // (the lesser ones only for a level that can be finished)
+  if (findings.empty()) findings = PlayabilityWarnings(Map.Tiles);
   if (!LevelNeedsReport(counts) && findings.empty()) return true;
   TfrmSaveChanges report(HostWindow());
   report.Findings = std::move(findings);
