@@ -505,10 +505,13 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
 bool TfrmDesigner::ValidateLevel(std::vector<std::string>& untold) {
   const TValidationCounts counts = CountForValidation(Map.Tiles);
   const bool valid = LevelIsValid(counts);
-  // Chests the hero cannot reach, or no way up: told, never a reason to refuse.
-  // The report opens only when the counts call for it, and then lists them
-  // too; otherwise they are said once the level is stored.
+  // Chests the hero cannot reach, no way up, penned guards, props out of
+  // reach, sealed areas: told, never a reason to refuse (the lesser ones
+  // only for a level that can be finished). The report opens only when the
+  // counts call for it, and then lists them too; otherwise they are said
+  // once the level is stored.
   std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
+  if (findings.empty()) findings = PlayabilityWarnings(Map.Tiles);
   untold.clear();
   if (!LevelNeedsReport(counts)) {
     untold = std::move(findings);

@@ -15,6 +15,7 @@
 #include "engine/Holes.h"
 #include "engine/Options.h"
 #include "engine/Progress.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/SavedGames.h"
 #include "records/HighScores.h"
@@ -305,6 +306,52 @@ void TfrmMain::DrawOverlays() {
     Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
 }
 
+// A band across the playfield with the level's name and hint, in the
+// status panel's colours, while the level waits for the player's first move
+// or dig; it sits in the half of the field the hero is not in.
+void TfrmMain::DrawLevelName() {
+  const bool waiting = (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
+  if (!waiting) return;
+  if (nameSet_ != Game.MapSetName || nameLevel_ != Game.Level) {
+    nameSet_ = Game.MapSetName;
+    nameLevel_ = Game.Level;
+    levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
+  }
+  if (levelText_.Empty()) return;
+  const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
+  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
+  const int width = kCols * kCellW;
+  // The hint is wrapped at spaces to the band's width.
+  std::vector<std::string> hint;
+  for (size_t at = 0; at < levelText_.Hint.size();) {
+    size_t end = levelText_.Hint.size();
+    while (TBitmap::TextExtent(levelText_.Hint.substr(at, end - at), hintFont).first > width - 16) {
+      const size_t space = levelText_.Hint.rfind(' ', end - 1);
+      if (space == std::string::npos || space <= at) break;
+      end = space;
+    }
+    hint.push_back(levelText_.Hint.substr(at, end - at));
+    at = end < levelText_.Hint.size() ? end + 1 : end;
+  }
+  const int nameHeight = levelText_.Name.empty() ? 0 : TBitmap::TextExtent(levelText_.Name, nameFont).second + 2;
+  const int hintHeight = TBitmap::TextExtent("Ag", hintFont).second + 2;
+  const int height = 12 + nameHeight + static_cast<int>(hint.size()) * hintHeight;
+  const int heroRow = PixelToCell(Game.Hero.X, Game.Hero.Y).Row;
+  const int top = kFieldY + (heroRow < kRows / 2 ? kRows * kCellH - height - kCellH : kCellH);
+  const TRect band{kFieldX, top, kFieldX + width, top + height};
+  Surface.FillRect(band, clr::Black);
+  Surface.FrameRect(band, clr::PanelBrown);
+  Surface.FrameRect({band.Left + 1, band.Top + 1, band.Right - 1, band.Bottom - 1}, clr::PanelAmber);
+  int y = top + 6;
+  const auto centred = [&](const std::string& text, const TFont& font, int lineHeight) {
+    const int w = TBitmap::TextExtent(text, font).first;
+    Surface.TextOut(kFieldX + std::max(6, (width - w) / 2), y, text, font);
+    y += lineHeight;
+  };
+  if (!levelText_.Name.empty()) centred(levelText_.Name, nameFont, nameHeight);
+  for (const std::string& line : hint) centred(line, hintFont, hintHeight);
+}
+
 void TfrmMain::Frame() {
   const bool drawn = StepFrame();
   // The frame has ended: Surface is whole again.
@@ -383,8 +430,9 @@ bool TfrmMain::DrawFrame(TPass pass) {
   // 15. Game-over animation: it goes on under the dialogs of a game's end.
   const int over = pass == TPass::Redraw ? GameOverImage() : FrameGameOverImage();
   if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
-  // 16. Overlays and the music caption.
+  // 16. Overlays, the level's name while it waits, and the music caption.
   DrawOverlays();
+  DrawLevelName();
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
   return true;

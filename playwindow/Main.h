@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "engine/TextLevels.h"
 #include "engine/Host.h"
 #include "engine/Random.h"
 #include "platform/Audio.h"
@@ -188,6 +189,7 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
   void DrawOverlays();
+  void DrawLevelName();
   void MidiPauseElapsed();
 
   std::string programFolder_;
@@ -195,6 +197,11 @@ class TfrmMain : public TWindow, public TGameHost {
   // The game as it stands, shown while a frame is interrupted by a dialog.
   TBitmap still_;
   bool stillShown_ = false;
+  // The name and hint of the level in play, read from its set's names file
+  // once per level and shown while the level waits for the first move.
+  std::string nameSet_;
+  std::int32_t nameLevel_ = 0;
+  TLevelText levelText_;
 
   // Pictures.
   TBitmap imgOriginal_;

@@ -158,6 +158,39 @@ class PlayWindowTest : public TWindowFixture {
   int quits_ = 0;
 };
 
+TEST_F(PlayWindowTest, LevelNameShowsWhileTheLevelWaitsAndGoesWithTheFirstMove) {
+  // Amber pixels (the name's colour and the band's inner frame) in the band
+  // across the top of the field, which the hero's row leaves free.
+  const auto amberInBand = [this] {
+    int n = 0;
+    for (int y = kFieldY + kCellH; y < kFieldY + 4 * kCellH; ++y)
+      for (int x = kFieldX; x < kFieldX + kCols * kCellW; ++x) n += win_->Surface.GetPixel(x, y) == clr::PanelAmber;
+    return n;
+  };
+  // The level without a name: nothing new is drawn.
+  Open();
+  StartGame();
+  Frames(2);
+  EXPECT_EQ(amberInBand(), 0);
+  win_.reset();
+
+  std::ofstream(Folder() + "Level Maps/Test.names") << "The Long Walk\tRun right for the chest.\n";
+  Open();
+  StartGame();
+  Frames(2);
+  const int shown = amberInBand();
+  EXPECT_GT(shown, 2 * kCols * kCellW);  // more than the frame: the name is written in it
+  EXPECT_EQ(win_->Surface.GetPixel(kFieldX + 1, kFieldY + kCellH + 1), clr::PanelAmber);
+  // A first move that is refused (up, no ladder) keeps it; a real move ends it.
+  win_->HandleKeyDown(38, 0);
+  Frames(2);
+  EXPECT_EQ(amberInBand(), shown);
+  win_->HandleKeyDown(39, 0);
+  Frames(2);
+  EXPECT_NE(Game.Hero.State, asWaiting);
+  EXPECT_EQ(amberInBand(), 0);
+}
+
 // ---- drawing --------------------------------------------------------------------
 
 TEST_F(PlayWindowTest, TrapDoorLooksLikeBrickAndHiddenLadderIsInvisibleInPlayButNotInDesigner) {
