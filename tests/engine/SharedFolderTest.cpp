@@ -234,7 +234,9 @@ TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
     ASSERT_TRUE(stale);
     c.Change();
     EXPECT_EQ(fs::exists(c.File), existed);
-    if (existed) EXPECT_EQ(ReadBytes(c.File), before);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(c.File), before);
+    }
   }
   ASSERT_EQ(host_.Messages.size(), 1u);  // the level's, through the host
   EXPECT_NE(host_.Messages[0].find(SetFile("Mine").string()), std::string::npos) << host_.Messages[0];
