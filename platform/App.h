@@ -15,6 +15,10 @@ class TWindow;
 class TTimer;
 class TFrameTimer;
 
+// The message for running out of memory while `doing` something ("playing a
+// frame of the game"), in words a player understands.
+std::string OutOfMemoryText(const std::string& doing);
+
 class TApplication {
  public:
   TApplication();  // SDL video, timers, TTF, image; throws on failure

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -454,6 +455,35 @@ TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
   EXPECT_TRUE(after);
   EXPECT_EQ(shown, "Cannot write the file Cavewright.opt");
   EXPECT_FALSE(host_->HasOverlays());
+}
+
+// Running out of memory in a handler is said in words, with what the game was
+// doing; the loop goes on.
+TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
+  std::vector<std::string> shown;
+  Application().SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
+  TTimer timer(1, [] { throw std::bad_alloc(); });
+  timer.Start();
+  RunUntil([&] { return !shown.empty(); }, 200);
+  timer.Stop();
+  struct TGreedyWindow : TWindow {
+    TGreedyWindow() : TWindow("Greedy", 100, 100) {}
+    void KeyDown(const TKeyEvent&) override { throw std::bad_alloc(); }
+  } greedy;
+  greedy.Show();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = greedy.Id();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  SDL_PushEvent(&e);
+  RunUntil([&] { return shown.size() >= 2; }, 200);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], OutOfMemoryText("running one of its timers"));
+  EXPECT_EQ(shown[1], OutOfMemoryText("answering the keyboard or the mouse"));
+  EXPECT_NE(shown[0].find("Cavewright ran out of memory while running one of its timers"), std::string::npos);
+  for (const std::string& text : shown) EXPECT_EQ(text.find("bad_alloc"), std::string::npos) << text;
 }
 
 TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
