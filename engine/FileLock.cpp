@@ -18,6 +18,7 @@ std::string TFileLock::LockFileFor(const std::string& path) {
 }
 
 TFileLock::TFileLock(const std::string& path) {
+  if (path.empty()) return;  // no file (an unsafe name): nothing to lock
   const std::string lockPath = LockFileFor(path);
   // Read access is enough for flock, so another user's lock file serves as
   // well; a planted link is not followed.
