@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   const std::string folder = TApplication::ProgramFolder();
   // The options, records and the player's sets: the program folder, or the
   // player's own folder when the program folder cannot be written.
-  const std::string dataMessage = SetUpDataFolders(folder);
+  const std::string dataMessage = SetUpDataFolders(folder, TApplication::IsInstalled());
   if (!dataMessage.empty()) std::fprintf(stderr, "Cavewright: %s\n", dataMessage.c_str());
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
@@ -231,8 +231,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Cavewright cannot start: %s\n", FailureText(e, "opening the start screen").c_str());
     return 1;
   }
-  intro->Start();
-  if (!dataMessage.empty()) app->ShowMessage(dataMessage);
+  // Why nothing can be kept is told before the first failed write says so.
+  intro->Start(dataMessage);
   if (demo) {
     // With no recording to show the start screen simply stays, and so it
     // does (after saying why) when the play window cannot open.

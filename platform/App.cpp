@@ -89,16 +89,24 @@ TApplication::~TApplication() {
   gApplication = nullptr;
 }
 
-std::string TApplication::ProgramFolder() {
+namespace {
+std::string ExecutableFolder() {
   std::string folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
     SDL_free(base);
   }
+  return folder;
+}
+}  // namespace
+
+std::string TApplication::ProgramFolder() {
   // The executable's own folder when it holds the game (a portable program
   // folder), else the installed data folder found from it.
-  return FindGameFolder(folder, InstalledDataPath());
+  return FindGameFolder(ExecutableFolder(), InstalledDataPath());
 }
+
+bool TApplication::IsInstalled() { return IsInstalledGameFolder(ExecutableFolder(), InstalledDataPath()); }
 
 std::uint64_t TApplication::Now() const { return clock_ ? clock_() : SDL_GetTicks64(); }
 

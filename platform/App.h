@@ -30,6 +30,9 @@ class TApplication {
   // executable when it holds the game's files (a portable program folder),
   // else the installed data folder found from it (platform/DataFolder.h).
   static std::string ProgramFolder();
+  // Whether ProgramFolder is the installed data folder: the player's files
+  // then never go there, whoever runs the game.
+  static bool IsInstalled();
   // The application object, or nullptr outside its lifetime.
   static TApplication* Instance();
 

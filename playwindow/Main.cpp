@@ -647,15 +647,28 @@ void TfrmMain::ToggleMusic() {
   WriteOptions();
 }
 
+std::vector<std::string> TfrmMain::TuneFolders() const {
+  // The player's folder first: its tunes win over shipped ones of that name.
+  std::vector<std::string> folders;
+  if (!OptionsFolder.empty() && OptionsFolder != programFolder_) folders.push_back(OptionsFolder + "Music/");
+  folders.push_back(programFolder_ + "Music/");
+  return folders;
+}
+
 void TfrmMain::LoadTuneList() {
   tuneList_.clear();
-  std::error_code ec;
-  const std::filesystem::path folder = programFolder_ + "Music";
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fe;
-    if (it->is_regular_file(fe) && HasMidiExtension(it->path())) tuneList_.push_back(it->path().filename().string());
+  // The shipped tunes and the player's own, from the player's folder when
+  // the game keeps one apart from the program folder (a tune of the same
+  // name there is played instead of the shipped one).
+  for (const std::string& folder : TuneFolders()) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code fe;
+      if (it->is_regular_file(fe) && HasMidiExtension(it->path())) tuneList_.push_back(it->path().filename().string());
+    }
   }
   std::sort(tuneList_.begin(), tuneList_.end());
+  tuneList_.erase(std::unique(tuneList_.begin(), tuneList_.end()), tuneList_.end());
   const int n = static_cast<int>(tuneList_.size());
   if (n >= 3) {
     for (int i = 0; i < n * 100; ++i) {
@@ -674,7 +687,13 @@ void TfrmMain::OpenNextTune() {
     return;
   }
   if (MusicIndex < 0 || MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
-  const std::string path = programFolder_ + "Music/" + tuneList_[static_cast<size_t>(MusicIndex)];
+  const std::string& name = tuneList_[static_cast<size_t>(MusicIndex)];
+  std::string path;
+  for (const std::string& folder : TuneFolders()) {
+    std::error_code ec;
+    path = folder + name;
+    if (std::filesystem::is_regular_file(path, ec)) break;
+  }
   ++MusicIndex;
   if (MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
   // A tune that cannot be opened leaves the player silent; the game goes on.

@@ -113,6 +113,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void ToggleSound();
   void ToggleMusic();
   void LoadTuneList();
+  // Where tunes are found: the player's own "Music" (when the player's
+  // files are kept apart), then the program folder's.
+  std::vector<std::string> TuneFolders() const;
   void OpenNextTune();
   void StartMusic();
   void StopMusic();

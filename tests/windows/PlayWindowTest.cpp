@@ -841,6 +841,33 @@ TEST_F(PlayWindowMusicTest, NoMusicFolderMeansSilenceAndTheSwitchStillWorks) {
   EXPECT_EQ(Game.Options.MusicOn, 0);
 }
 
+TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
+  // The player's files kept apart (an installed game): tunes in the
+  // player's own "Music" join the shipped ones; one of a shipped tune's name
+  // is played in its place.
+  AddTunes({"a.mid", "b.mid"});
+  const fs::path own = folder_ / "player";
+  fs::create_directories(own / "Music");
+  const auto bytes = TinyMidi(70);
+  for (const char* n : {"b.mid", "mine.mid"})
+    std::ofstream(own / "Music" / n, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string before = OptionsFolder;
+  OptionsFolder = own.string() + "/";
+  TfrmMain& w = Open();
+  w.LoadTuneList();
+  std::vector<std::string> names = w.TuneList();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.mid", "b.mid", "mine.mid"}));
+  for (size_t i = 0; i < names.size(); ++i) {
+    w.OpenNextTune();
+    const std::string path = w.MidiPlayer().FileName();
+    const bool players = Name(path) != "a.mid";
+    EXPECT_EQ(fs::path(path).parent_path(), (players ? own : folder_) / "Music") << path;
+  }
+  OptionsFolder = before;
+}
+
 TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {
   AddTunes({"b.mid", "a.mid"});
   Game.Options.MusicOn = 0;
