@@ -217,6 +217,7 @@ void TBitmap::SetPixel(int x, int y, TColor c) {
 }
 
 void TBitmap::AddDamage(const TRect& r) {
+  if (!tracking_) return;
   const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_), std::min(r.Bottom, height_)};
   if (c.Right <= c.Left || c.Bottom <= c.Top) return;
   // Drawing the same place again (a sprite standing still) adds nothing.
@@ -435,7 +436,7 @@ bool TBitmap::LoadPng(const std::string& path) {
   const bool tracking = tracking_;
   *this = std::move(result);
   tracking_ = tracking;
-  Touched(0, 0, width_, height_);
+  if (tracking_) AddDamage({0, 0, width_, height_});
   return true;
 }
 

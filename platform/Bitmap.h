@@ -92,7 +92,8 @@ class TBitmap {
 
   // Damage: while tracked, every drawing operation above (and LoadPng) adds
   // the rectangle it touched, clipped to the bitmap, to Damage(). Writes
-  // through Pixels() are not seen: their writer adds them with AddDamage.
+  // through Pixels() are not seen: their writer adds them with AddDamage
+  // (which, like the rest, records nothing while not tracked).
   void TrackDamage(bool on) { tracking_ = on; }
   bool TracksDamage() const { return tracking_; }
   const std::vector<TRect>& Damage() const { return damage_; }
@@ -102,9 +103,7 @@ class TBitmap {
   void ClearDamage() { damage_.clear(); }
 
  private:
-  void Touched(int l, int t, int r, int b) {
-    if (tracking_) AddDamage({l, t, r, b});
-  }
+  void Touched(int l, int t, int r, int b) { AddDamage({l, t, r, b}); }
   int width_ = 0, height_ = 0;
   std::vector<std::uint32_t> pixels_;
   bool tracking_ = false;

@@ -14,10 +14,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-// Changed rows closer than this are sent as one band; more bands than
-// kMaxBands become one rectangle around them all.
-constexpr int kBandGap = 8;
-constexpr size_t kMaxBands = 16;
+// More rectangles than this in one present become one around them all.
+constexpr size_t kMaxBands = 24;
 
 }  // namespace
 
@@ -90,41 +88,38 @@ void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint
   }
 }
 
-bool TakeChanges(const TBitmap& now, TBitmap& last, std::vector<TRect>& changed) {
-  changed.clear();
-  const int w = now.Width(), h = now.Height();
-  if (w != last.Width() || h != last.Height() || w == 0 || h == 0) return false;
-  const size_t rowBytes = size_t(w) * sizeof(std::uint32_t);
-  TRect band{};
-  int lastRow = -1;
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* a = now.Pixels() + std::ptrdiff_t(y) * w;
-    std::uint32_t* b = last.Pixels() + std::ptrdiff_t(y) * w;
-    if (std::memcmp(a, b, rowBytes) == 0) continue;
-    int left = 0, right = w;
-    while (a[left] == b[left]) ++left;
-    while (a[right - 1] == b[right - 1]) --right;
-    std::memcpy(b + left, a + left, size_t(right - left) * sizeof(std::uint32_t));
-    if (lastRow >= 0 && y - lastRow <= kBandGap) {
-      band.Left = std::min(band.Left, left);
-      band.Right = std::max(band.Right, right);
-      band.Bottom = y + 1;
-    } else {
-      if (lastRow >= 0) changed.push_back(band);
-      band = {left, y, right, y + 1};
-    }
-    lastRow = y;
+void MergeRects(std::vector<TRect>& rects, int width, int height) {
+  auto area = [](const TRect& r) { return std::int64_t(r.Width()) * r.Height(); };
+  std::vector<TRect> kept;
+  kept.reserve(rects.size());
+  for (TRect r : rects) {
+    r = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height)};
+    if (r.Right > r.Left && r.Bottom > r.Top) kept.push_back(r);
   }
-  if (lastRow < 0) return false;
-  changed.push_back(band);
-  if (changed.size() > kMaxBands) {
-    TRect all = changed.front();
-    for (const TRect& r : changed) {
-      all.Left = std::min(all.Left, r.Left);
-      all.Right = std::max(all.Right, r.Right);
-      all.Bottom = std::max(all.Bottom, r.Bottom);
-    }
-    changed.assign(1, all);
+  // Two join when the rectangle around both is not much more than the two:
+  // each rectangle sent costs about as much as this many pixels.
+  constexpr std::int64_t kSlack = 256;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < kept.size() && !joined; ++i)
+      for (size_t j = i + 1; j < kept.size(); ++j) {
+        const TRect& a = kept[i];
+        const TRect& b = kept[j];
+        const TRect u{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                      std::max(a.Bottom, b.Bottom)};
+        if (area(u) > area(a) + area(b) + kSlack) continue;
+        kept[i] = u;
+        kept.erase(kept.begin() + std::ptrdiff_t(j));
+        joined = true;
+        break;
+      }
   }
-  return true;
+  if (kept.size() > kMaxBands) {
+    TRect all = kept.front();
+    for (const TRect& r : kept)
+      all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+             std::max(all.Bottom, r.Bottom)};
+    kept.assign(1, all);
+  }
+  rects.swap(kept);
 }

@@ -39,8 +39,8 @@ void OutputToPicture(const TRect& placement, int pictureW, int pictureH, int x, 
 void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint32_t* dst, int dstPitch, int originX,
                int originY, int scale);
 
-// Compares `now` with `last` (a copy of what was shown), copies every
-// changed row into `last`, and lists what changed as rectangles in `changed`
-// (bands of changed rows, each as wide as its changes; at most a few). Both
-// pictures must have the same size. Returns false when nothing changed.
-bool TakeChanges(const TBitmap& now, TBitmap& last, std::vector<TRect>& changed);
+// Joins the rectangles of a present where that costs few extra pixels
+// (touching or overlapping ones, near ones in the same rows), clipped to a
+// picture of width x height; many scattered ones become the one rectangle
+// around them all.
+void MergeRects(std::vector<TRect>& rects, int width, int height);

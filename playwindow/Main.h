@@ -184,6 +184,15 @@ class TfrmMain : public TWindow, public TGameHost {
   enum class TPass { Step, Animate, Redraw };
   bool DrawFrame(TPass pass);
   void DrawStill(TPass pass);
+  // Damage: a frame puts BackBuffer back on Surface only where BackBuffer
+  // changed and where the last frame drew over it, then keeps as Surface's
+  // damage only what really changed (RestoreSurface before the drawing,
+  // SettleDamage after).
+  void RestoreSurface();
+  void SettleDamage();
+  // After a frame that changed nothing: the frame timer sleeps through the
+  // frames that would change nothing either (engine/Frame.h StillFrames).
+  void SleepIfStill();
   const TBitmap* TilePicture(std::uint8_t tile) const;
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
@@ -195,6 +204,17 @@ class TfrmMain : public TWindow, public TGameHost {
   // The game as it stands, shown while a frame is interrupted by a dialog.
   TBitmap still_;
   bool stillShown_ = false;
+  // What the last frame drew over BackBuffer on Surface, what this one puts
+  // back, and the pixels those had before (small areas only).
+  std::vector<TRect> drawn_, restore_;
+  std::vector<std::uint32_t> before_;
+  bool lastFrameChanged_ = true;
+
+ public:
+  // Whether the last frame changed the picture (tests, and the sleep).
+  bool LastFrameChanged() const { return lastFrameChanged_; }
+
+ private:
 
   // Pictures.
   TBitmap imgOriginal_;

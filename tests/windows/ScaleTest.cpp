@@ -122,31 +122,31 @@ TEST(Scale, ScaleCopyMakesBlocksOfTheRectOnly) {
   }
 }
 
-TEST(Scale, TakeChangesFindsTheChangedBandsAndBringsTheCopyUpToDate) {
-  TBitmap now(40, 100, clr::Black), last = now;
-  std::vector<TRect> changed;
-  EXPECT_FALSE(TakeChanges(now, last, changed));
-  EXPECT_TRUE(changed.empty());
+TEST(Scale, MergeRectsJoinsNeighboursClipsAndBoundsTheCount) {
+  // Seven digits side by side become one; a far sprite stays apart; a
+  // rectangle partly outside the picture is clipped, one wholly outside goes.
+  std::vector<TRect> rects;
+  for (int i = 0; i < 7; ++i) rects.push_back({182 + 18 * i, 444, 200 + 18 * i, 460});
+  rects.push_back({300, 100, 320, 122});
+  rects.push_back({630, 470, 700, 500});
+  rects.push_back({700, 0, 720, 10});
+  MergeRects(rects, 640, 480);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_TRUE(SameRect(rects[0], {182, 444, 308, 460})) << Text(rects[0]);
+  EXPECT_TRUE(SameRect(rects[1], {300, 100, 320, 122})) << Text(rects[1]);
+  EXPECT_TRUE(SameRect(rects[2], {630, 470, 640, 480})) << Text(rects[2]);
 
-  now.SetPixel(5, 3, clr::Red);
-  now.SetPixel(9, 4, clr::Red);     // the same band, wider
-  now.SetPixel(30, 80, clr::Lime);  // far below: a band of its own
-  ASSERT_TRUE(TakeChanges(now, last, changed));
-  ASSERT_EQ(changed.size(), 2u);
-  EXPECT_TRUE(SameRect(changed[0], {5, 3, 10, 5})) << Text(changed[0]);
-  EXPECT_TRUE(SameRect(changed[1], {30, 80, 31, 81})) << Text(changed[1]);
-  EXPECT_EQ(last.GetPixel(9, 4), clr::Red);
-  EXPECT_EQ(last.GetPixel(30, 80), clr::Lime);
-  EXPECT_FALSE(TakeChanges(now, last, changed)) << "the copy is up to date";
-
-  // Changes on every other band-gap make many bands: sent as one rect.
-  for (int y = 0; y < 100; y += 10) now.SetPixel(y % 40, y, clr::White);
-  ASSERT_TRUE(TakeChanges(now, last, changed));
-  EXPECT_LE(changed.size(), 16u);
-  for (int y = 0; y < 100; y += 10) EXPECT_EQ(last.GetPixel(y % 40, y), clr::White);
-
-  TBitmap other(41, 100);
-  EXPECT_FALSE(TakeChanges(other, last, changed)) << "pictures of another size are not compared";
+  // Many scattered ones: one rectangle around them all.
+  rects.clear();
+  for (int i = 0; i < 60; ++i) rects.push_back({(i * 37) % 600, (i * 53) % 440, (i * 37) % 600 + 4, (i * 53) % 440 + 4});
+  const std::vector<TRect> given = rects;
+  MergeRects(rects, 640, 480);
+  ASSERT_LE(rects.size(), 24u);
+  for (const TRect& g : given) {
+    bool inside = false;
+    for (const TRect& r : rects) inside = inside || (r.Left <= g.Left && r.Top <= g.Top && r.Right >= g.Right && r.Bottom >= g.Bottom);
+    EXPECT_TRUE(inside) << Text(g);
+  }
 }
 
 // ---- real windows -----------------------------------------------------------------------
