@@ -2,6 +2,7 @@
 #include "platform/Present.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -122,4 +123,40 @@ void MergeRects(std::vector<TRect>& rects, int width, int height) {
     kept.assign(1, all);
   }
   rects.swap(kept);
+}
+
+std::vector<TRect> PolygonRects(const std::vector<std::pair<int, int>>& points, int width, int height, int scale) {
+  std::vector<TRect> rects;
+  const size_t n = points.size();
+  if (n < 3 || scale < 1) return rects;
+  std::vector<double> xs;
+  std::vector<std::pair<int, int>> runs, previous;
+  size_t firstOfPrevious = 0;
+  for (int y = 0; y < height; ++y) {
+    // Crossings of the line through the pixel centres, each edge half-open in y.
+    const double sy = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const auto [x0, y0] = points[i];
+      const auto [x1, y1] = points[(i + 1) % n];
+      if ((y0 <= sy) == (y1 <= sy)) continue;
+      xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
+    }
+    std::sort(xs.begin(), xs.end());
+    runs.clear();
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const int l = std::max(0, static_cast<int>(std::ceil(xs[i] - 0.5)));
+      const int r = std::min(width, static_cast<int>(std::ceil(xs[i + 1] - 0.5)));
+      if (r > l) runs.emplace_back(l, r);
+    }
+    if (y > 0 && runs == previous) {
+      // The same runs as the row above: its rectangles grow a row.
+      for (size_t i = firstOfPrevious; i < rects.size(); ++i) rects[i].Bottom += scale;
+      continue;
+    }
+    firstOfPrevious = rects.size();
+    for (const auto& [l, r] : runs) rects.push_back({l * scale, y * scale, r * scale, (y + 1) * scale});
+    previous = runs;
+  }
+  return rects;
 }

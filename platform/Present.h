@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -44,3 +45,10 @@ void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint
 // picture of width x height; many scattered ones become the one rectangle
 // around them all.
 void MergeRects(std::vector<TRect>& rects, int width, int height);
+
+// The pixels of a polygon (even-odd rule at pixel centres, as
+// TBitmap::FillPolygon fills them) within a width x height picture, as
+// rectangles scaled by `scale`: one run of a row each, rows with the same
+// runs joined. A window's outline handed to the window system this way costs
+// the same at every scale.
+std::vector<TRect> PolygonRects(const std::vector<std::pair<int, int>>& points, int width, int height, int scale);

@@ -143,6 +143,7 @@ int TFrameTimer::Poll(std::uint64_t now, bool active) {
   }
   started_ = true;
   ++rateFrames_;
+  ++framesRun_;
   TraceFrame(interval_);
   TFlagScope inFrame(inFrame_);
   animateFailed_ = false;

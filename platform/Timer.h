@@ -76,8 +76,9 @@ class TFrameTimer {
   void Wake(std::uint64_t now);
   bool Sleeping() const { return sleeping_; }
   std::function<void(int frames)> OnSkipped;
-  // Frames left out by sleeping since the timer was made.
+  // Frames left out by sleeping, and frames run, since the timer was made.
   std::uint64_t FramesSkipped() const { return skippedTotal_; }
+  std::uint64_t FramesRun() const { return framesRun_; }
 
   // Used by the event loop: runs one frame when due; returns ms until due.
   int Poll(std::uint64_t now, bool active);
@@ -97,6 +98,7 @@ class TFrameTimer {
   bool sleeping_ = false;
   int sleepFrames_ = 0;         // frames that may be left out while sleeping
   std::uint64_t skippedTotal_ = 0;
+  std::uint64_t framesRun_ = 0;
   bool started_ = false;
   std::uint64_t rateStart_ = 0;
   int rateFrames_ = 0;

@@ -90,6 +90,41 @@ class TX11Pointer {
   TQuery query_ = nullptr;
 };
 
+// The X shape extension's rectangle call, looked up in libXext (loaded by
+// SDL's X11 driver): the outline handed over as a few rectangles, where
+// SDL's own shaper walks a mask pixel by pixel (its cost growing with the
+// square of the scale).
+class TX11Shape {
+ public:
+  static bool Set(SDL_Window* window, const std::vector<TRect>& rects) {
+    static TX11Shape instance;
+    if (!instance.combine_) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    std::vector<XRectangle> xr;
+    xr.reserve(rects.size());
+    for (const TRect& r : rects)
+      xr.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
+                    static_cast<unsigned short>(r.Height())});
+    constexpr int kShapeBounding = 0, kShapeSet = 0, kUnsorted = 0;
+    instance.combine_(info.info.x11.display, info.info.x11.window, kShapeBounding, 0, 0, xr.data(),
+                      static_cast<int>(xr.size()), kShapeSet, kUnsorted);
+    return true;
+  }
+
+ private:
+  using TCombine = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
+  TX11Shape() : lib_(SDL_LoadObject("libXext.so.6")) {
+    if (lib_) combine_ = reinterpret_cast<TCombine>(SDL_LoadFunction(lib_.get(), "XShapeCombineRectangles"));
+  }
+  struct TUnload {
+    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
+  };
+  std::unique_ptr<void, TUnload> lib_;
+  TCombine combine_ = nullptr;
+};
+
 }  // namespace
 
 TWindow::TWindow(const std::string& caption, int width, int height)
@@ -267,6 +302,8 @@ bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w != Width() * scale_ || h != Height() * scale_) return false;
+  if (TX11Shape::Set(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
+  // Without the shape extension's library: SDL's shaper, from a mask.
   // The outline drawn at the picture's size, then every pixel of it made a
   // scale x scale block, so that the cut corners are the picture's own
   // pixels enlarged. Black is outside (the colour key), white inside.

@@ -400,6 +400,19 @@ void TfrmMain::Paint() {
   if (DXTimer.InFrame() && !stillShown_) DrawStill(TPass::Redraw);
 }
 
+TBitmap TfrmMain::DrawWhole() {
+  TBitmap whole(Width(), Height());
+  std::swap(Surface, whole);
+  try {
+    DrawFrame(TPass::Redraw);
+  } catch (...) {
+    std::swap(Surface, whole);
+    throw;
+  }
+  std::swap(Surface, whole);
+  return whole;
+}
+
 void TfrmMain::DrawStill(TPass pass) {
   if (still_.Width() != Width() || still_.Height() != Height()) still_ = TBitmap(Width(), Height());
   // Drawn in Surface's place, so that the interrupted frame finds its own

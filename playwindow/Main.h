@@ -86,6 +86,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void AnimateFrame();
   // The dialog over an interrupted frame repaints: the game as it stands.
   void Paint() override;
+  // The game as it stands drawn whole, in a picture of its own, as a frame
+  // that put all of BackBuffer back would draw it (tests compare).
+  TBitmap DrawWhole();
 
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);

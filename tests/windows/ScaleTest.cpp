@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/App.h"
+#include "platform/Form.h"
 #include "platform/Present.h"
 #include "platform/Window.h"
 #include "windows/TestApp.h"
@@ -146,6 +147,27 @@ TEST(Scale, MergeRectsJoinsNeighboursClipsAndBoundsTheCount) {
     bool inside = false;
     for (const TRect& r : rects) inside = inside || (r.Left <= g.Left && r.Top <= g.Top && r.Right >= g.Right && r.Bottom >= g.Bottom);
     EXPECT_TRUE(inside) << Text(g);
+  }
+}
+
+TEST(Scale, PolygonRectsCoverExactlyThePolygonsPixelsAtEveryScale) {
+  const std::vector<std::vector<std::pair<int, int>>> shapes = {
+      WindowOutline(640, 480), WindowOutline(350, 300), {{0, 0}, {30, 5}, {10, 40}}, {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {11, 11}}};
+  for (const auto& points : shapes) {
+    TBitmap filled(64 * 10, 48 * 10, clr::Black), fromRects(64 * 10, 48 * 10, clr::Black);
+    filled.FillPolygon(points, clr::White);
+    const std::vector<TRect> rects = PolygonRects(points, filled.Width(), filled.Height(), 1);
+    for (const TRect& r : rects) fromRects.FillRect(r, clr::White);
+    int differ = 0;
+    for (int y = 0; y < filled.Height(); ++y)
+      for (int x = 0; x < filled.Width(); ++x) differ += filled.GetPixel(x, y) != fromRects.GetPixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_LE(rects.size(), 40u) << "rows alike are joined";
+    // At scale 3 the same rectangles, three times as large.
+    const std::vector<TRect> big = PolygonRects(points, filled.Width(), filled.Height(), 3);
+    ASSERT_EQ(big.size(), rects.size());
+    for (size_t i = 0; i < big.size(); ++i)
+      EXPECT_TRUE(SameRect(big[i], {rects[i].Left * 3, rects[i].Top * 3, rects[i].Right * 3, rects[i].Bottom * 3}));
   }
 }
 
@@ -305,12 +327,13 @@ TEST_P(ScaledWindow, APresentThatChangesNothingDrawsNothing) {
     for (int dx = 0; dx < s; ++dx) EXPECT_EQ(WindowPixel(w, 20 * s + dx, 30 * s + dy), clr::White);
   EXPECT_EQ(WindowPixel(w, 1, 1), clr::Lime) << "drawn beyond the change";
 
-  // A dialog that paints the same every time: drawn once, then not again.
+  // A dialog: painted and drawn when it comes, then neither painted nor
+  // drawn again while nothing under it or in it changes.
   TSameOverlay dialog;
   w.PushOverlay(&dialog);
   EXPECT_TRUE(w.Present());
   EXPECT_TRUE(w.Present());
-  EXPECT_EQ(dialog.Paints, 2);
+  EXPECT_EQ(dialog.Paints, 1);
   EXPECT_EQ(w.Presents(), first + 2);
   EXPECT_EQ(WindowPixel(w, 0, 0), clr::Red);
   w.RemoveOverlay(&dialog);
