@@ -15,6 +15,10 @@ class TWindow;
 class TTimer;
 class TFrameTimer;
 
+// The message for running out of memory while `doing` something ("playing a
+// frame of the game"), in words a player understands.
+std::string OutOfMemoryText(const std::string& doing);
+
 class TApplication {
  public:
   TApplication();  // SDL video, timers, TTF, image; throws on failure
@@ -26,6 +30,9 @@ class TApplication {
   // executable when it holds the game's files (a portable program folder),
   // else the installed data folder found from it (platform/DataFolder.h).
   static std::string ProgramFolder();
+  // Whether ProgramFolder is the installed data folder: the player's files
+  // then never go there, whoever runs the game.
+  static bool IsInstalled();
   // The application object, or nullptr outside its lifetime.
   static TApplication* Instance();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "engine/TextLevels.h"
 #include "engine/Host.h"
 #include "engine/Random.h"
 #include "platform/Audio.h"
@@ -115,6 +116,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void ToggleSound();
   void ToggleMusic();
   void LoadTuneList();
+  // Where tunes are found: the player's own "Music" (when the player's
+  // files are kept apart), then the program folder's.
+  std::vector<std::string> TuneFolders() const;
   void OpenNextTune();
   void StartMusic();
   void StopMusic();
@@ -200,6 +204,7 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
   void DrawOverlays();
+  void DrawLevelName();
   void MidiPauseElapsed();
 
   std::string programFolder_;
@@ -207,6 +212,11 @@ class TfrmMain : public TWindow, public TGameHost {
   // The game as it stands, shown while a frame is interrupted by a dialog.
   TBitmap still_;
   bool stillShown_ = false;
+  // The name and hint of the level in play, read from its set's names file
+  // once per level and shown while the level waits for the first move.
+  std::string nameSet_;
+  std::int32_t nameLevel_ = 0;
+  TLevelText levelText_;
   // What the last frame drew over BackBuffer on Surface, what this one puts
   // back, and the pixels those had before (small areas only).
   std::vector<TRect> drawn_, restore_;

@@ -37,6 +37,7 @@ TfrmHighScores::TfrmHighScores(TWindow& host)
   lblLevelMapSet.Alignment = taCenter;
   for (int k = 0; k < 10; ++k) {
     lblName[static_cast<size_t>(k)] = &RowLabel(*this, 33, kRowTops[k], 112, taLeftJustify);
+    lblName[static_cast<size_t>(k)]->Clip = true;  // a long name stops before the Score column
     lblScore[static_cast<size_t>(k)] = &RowLabel(*this, 148, kRowTops[k], 77, taRightJustify);
     lblLevel[static_cast<size_t>(k)] = &RowLabel(*this, 252, kRowTops[k], 45, taCenter);
     lblDate[static_cast<size_t>(k)] = &RowLabel(*this, 310, kRowTops[k], 109, taLeftJustify);
@@ -84,8 +85,11 @@ void TfrmHighScores::FillLabels() {
 void TfrmHighScores::pbResetClick() {
   if (!AskYesNo("Do you really want to reset the High Scores?")) return;
   Host().PlaySound(sndButtonClick);
-  ClearHighScores();
-  SaveHighScores();
+  try {
+    ClearHighScores();
+  } catch (const EInOutError& e) {
+    Application().ShowMessage(e.what());
+  }
   FillLabels();
 }
 
@@ -109,8 +113,9 @@ void OfferHighScoreToTable(TWindow& host) {
     name.ShowModal();
   }
   try {
-    HighScores[static_cast<size_t>(NewHighScoreRank - 1)].SetName(NewHighScoreName);
-    SaveHighScores();
+    // Named in the table as it stands now: another copy of the game may
+    // have entered its own games while the name was typed.
+    NameHighScore(NewHighScoreName);
     ShowHighScores(host);
   } catch (const EInOutError& e) {
     Application().ShowMessage(std::string("Your name could not be stored in the high-score table.\n") + e.what());

@@ -5,7 +5,9 @@
 //   cavewright-levels check SET.lms|TEXT      check every level (one line each)
 //
 // A dump built back gives the same file byte for byte (status, reserved bytes
-// and tiles). Exit status: 0 done, 1 the input was bad, a file failed or
+// and tiles). Level names and hints, which the set file has no room for, go
+// to the names file beside it (SET.names, engine/LevelNames.h): build writes
+// it (or removes a stale one when no level has a name), dump reads it. Exit status: 0 done, 1 the input was bad, a file failed or
 // (check) a level failed, 2 the command line was wrong.
 #include <array>
 #include <climits>
@@ -22,6 +24,8 @@
 
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
+#include "engine/InputFile.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
@@ -35,35 +39,20 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Text sets and set files come from outside: only a plain file is read, and
+// none larger than any valid input can be (a text set of the most levels a
+// set holds, with generous room for comments).
+constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
+
+bool ReadWholeFile(const std::string& path, std::uintmax_t maxBytes, const char* what, std::string& out) {
+  const TInputRead read = ReadPlainFile(path, maxBytes, out, what);
+  if (!read) std::cerr << "cavewright-levels: " << read.Error << "\n";
+  return read.Ok;
 }
 
 int Dump(const std::string& path) {
-  // A set holds at most as many levels as a count can say; a file that is
-  // not a plain file (a device, a pipe) may never end and is not a set.
-  constexpr std::uintmax_t kMaxSetBytes = static_cast<std::uintmax_t>(INT32_MAX) * kLevelRecordSize;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    std::cerr << "cavewright-levels: " << path << " is not a plain file\n";
-    return 1;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxSetBytes) {
-    std::cerr << "cavewright-levels: " << path << " is larger than a set can be (" << INT32_MAX << " levels)\n";
-    return 1;
-  }
   std::string data;
-  if (!ReadWholeFile(path, data) || data.size() > kMaxSetBytes) {
-    std::cerr << "cavewright-levels: cannot read " << path << "\n";
-    return 1;
-  }
+  if (!ReadWholeFile(path, kMaxSetFileBytes, "level map set file", data)) return 1;
   size_t tail = 0;
   const std::vector<TLevelMap> levels =
       DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &tail);
@@ -82,23 +71,31 @@ int Dump(const std::string& path) {
     std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record of " << tail
               << " bytes after " << count << " whole levels; those bytes are not dumped\n";
 
-  std::cout << FormatTextLevels(levels);
+  // The names file is read as the game reads it: whatever it holds that is
+  // not usable is no name.
+  std::vector<TLevelText> texts;
+  std::string names;
+  // The names file is optional: a missing or unreadable one means no names.
+  if (ReadPlainFile(NamesPathFor(path), 1024u * 1024, names, "names file")) texts = ParseLevelNames(names);
+  std::cout << FormatTextLevels(levels, texts);
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
 
 int Build(const std::string& textPath, const std::string& outPath) {
   std::string text;
-  if (!ReadWholeFile(textPath, text)) {
-    std::cerr << "cavewright-levels: cannot read " << textPath << "\n";
-    return 1;
-  }
+  if (!ReadWholeFile(textPath, kMaxTextSetBytes, "text set", text)) return 1;
   const TTextParseResult parsed = ParseTextLevels(text);
   if (!parsed.Ok) {
     std::cerr << "cavewright-levels: " << textPath << ": " << parsed.Error << "\n";
     return 1;
   }
 
+  if (parsed.Levels.size() > static_cast<size_t>(kMaxSetLevels)) {
+    std::cerr << "cavewright-levels: " << textPath << ": " << parsed.Levels.size() << " levels; a set holds at most "
+              << kMaxSetLevels << "\n";
+    return 1;
+  }
   std::string bytes(parsed.Levels.size() * kLevelRecordSize, '\0');
   for (size_t i = 0; i < parsed.Levels.size(); ++i)
     EncodeLevel(parsed.Levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
@@ -110,6 +107,22 @@ int Build(const std::string& textPath, const std::string& outPath) {
     std::cerr << "cavewright-levels: " << written.Error << "\n";
     return 1;
   }
+  const std::string namesPath = NamesPathFor(outPath);
+  const std::string names = FormatLevelNames(parsed.Texts);
+  if (names.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(namesPath, ec);
+    if (ec) {
+      std::cerr << "cavewright-levels: cannot remove the stale " << namesPath << ": " << ec.message() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  const TWriteResult namesWritten = WriteFileReplacing(namesPath, names);
+  if (!namesWritten) {
+    std::cerr << "cavewright-levels: " << namesWritten.Error << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -117,12 +130,11 @@ int Build(const std::string& textPath, const std::string& outPath) {
 // whether each chest and then the top row can be reached (guards ignored).
 int Check(const std::string& path) {
   std::string data;
-  if (!ReadWholeFile(path, data)) {
-    std::cerr << "cavewright-levels: cannot read " << path << "\n";
-    return 1;
-  }
-  std::vector<TLevelMap> levels;
   const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".lms") == 0;
+  if (!ReadWholeFile(path, binary ? kMaxSetFileBytes : kMaxTextSetBytes, binary ? "level map set file" : "text set",
+                     data))
+    return 1;
+  std::vector<TLevelMap> levels;
   if (binary) {
     levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
     if (data.size() % kLevelRecordSize != 0)

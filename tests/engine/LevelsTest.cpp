@@ -140,19 +140,19 @@ TEST_F(LevelFiles, NewSetIsEmptyAndGrowsByAppending) {
   EXPECT_EQ(dest, SampleLevel(2));
   EXPECT_TRUE(host_.Messages.empty());
 
-  // Creating an existing set truncates it, unless it was made read-only.
-  fs::permissions(SetFile("Fresh"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  try {
-    CreateSet("Fresh");
-    ADD_FAILURE() << "a read-only set was emptied";
-  } catch (const EInOutError& e) {
-    EXPECT_NE(std::string(e.what()).find(SetFile("Fresh").string() + ": " + std::strerror(EACCES)), std::string::npos)
-        << e.what();
+  // A set of that name that exists (another copy of the game made it since
+  // the names were listed, or it is read-only) is never emptied.
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) fs::permissions(SetFile("Fresh"), fs::perms::owner_write, fs::perm_options::remove);
+    try {
+      CreateSet("Fresh");
+      ADD_FAILURE() << "an existing set was emptied";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create level map set file " + SetFile("Fresh").string() + ": a set of that name exists already");
+    }
+    EXPECT_EQ(CountLevels("Fresh"), 2);
   }
-  EXPECT_EQ(CountLevels("Fresh"), 2);
-  fs::permissions(SetFile("Fresh"), fs::perms::owner_write, fs::perm_options::add);
-  CreateSet("Fresh");
-  EXPECT_EQ(CountLevels("Fresh"), 0);
 }
 
 TEST_F(LevelFiles, ReadOutsideTheSetGivesFalseAndKeepsDestination) {
@@ -227,6 +227,16 @@ TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {
     EXPECT_THROW(ReadLevel(name, 1, dest), EInOutError) << name;
     EXPECT_EQ(dest, SampleLevel(4));
   }
+  // Each with its reason: a link that loops is no missing file.
+  fs::create_symlink("Loop.lms", dir_ / "Loop.lms");
+  for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"Missing", "file not found"}, {"Folder", "not a readable file"}, {"Loop", std::strerror(ELOOP)}}) {
+    try {
+      CountLevels(name);
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open level map set file " + SetFile(name).string() + ": " + reason);
+    }
+  }
   EXPECT_THROW(CreateSet("a/b"), EInOutError);
   LevelMapsFolder = (dir_ / "no such folder").string() + "/";
   EXPECT_THROW(CreateSet("New"), EInOutError);
@@ -256,3 +266,40 @@ TEST_F(LevelFiles, RewriteSetReplacesRecordsOrKeepsTheOldFileWhole) {
 }
 
 }  // namespace
+
+// A set holds at most the levels a three-digit number shows. A file of more
+// (a 200 MB set froze the organizer and the picker and took gigabytes) is
+// refused whole, naming it, before anything is read; a full set takes no
+// further level; a set of exactly the most is read at once, in order.
+TEST_F(LevelFiles, ASetOfMoreLevelsThanTheNumbersShowIsRefusedAndAFullSetTakesNoMore) {
+  std::vector<TLevelMap> full;
+  for (int n = 1; n <= kMaxSetLevels; ++n) full.push_back(SampleLevel(n));
+  WriteSet("Full", full, std::string(100, '\x01'));
+  EXPECT_EQ(CountLevels("Full"), kMaxSetLevels);
+  const std::vector<TLevelMap> read = ReadSet("Full");
+  ASSERT_EQ(read.size(), full.size());
+  EXPECT_EQ(read.front(), full.front());
+  EXPECT_EQ(read.back(), full.back());
+
+  const std::string before = ReadBytes(SetFile("Full"));
+  EXPECT_FALSE(WriteLevel("Full", kMaxSetLevels + 1, SampleLevel(1)));
+  EXPECT_EQ(ReadBytes(SetFile("Full")), before);
+  ASSERT_EQ(host_.Messages.size(), 1u);
+  EXPECT_NE(host_.Messages[0].find("Full.lms: it holds 999 levels"), std::string::npos) << host_.Messages[0];
+
+  fs::resize_file(SetFile("Full"), static_cast<std::uintmax_t>(kMaxSetLevels + 1) * kLevelRecordSize);
+  WriteBytes(SetFile("Huge"), "");
+  fs::resize_file(SetFile("Huge"), std::uintmax_t{200} << 20);  // sparse: no disk taken
+  for (const std::string name : {"Full", "Huge"}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      try {
+        if (pass == 0) CountLevels(name);
+        else ReadSet(name);
+        ADD_FAILURE() << name << " was read";
+      } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(name + ".lms: it holds more than 999 levels"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
+}
