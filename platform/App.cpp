@@ -323,6 +323,12 @@ void TApplication::DeliverPad(const void* padEvent) {
   if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
+void TApplication::WakeFrames() {
+  const std::uint64_t now = Now();
+  for (size_t i = 0; i < frameTimers_.size(); ++i)
+    if (TFrameTimer* f = frameTimers_[i]) f->Wake(now);
+}
+
 void TApplication::ProcessEvents(int timeoutMs) {
   struct TDepth {
     int& d;
@@ -349,6 +355,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
+    // Anything that is about to happen may change a picture: a sleeping
+    // frame timer runs again from its next frame on (its left-out frames
+    // are accounted for before the event is handled).
+    now = Now();
+    bool timerDue = false;
+    for (TTimer* t : timers_)
+      if (t && t->Enabled() && t->DueAt() <= now) timerDue = true;
+    if (got || timerDue || TMidiPlayer::FinishedPending() || pads_->DueIn(now) == 0) WakeFrames();
     if (got) {
       Dispatch(&e);
       while (!terminated_ && SDL_PollEvent(&e)) Dispatch(&e);

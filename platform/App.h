@@ -78,6 +78,9 @@ class TApplication {
   void AddFrameTimer(TFrameTimer* t);
   void RemoveFrameTimer(TFrameTimer* t);
   const std::vector<TWindow*>& Windows() const { return windows_; }
+  // Wakes every sleeping frame timer (TFrameTimer::Sleep): the loop does it
+  // before it handles anything that could change a picture.
+  void WakeFrames();
   // Event-loop passes in progress: 1 in the main loop, more inside modal
   // loops (dialogs, and frames that opened one).
   int LoopDepth() const { return depth_; }

@@ -103,9 +103,11 @@ TfrmMain::TfrmMain(const std::string& programFolder)
       programFolder_(programFolder),
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
+  DXTimer.OnSkipped = [](int frames) { SkipStillFrames(frames); };
   LoadAssets();
   Background = TBitmap(kPlayWidth, kPlayHeight);
   BackBuffer = TBitmap(kPlayWidth, kPlayHeight);
+  BackBuffer.TrackDamage(true);
   IrisMask = TBitmap(kIrisWidth, kIrisHeight);
   ResetGameForPlayWindow();
   MusicIndex = 0;
@@ -360,6 +362,78 @@ void TfrmMain::Frame() {
   if (!drawn) return;
   Present();
   TracePicture(Caption());
+  SleepIfStill();
+}
+
+void TfrmMain::SleepIfStill() {
+  // Not while anything hangs on every frame: a recorded game's commands,
+  // the demo, the frame rate on show.
+  if (lastFrameChanged_ || BeforeFrame || OnDrawOver || OnAnyInput || Game.ShowDebug) return;
+  const int frames = StillFrames();
+  if (frames > 0) DXTimer.Sleep(frames >= kStillForever ? TFrameTimer::kForever : frames);
+}
+
+namespace {
+// Areas larger than this are taken as changed without looking (a new
+// background, the iris): comparing them would cost what sending them does.
+constexpr std::int64_t kCompareLimit = 256 * 256;
+
+std::int64_t Area(const TRect& r) { return std::int64_t(r.Width()) * r.Height(); }
+
+bool Inside(const TRect& a, const TRect& b) {
+  return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
+}
+}  // namespace
+
+void TfrmMain::RestoreSurface() {
+  BackBuffer.TakeDamage(restore_);
+  // Anything drawn on Surface since (a frame that failed half way) goes too.
+  std::vector<TRect> stray = Surface.Damage();
+  stray.insert(stray.end(), drawn_.begin(), drawn_.end());
+  for (const TRect& r : stray) {
+    bool known = false;
+    for (const TRect& k : restore_) known = known || Inside(r, k);
+    if (!known) restore_.push_back(r);
+  }
+  // The pixels about to be put back, to tell afterwards whether the frame
+  // changed them.
+  before_.clear();
+  const int w = Surface.Width();
+  for (const TRect& r : restore_) {
+    if (Area(r) > kCompareLimit) continue;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const std::uint32_t* row = Surface.Pixels() + std::ptrdiff_t(y) * w;
+      before_.insert(before_.end(), row + r.Left, row + r.Right);
+    }
+  }
+  for (const TRect& r : restore_) Surface.CopyRect(r.Left, r.Top, BackBuffer, r);
+  Surface.ClearDamage();
+}
+
+void TfrmMain::SettleDamage() {
+  Surface.TakeDamage(drawn_);
+  // What changed: the areas put back whose pixels differ now, and what was
+  // drawn where the last frame had left BackBuffer's own pixels.
+  const int w = Surface.Width();
+  size_t at = 0;
+  for (const TRect& r : restore_) {
+    if (Area(r) > kCompareLimit) {
+      Surface.AddDamage(r);
+      continue;
+    }
+    bool same = true;
+    for (int y = r.Top; y < r.Bottom; ++y, at += size_t(r.Width())) {
+      const std::uint32_t* row = Surface.Pixels() + std::ptrdiff_t(y) * w + r.Left;
+      if (same && !std::equal(row, row + r.Width(), before_.begin() + std::ptrdiff_t(at))) same = false;
+    }
+    if (!same) Surface.AddDamage(r);
+  }
+  for (const TRect& d : drawn_) {
+    bool known = false;
+    for (const TRect& r : restore_) known = known || Inside(d, r);
+    if (!known) Surface.AddDamage(d);
+  }
+  lastFrameChanged_ = !Surface.Damage().empty();
 }
 
 bool TfrmMain::StepFrame() { return DrawFrame(TPass::Step); }
@@ -371,6 +445,19 @@ void TfrmMain::AnimateFrame() {
 
 void TfrmMain::Paint() {
   if (DXTimer.InFrame() && !stillShown_) DrawStill(TPass::Redraw);
+}
+
+TBitmap TfrmMain::DrawWhole() {
+  TBitmap whole(Width(), Height());
+  std::swap(Surface, whole);
+  try {
+    DrawFrame(TPass::Redraw);
+  } catch (...) {
+    std::swap(Surface, whole);
+    throw;
+  }
+  std::swap(Surface, whole);
+  return whole;
 }
 
 void TfrmMain::DrawStill(TPass pass) {
@@ -399,8 +486,10 @@ bool TfrmMain::DrawFrame(TPass pass) {
     if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
     FrameAdvanceIris();
   }
-  // 5. The working picture onto the surface.
-  Surface.Draw(0, 0, BackBuffer);
+  // 5. The working picture onto the surface: where it changed and where the
+  // last frame drew over it (a picture of its own is drawn whole).
+  if (step) RestoreSurface();
+  else Surface.Draw(0, 0, BackBuffer);
   // 6. Ground bar under the playfield.
   if (Game.State != gsNone) {
     const TRect bar{kFieldX, 420, 630, 430};
@@ -435,6 +524,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   DrawLevelName();
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
+  if (step) SettleDamage();
   return true;
 }
 
