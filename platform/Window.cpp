@@ -2,6 +2,7 @@
 // or scaled by a renderer from one streaming texture.
 #include "platform/Window.h"
 
+#include <SDL_image.h>
 #include <SDL_loadso.h>
 #include <SDL_shape.h>
 #include <SDL_syswm.h>
@@ -90,6 +91,22 @@ class TX11Pointer {
   TQuery query_ = nullptr;
 };
 
+// The game's icon, the picture the menu entry shows (the program folder's
+// Icons/cavewright-64.png), loaded once; nullptr when it cannot be read,
+// and the windows then carry none.
+SDL_Surface* GameIcon() {
+  static const std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> icon(
+      IMG_Load((TApplication::ProgramFolder() + "Icons/cavewright-64.png").c_str()));
+  return icon.get();
+}
+
+// Only Wayland ignores a program's own moves of its windows: there the
+// window system moves a borderless window when told where a drag may start.
+bool DriverMovesWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 }  // namespace
 
 TWindow::TWindow(const std::string& caption, int width, int height)
@@ -136,6 +153,8 @@ void TWindow::MakeOsWindow(bool shaped, bool fullScreen) {
   window_ = std::move(made);
   shaped_ = madeShaped;
   presentAll_ = true;
+  if (SDL_Surface* icon = GameIcon()) SDL_SetWindowIcon(window_.get(), icon);
+  if (DriverMovesWindows()) SDL_SetWindowHitTest(window_.get(), &TWindow::HitTest, this);
   if (visible_) {
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
@@ -247,6 +266,16 @@ void TWindow::SetPosition(int left, int top) {
   left_ = left;
   top_ = top;
   SDL_SetWindowPosition(window_.get(), left, top);
+}
+
+// Where the window system may start a drag: the window's drag area, while
+// windowed and no dialog is open (a dialog takes every press).
+SDL_HitTestResult TWindow::HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+  const auto* self = static_cast<const TWindow*>(data);
+  if (!self->DragArea || self->fullScreen_ || !self->overlays_.empty()) return SDL_HITTEST_NORMAL;
+  int x = 0, y = 0;
+  OutputToPicture(self->Placement(), self->Width(), self->Height(), area->x, area->y, x, y);
+  return self->DragArea(x, y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + dy * scale_); }

@@ -102,6 +102,10 @@ TfrmMain::TfrmMain(const std::string& programFolder)
       programFolder_(programFolder),
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
+  // Where the window system may drag the window (Wayland): wherever our own
+  // drag starts, but on the buttons, whose press must stay a click, and not
+  // while a demo plays (a press ends it).
+  DragArea = [this](int x, int y) { return !OnAnyInput && ButtonAt(x, y) == btnNone; };
   LoadAssets();
   Background = TBitmap(kPlayWidth, kPlayHeight);
   BackBuffer = TBitmap(kPlayWidth, kPlayHeight);
