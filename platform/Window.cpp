@@ -268,14 +268,15 @@ void TWindow::SetPosition(int left, int top) {
   SDL_SetWindowPosition(window_.get(), left, top);
 }
 
-// Where the window system may start a drag: the window's drag area, while
-// windowed and no dialog is open (a dialog takes every press).
-SDL_HitTestResult TWindow::HitTest(SDL_Window*, const SDL_Point* area, void* data) {
-  const auto* self = static_cast<const TWindow*>(data);
-  if (!self->DragArea || self->fullScreen_ || !self->overlays_.empty()) return SDL_HITTEST_NORMAL;
+bool TWindow::SystemDragAt(int wx, int wy) const {
+  if (!DragArea || fullScreen_ || !overlays_.empty()) return false;
   int x = 0, y = 0;
-  OutputToPicture(self->Placement(), self->Width(), self->Height(), area->x, area->y, x, y);
-  return self->DragArea(x, y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+  OutputToPicture(Placement(), Width(), Height(), wx, wy, x, y);
+  return DragArea(x, y);
+}
+
+SDL_HitTestResult TWindow::HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+  return static_cast<const TWindow*>(data)->SystemDragAt(area->x, area->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + dy * scale_); }

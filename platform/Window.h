@@ -84,6 +84,10 @@ class TWindow {
   // drag to the window system and does not reach the handlers. Elsewhere
   // (X11) the window's own drag moves it, and this is not asked.
   std::function<bool(int x, int y)> DragArea;
+  // Whether a press at this point of the window (window pixels) is handed
+  // to the window system as a drag: in the drag area, windowed, with no
+  // dialog open.
+  bool SystemDragAt(int windowX, int windowY) const;
   // The whole-number scale of the windowed window (screen pixels per
   // surface pixel), fixed when the window is made.
   int Scale() const { return scale_; }
