@@ -226,7 +226,6 @@ void LargeHero(TIconCanvas& c) {
   b.FillEllipse(c.Box(0.31, 0.255, 0.345, 0.30), c.Ink('E'));  // eyes, looking right
   b.FillEllipse(c.Box(0.225, 0.255, 0.26, 0.30), c.Ink('E'));
   b.FillRect(c.Box(0.25, 0.34, 0.33, 0.35), c.Ink('s'));  // a smile
-  b.FillEllipse(c.Box(0.17, 0.30, 0.21, 0.34), c.Ink('s'));  // cheek
   c.Dome(c.Box(0.13, 0.05, 0.43, 0.37), 'Y');  // helmet
   c.Rect(c.Box(0.10, 0.20, 0.46, 0.235), 'y');  // its brim
   b.FillRect(c.Box(0.20, 0.09, 0.25, 0.18), c.Ink('l'));  // sheen

@@ -19,28 +19,33 @@ weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --i
 WESTON_PID=$!
 trap 'kill "$WESTON_PID" 2>/dev/null; wait "$WESTON_PID" 2>/dev/null; e2e_cleanup' EXIT
 e2e_wait_until "weston's socket" test -S "$XDG_RUNTIME_DIR/$socket"
-output="$(xdotool search --name '^Weston Compositor' | head -n1)"
-[ -n "$output" ] || fail "no weston output window: $(cat "$E2E_TMP/weston.log")"
-e2e_geometry "$output"
-OX=$WX OY=$WY
+weston_output() { xwininfo -root -tree | grep -q '"Weston Compositor'; }
+e2e_wait_until "weston's output window" weston_output
 
-# Where picture $1's brown begins (x y), in the picture itself.
-brown_origin() {
-  local box
-  box="$(convert "$1" -fill black -opaque white -fuzz 3% -fill white -opaque "$brown" -fill black +opaque white -format '%@' info:)"
+# The box of picture $1's brown, "W H X Y", below row ${2:-0} (weston's
+# panel along the top of the screen has a little brown).
+brown_box() {
+  local box top="${2:-0}"
+  box="$(convert "$1" -crop "+0+$top" +repage -fuzz 3% -fill black -opaque white -fill white -opaque "$brown" \
+    -fill black +opaque white -format '%@' info:)"
   e2e_box_empty "$box" && return 1
-  box="${box#*+}"
-  echo "${box%%+*} ${box#*+}"
+  box="${box//[x+]/ }"
+  read -r w h x y <<<"$box"
+  echo "$w $h $x $((y + top))"
 }
-# Sets GX, GY to the top-left on the screen of the game's window showing
-# asset $1 (its brown found in a screenshot, less where the asset's begins).
+# Sets GX, GY to the top-left on the X screen of the game's window showing
+# asset $1: the box of brown in a screenshot the size of the asset's, less
+# where the asset's begins.
 find_window() {
   local shown asset
   e2e_shot "$E2E_TMP/screen.png"
-  shown="$(brown_origin "$E2E_TMP/screen.png")" || return 1
-  asset="$(brown_origin "$E2E_PROGRAM/Assets/$1")" || fail "no brown in $1"
-  GX=$((${shown% *} - ${asset% *}))
-  GY=$((${shown#* } - ${asset#* }))
+  shown="$(brown_box "$E2E_TMP/screen.png" 40)" || return 1
+  asset="$(brown_box "$E2E_PROGRAM/Assets/$1")" || fail "no brown in $1"
+  read -r sw sh sx sy <<<"$shown"
+  read -r aw ah ax ay <<<"$asset"
+  [ "$sw $sh" = "$aw $ah" ] || return 1
+  GX=$((sx - ax))
+  GY=$((sy - ay))
 }
 click_at() {  # x y, in the window found last
   xdotool mousemove "$((GX + $1))" "$((GY + $2))"
