@@ -29,13 +29,11 @@
 #include "platform/Timer.h"
 #include "playwindow/Demo.h"
 #include "playwindow/Main.h"
-#include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 // Level n: the hero on the top row beside a chest, solid floor below.
 std::string QuickSet(int levels) {
@@ -65,39 +63,20 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
   return files;
 }
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public TWindowFixture {
  protected:
   void SetUp() override {
-    // The font caches come to life before the shared application, so that
-    // they outlive it at exit.
-    SetFontFolder(kProgramDir + "Fonts/");
-    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
-    TestApplication();
-    folder_ = fs::temp_directory_path() / ("cw-demo-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "Music");
-    fs::create_directories(folder_ / "Level Maps");
-    fs::create_directories(folder_ / "High Scores");
-    for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
+    StartPlatform();
+    MakeProgramFolder("cw-demo");
     SetFormsFolder(Folder());
-    OptionsFolder = Folder();
-    LevelMapsFolder = Folder() + "Level Maps/";
     Game = TGameRecord{};
     ReadOptions();  // a player's options file, as the start screen writes it first
-    const TTextParseResult set = ParseTextLevels(QuickSet(3));
-    ASSERT_TRUE(set.Ok) << set.Error;
-    ASSERT_TRUE(RewriteSet("Test", set.Levels));
+    WriteTextSet("Test", QuickSet(3));
   }
   void TearDown() override {
-    Application().SetClockOverride(nullptr);
-    Application().SetActive(true);
-    SetFormsFolder(kProgramDir);
     Game.Demo = false;
-    fs::remove_all(folder_);
+    TWindowFixture::TearDown();
   }
-
-  std::string Folder() const { return folder_.string() + "/"; }
 
   // Level 1 is won, on level 2 the hero gives up his life, on level 3 he
   // walks into the wall and the level never ends; the set has no level 4 and
@@ -143,8 +122,6 @@ class DemoTest : public ::testing::Test {
     }
     return e;
   }
-
-  fs::path folder_;
 };
 
 // Pixels of the play window's status bar gap, where the demo's mark goes,

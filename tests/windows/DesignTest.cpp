@@ -30,13 +30,11 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
-#include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 class TDesignHost : public TGameHost {
  public:
@@ -63,33 +61,24 @@ TLevelMap FixtureLevel(int n, int status = 1) {
 
 int IdOf(const TLevelMap& l) { return l.Reserved[0] | (l.Reserved[1] << 8); }
 
-class DesignTest : public ::testing::Test {
+class DesignTest : public TWindowFixture {
  protected:
   void SetUp() override {
-    SetFontFolder(kProgramDir + "Fonts/");
-    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
-    TestApplication();
-    SetFormsFolder(kProgramDir);
-    host_ = std::make_unique<TWindow>("Cavewright", 640, 480);
-    host_->Show();
+    StartPlatform();
+    OpenHostWindow();
     SetHost(&game_);
     Game = TGameRecord{};
     Game.MapSetName = "Cavewright";
     DesignerLevel = 0;
-    dir_ = fs::temp_directory_path() / ("cw-design-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = MakeFolder("cw-design");
     fs::create_directories(dir_ / "Level Maps");
     LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
   }
   void TearDown() override {
-    SetHost(nullptr);
     ShippedLevelMapsFolder.clear();
-    Application().SetClockOverride(nullptr);
-    host_.reset();
     std::error_code ec;
     fs::permissions(dir_ / "Level Maps", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_);
+    TWindowFixture::TearDown();
   }
 
   fs::path SetFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".lms"); }
@@ -120,74 +109,8 @@ class DesignTest : public ::testing::Test {
     return ids;
   }
 
-  // Simulated time, so notices pass at once.
-  void UseFastClock() {
-    Application().SetClockOverride([this] {
-      fakeNow_ += 5;
-      host_->Invalidate();
-      return fakeNow_;
-    });
-  }
-  // Runs `action` on the first pass of the loop after a dialog is shown.
-  std::unique_ptr<TTimer> Soon(std::function<void()> action) {
-    auto timer = std::make_unique<TTimer>(1);
-    TTimer* raw = timer.get();
-    timer->OnTimer = [raw, action] {
-      raw->Stop();
-      action();
-    };
-    timer->Start();
-    return timer;
-  }
-  void PushMouse(Uint32 type, int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = host_->Id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = host_->Id();
-      e.button.button = static_cast<Uint8>(button);
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = static_cast<Uint8>(clicks);
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-  }
-  void PushClick(int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1) {
-    PushMouse(SDL_MOUSEBUTTONDOWN, x, y, button, clicks);
-    PushMouse(SDL_MOUSEBUTTONUP, x, y, button, clicks);
-  }
-  void PushDoubleClick(int x, int y) {
-    PushClick(x, y, SDL_BUTTON_LEFT, 1);
-    PushClick(x, y, SDL_BUTTON_LEFT, 2);
-  }
-  void PushKey(SDL_Keycode key, SDL_Scancode scan) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = host_->Id();
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = scan;
-    SDL_PushEvent(&e);
-  }
-  void PushText(const std::string& text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = host_->Id();
-    SDL_strlcpy(e.text.text, text.c_str(), sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) Application().ProcessEvents(0);
-  }
-
-  std::unique_ptr<TWindow> host_;
   TDesignHost game_;
   fs::path dir_;
-  std::uint64_t fakeNow_ = 1000000;
 };
 
 // Where things sit: the map set dialog (200 x 240) is centred over the
@@ -266,7 +189,7 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
     EXPECT_EQ(dialog.edtNewMapSetName.Text(), "beta");
     dialog.edtNewMapSetName.SetText("changed");
     // Seconds apart, so not a double click.
-    Application().SetClockOverride([this] { return fakeNow_ += 1000; });
+    Application().SetClockOverride([this] { return now_ += 1000; });
     PushClick(ListX(), ListY(1));
     Pump();
     Application().SetClockOverride(nullptr);

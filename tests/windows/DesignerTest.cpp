@@ -32,13 +32,11 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
-#include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 class TDesignerHost : public TGameHost {
  public:
@@ -66,42 +64,21 @@ std::string TextLevel(const std::vector<std::string>& given, int status = 0) {
   return text;
 }
 
-class DesignerTest : public ::testing::Test {
+class DesignerTest : public TWindowFixture {
  protected:
   void SetUp() override {
-    SetFontFolder(kProgramDir + "Fonts/");
-    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
-    TestApplication();
-    SetFormsFolder(kProgramDir);
-    host_ = std::make_unique<TWindow>("Cavewright", 640, 480);
-    host_->Show();
+    StartPlatform();
+    OpenHostWindow();
     SetHost(&rec_);
     Game = TGameRecord{};
     Game.MapSetName = "Mine";
     DesignerLevel = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-designer-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeFolder("cw-designer");
     LevelMapsFolder = dir_.string() + "/";
     // Simulated time, so notices close at once.
-    Application().SetClockOverride([this] {
-      fakeNow_ += 50;
-      host_->Invalidate();
-      return fakeNow_;
-    });
+    UseFastClock(50);
     Application().SetMessageHandler([this](const std::string& text) { appMessages_.push_back(text); });
-    butler_ = std::make_unique<TTimer>(1, [this] { AnswerDialogs(); });
-    butler_->Start();
-  }
-  void TearDown() override {
-    butler_.reset();
-    SetHost(nullptr);
-    Application().SetClockOverride(nullptr);
-    Application().SetMessageHandler(nullptr);
-    Application().SetPointerHidden(false);
-    host_.reset();
-    fs::remove_all(dir_);
+    AnswerDialogsWith([this] { AnswerDialogs(); });
   }
 
   // Writes set `name` from text levels.
@@ -162,30 +139,13 @@ class DesignerTest : public ::testing::Test {
     d.imgCursorMouseUp(x, y);
   }
 
+  // The mouse moves here with the left button held.
   void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = host_->Id();
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = host_->Id();
-      e.button.button = button;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    TWindowFixture::PushMouse(type, x, y, button, 1, SDL_BUTTON_LMASK);
   }
 
-  std::unique_ptr<TWindow> host_;
   TDesignerHost rec_;
   fs::path dir_;
-  std::uint64_t fakeNow_ = 1000000;
-  std::unique_ptr<TTimer> butler_;
   int answer_ = mrYes;
   int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
   std::string pickSet_;  // the set the map set dialog chooses

@@ -32,13 +32,11 @@
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
 #include "dialogs/Notice.h"
-#include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 class TSoundRecorder : public TGameHost {
  public:
@@ -48,85 +46,16 @@ class TSoundRecorder : public TGameHost {
 
 // A shown 640 x 480 window standing in for the play window, with the
 // dialogs' folder pointed at the built program folder.
-class DialogTest : public ::testing::Test {
+class DialogTest : public TWindowFixture {
  protected:
   void SetUp() override {
-    // The font and text caches are function statics: let them come to life
-    // before the shared application object, so that they outlive it at exit
-    // (its destructor closes the fonts).
-    SetFontFolder(kProgramDir + "Fonts/");
-    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
-    TestApplication();
-    SetFormsFolder(kProgramDir);
-    host_ = std::make_unique<TWindow>("Cavewright", 640, 480);
-    host_->Show();
+    StartPlatform();
+    OpenHostWindow();
     SetHost(&sounds_);
     Game = TGameRecord{};
   }
-  void TearDown() override {
-    SetHost(nullptr);
-    Application().SetClockOverride(nullptr);
-    Application().SetMessageHandler(nullptr);
-    host_.reset();
-  }
 
-  // Simulated time: every reading advances 5 ms and keeps the host window
-  // dirty, so the loop never sleeps on the real clock.
-  void UseFastClock() {
-    Application().SetClockOverride([this] {
-      fakeNow_ += 5;
-      host_->Invalidate();
-      return fakeNow_;
-    });
-  }
-
-  // Runs `action` on the first pass of the event loop after the dialog is
-  // shown (a one-shot timer), so a test can act inside ShowModal.
-  std::unique_ptr<TTimer> Soon(std::function<void()> action) {
-    auto timer = std::make_unique<TTimer>(1);
-    TTimer* raw = timer.get();
-    timer->OnTimer = [raw, action] {
-      raw->Stop();
-      action();
-    };
-    timer->Start();
-    return timer;
-  }
-
-  void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = host_->Id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = host_->Id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-  }
-  void PushClick(int x, int y) {
-    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-    PushMouse(SDL_MOUSEBUTTONUP, x, y);
-  }
-  void PushKey(SDL_Keycode key, SDL_Scancode scan) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = host_->Id();
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = scan;
-    SDL_PushEvent(&e);
-  }
-
-  std::unique_ptr<TWindow> host_;
   TSoundRecorder sounds_;
-  std::uint64_t fakeNow_ = 1000000;
 };
 
 // A plain form of the given size, to look at placement and the outline alone.
@@ -560,18 +489,14 @@ class IntroTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    folder_ = fs::temp_directory_path() / ("cw-intro-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     savedFolder_ = OptionsFolder;
-    OptionsFolder = folder_.string() + "/";
+    MakeFolder("cw-intro");
+    OptionsFolder = Folder();
   }
   void TearDown() override {
     OptionsFolder = savedFolder_;
-    fs::remove_all(folder_);
     DialogTest::TearDown();
   }
-  fs::path folder_;
   std::string savedFolder_;
 };
 
@@ -654,7 +579,7 @@ TEST_F(IntroTest, WindowManagerCloseUnderADialogWaitsForItToEnd) {
   // Simulated time that never lets the loop sleep (see UseFastClock).
   Application().SetClockOverride([this, &intro] {
     if (TfrmMain* play = intro.PlayWindowOpen()) play->Invalidate();
-    return fakeNow_ += 5;
+    return now_ += 5;
   });
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,14 +24,13 @@
 #include "platform/Form.h"
 #include "platform/Gamepad.h"
 #include "platform/Timer.h"
+#include "windows/WindowFixture.h"
 #include "playwindow/Main.h"
 #include "records/DefineKeys.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 // The hero on brick, a chest far to his right.
 const char* const kPadSet = R"(level
@@ -93,39 +92,19 @@ class TVirtualPad {
   SDL_JoystickID id_ = -1;
 };
 
-class GamepadTest : public ::testing::Test {
+class GamepadTest : public TWindowFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!TApplication::Instance()) ownApp_ = std::make_unique<TApplication>();
-    SetFontFolder(kProgramDir + "Fonts/");
-    SetFormsFolder(kProgramDir);
-  }
-  static void TearDownTestSuite() { ownApp_.reset(); }
-
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("cw-gamepad-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "Music");
-    fs::create_directories(folder_ / "Level Maps");
-    fs::create_directories(folder_ / "High Scores");
-    for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
-    OptionsFolder = folder_.string() + "/";
-    LevelMapsFolder = OptionsFolder + "Level Maps/";
-    const TTextParseResult set = ParseTextLevels(kPadSet);
-    ASSERT_TRUE(set.Ok) << set.Error;
-    ASSERT_TRUE(RewriteSet("Pad", set.Levels));
-    Game = TGameRecord{};
-    CurrentLevel = TLevelMap{};
-    DefaultKeyBindings(Game.Options);
-    ExtrasResumeState = gsNone;
+    StartPlatform();
+    MakeProgramFolder("cw-gamepad");
+    WriteTextSet("Pad", kPadSet);
+    ResetGame();
 
     // A clock that moves a millisecond each time it is read: the steps of
     // RunInDialogs follow each other however slowly the machine runs, and a
     // tap never lasts long enough to repeat.
     Application().SetClockOverride([this] { return ++clock_; });
-    win_ = std::make_unique<TfrmMain>(OptionsFolder);
-    Game.MapSetName = "Pad";
+    OpenPlayWindow("Pad", false);
     // Frames are stepped by the test; the pads reach the shown window.
     win_->DXTimer.SetEnabled(false);
     win_->Show();
@@ -136,14 +115,9 @@ class GamepadTest : public ::testing::Test {
     steps_.reset();
     win_.reset();
     Pump();  // let go of what the pads of the test held
-    Application().SetClockOverride(nullptr);
-    fs::remove_all(folder_);
+    TWindowFixture::TearDown();
   }
 
-  // Lets SDL read the virtual pads and the event loop deliver what changed.
-  static void Pump() {
-    for (int i = 0; i < 3; ++i) Application().ProcessEvents(0);
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(win_->StepFrame());
   }
@@ -176,9 +150,6 @@ class GamepadTest : public ::testing::Test {
     return form ? form->Caption() : "";
   }
 
-  static inline std::unique_ptr<TApplication> ownApp_;
-  fs::path folder_;
-  std::unique_ptr<TfrmMain> win_;
   std::unique_ptr<TTimer> steps_;
   std::vector<std::function<void()>> script_;
   size_t next_ = 0;

@@ -30,12 +30,11 @@
 #include "playwindow/Main.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 // One level: the hero on the floor, a chest to his right, a trap door in the
 // floor and a hidden ladder above it. Two copies so a level can follow.
@@ -109,49 +108,18 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-class PlayWindowTest : public ::testing::Test {
+class PlayWindowTest : public TWindowFixture {
  protected:
-  // The suite's own application, unless one exists already; destroyed with
-  // the suite, before the platform's caches go at exit.
-  static void SetUpTestSuite() {
-    if (!TApplication::Instance()) ownApp_ = std::make_unique<TApplication>();
-    SetFontFolder(kProgramDir + "Fonts/");
-    SetFormsFolder(kProgramDir);
-  }
-  static void TearDownTestSuite() { ownApp_.reset(); }
-
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("cw-playwindow-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "Music");
-    fs::create_directories(folder_ / "Level Maps");
-    fs::create_directories(folder_ / "High Scores");
-    for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
-    OptionsFolder = Folder();
-    LevelMapsFolder = Folder() + "Level Maps/";
-    const TTextParseResult set = ParseTextLevels(kTestSet);
-    ASSERT_TRUE(set.Ok) << set.Error;
-    ASSERT_TRUE(RewriteSet("Test", set.Levels));
-
-    Game = TGameRecord{};
-    CurrentLevel = TLevelMap{};
-    DefaultKeyBindings(Game.Options);
-    ExtrasResumeState = gsNone;
+    StartPlatform();
+    MakeProgramFolder("cw-playwindow");
+    WriteTextSet("Test", kTestSet);
+    ResetGame();
   }
 
-  void TearDown() override {
-    win_.reset();
-    Application().SetClockOverride(nullptr);
-    fs::remove_all(folder_);
-  }
-
-  std::string Folder() const { return folder_.string() + "/"; }
-
+  // The play window on the test set, not yet shown.
   TfrmMain& Open() {
-    win_ = std::make_unique<TfrmMain>(Folder());
-    Game.MapSetName = "Test";
+    OpenPlayWindow("Test", false);
     win_->OnQuit = [this] { ++quits_; };
     return *win_;
   }
@@ -173,25 +141,20 @@ class PlayWindowTest : public ::testing::Test {
   }
   // Esc to the dialog the next modal loop shows, counting the dialogs seen.
   void CloseNextDialog() {
-    closer_ = std::make_unique<TTimer>(1, [this] {
-      closer_->Stop();
+    closer_ = Soon([this] {
       if (TOverlay* o = win_->TopOverlay()) {
         ++dialogsSeen_;
         o->OverlayKeyDown(TKeyEvent{27, 0, false});
       }
     });
-    closer_->Start();
   }
   void PressButton(int k) {
     win_->HandleMouseDown(30, ButtonTop(k) + 10);
     win_->HandleMouseUp(30, ButtonTop(k) + 10);
   }
 
-  static inline std::unique_ptr<TApplication> ownApp_;
   std::unique_ptr<TTimer> closer_;
   int dialogsSeen_ = 0;
-  fs::path folder_;
-  std::unique_ptr<TfrmMain> win_;
   int quits_ = 0;
 };
 

@@ -36,13 +36,11 @@
 #include "records/NewHS.h"
 #include "records/Resume.h"
 #include "records/Save.h"
-#include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -88,96 +86,25 @@ class TSoundRecorder : public TGameHost {
 // A program folder of its own with the built pictures, a two-level set
 // "Test" and an empty "High Scores"; a real play window, shown, as the
 // dialogs' host; messages and (for the dialog tests) sounds recorded.
-class RecordsDialogTest : public ::testing::Test {
+class RecordsDialogTest : public TWindowFixture {
  protected:
   void SetUp() override {
-    SetFontFolder(kProgramDir + "Fonts/");
-    TBitmap(1, 1).TextOut(0, 0, "x", TFont{});
-    TestApplication();
-    folder_ = fs::temp_directory_path() /
-              ("cw-records-ui-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    for (const char* sub : {"Music", "Level Maps", "High Scores"}) fs::create_directories(folder_ / sub);
-    for (const char* sub : {"Assets", "Sounds", "Fonts", "Help"})
-      fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
-    OptionsFolder = Folder();
-    LevelMapsFolder = Folder() + "Level Maps/";
+    StartPlatform();
+    MakeProgramFolder("cw-records-ui", {"Assets", "Sounds", "Fonts", "Help"});
     SetFormsFolder(Folder());
-    const TTextParseResult set = ParseTextLevels(TwoLevels());
-    ASSERT_TRUE(set.Ok) << set.Error;
-    ASSERT_TRUE(RewriteSet("Test", set.Levels));
-    Game = TGameRecord{};
-    CurrentLevel = TLevelMap{};
-    DefaultKeyBindings(Game.Options);
-    ExtrasResumeState = gsNone;
+    WriteTextSet("Test", TwoLevels());
+    ResetGame();
     NoticeText.clear();
-    win_ = std::make_unique<TfrmMain>(Folder());
-    win_->Show();
-    Game.MapSetName = "Test";
+    OpenPlayWindow("Test");
     Application().SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
     // Simulated time: every reading moves 5 ms on, so timers and notices
     // run their course without waiting on the clock.
-    Application().SetClockOverride([this] {
-      now_ += 5;
-      win_->Invalidate();
-      return now_;
-    });
+    UseFastClock();
   }
-  void TearDown() override {
-    SetHost(nullptr);
-    driver_.reset();
-    win_.reset();
-    Application().SetClockOverride(nullptr);
-    Application().SetMessageHandler(nullptr);
-    SetFormsFolder(kProgramDir);
-    fs::remove_all(folder_);
-  }
-  std::string Folder() const { return folder_.string() + "/"; }
   void RecordSounds() { SetHost(&sounds_); }
 
-  // Runs `step` on every pass of the event loop while it returns true: the
-  // test's hands inside the dialogs' modal loops.
-  void Drive(std::function<bool()> step) {
-    driver_ = std::make_unique<TTimer>(1);
-    // A step that opens a dialog runs again from that dialog's loop, to
-    // drive it in turn.
-    driver_->OnTimer = [this, step] {
-      if (!step()) driver_->Stop();
-    };
-    driver_->Start();
-  }
-  // Passes of the event loop until done() or a limit of simulated time.
-  bool RunUntil(const std::function<bool()>& done, int passes = 2000) {
-    for (int i = 0; i < passes && !done(); ++i) Application().ProcessEvents(0);
-    return done();
-  }
-  template <class T>
-  T* Top() const {
-    return dynamic_cast<T*>(win_->TopOverlay());
-  }
-
-  void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scan, Uint16 mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = win_->Id();
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = scan;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
-  static void Press(TForm& f, std::uint16_t key, std::uint8_t shift = 0) {
-    f.OverlayKeyDown(TKeyEvent{key, shift, false});
-    f.OverlayKeyUp(TKeyEvent{key, shift, false});
-  }
-
-  fs::path folder_;
-  std::unique_ptr<TfrmMain> win_;
-  std::unique_ptr<TTimer> driver_;
   TSoundRecorder sounds_;
   std::vector<std::string> messages_;
-  std::uint64_t now_ = 1000000;
 };
 
 // ---- define keys ---------------------------------------------------------------------
@@ -189,12 +116,12 @@ TEST_F(RecordsDialogTest, DefineKeysTakesTheReleaseWithItsModifiers) {
   Drive([&] {
     if (stage == 0) {
       // Hold Ctrl and Alt, press and release 6, let go of the modifiers.
-      PushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
-      PushKey(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LCTRL | KMOD_LALT);
-      PushKey(SDL_KEYDOWN, SDLK_6, SDL_SCANCODE_6, KMOD_LCTRL | KMOD_LALT);
-      PushKey(SDL_KEYUP, SDLK_6, SDL_SCANCODE_6, KMOD_LCTRL | KMOD_LALT);
-      PushKey(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LCTRL);
-      PushKey(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
+      PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, SDL_KEYDOWN, KMOD_LCTRL);
+      PushKey(SDLK_LALT, SDL_SCANCODE_LALT, SDL_KEYDOWN, KMOD_LCTRL | KMOD_LALT);
+      PushKey(SDLK_6, SDL_SCANCODE_6, SDL_KEYDOWN, KMOD_LCTRL | KMOD_LALT);
+      PushKey(SDLK_6, SDL_SCANCODE_6, SDL_KEYUP, KMOD_LCTRL | KMOD_LALT);
+      PushKey(SDLK_LALT, SDL_SCANCODE_LALT, SDL_KEYUP, KMOD_LCTRL);
+      PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, SDL_KEYUP, KMOD_NONE);
       ++stage;
       return true;
     }
