@@ -14,11 +14,14 @@
 // ("auto": as large as suits the desktop), over the settings file's choice.
 // --help and --version answer on the terminal and end the program without
 // opening a window.
+#include <SDL.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "engine/UserData.h"
 #include "app/Intro.h"
 #include "platform/App.h"
+#include "platform/Present.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
 #include "playwindow/Main.h"
@@ -161,6 +165,12 @@ int AnswerInfoOption(int argc, char** argv) {
 
 }  // namespace
 
+// What a failure at start says: the exception's own text, or in words when
+// memory ran out.
+static std::string FailureText(const std::exception& e, const char* doing) {
+  return dynamic_cast<const std::bad_alloc*>(&e) ? OutOfMemoryText(doing) : std::string(e.what());
+}
+
 int main(int argc, char** argv) {
   if (const int status = AnswerInfoOption(argc, argv); status >= 0) return status;
   bool replay = false, demo = false;
@@ -172,7 +182,7 @@ int main(int argc, char** argv) {
   try {
     app = std::make_unique<TApplication>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Cavewright cannot start: %s\n", e.what());
+    std::fprintf(stderr, "Cavewright cannot start: %s\n", FailureText(e, "starting").c_str());
     return 1;
   }
   const std::string folder = TApplication::ProgramFolder();
@@ -185,7 +195,20 @@ int main(int argc, char** argv) {
   // The windows' scale: the command line's, else the settings file's (which
   // is made with its defaults when missing, for the player to find).
   CreateDefaultSettings(SettingsFilePath());
-  app->SetScale(scale >= 0 ? scale : ReadSettings(SettingsFilePath()).Scale);
+  // A scale whose windows do not fit this desktop falls back, for this run,
+  // to the largest that does; the setting stays as written.
+  int asked = scale >= 0 ? scale : ReadSettings(SettingsFilePath()).Scale;
+  if (asked >= 1) {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+      const int fits = FittingScale(asked, desktop.w, desktop.h);
+      if (fits != asked)
+        std::fprintf(stderr, "Cavewright: scale %d does not fit the desktop of %d x %d; using scale %d for this run\n",
+                     asked, desktop.w, desktop.h, fits);
+      asked = fits;
+    }
+  }
+  app->SetScale(asked);
   // Failures no handler caught are shown in the window and the game goes on.
   InstallMessageBox();
 
@@ -197,10 +220,9 @@ int main(int argc, char** argv) {
   }
   std::shared_ptr<TRecording> recorder;
   if (!record.empty()) {
-    // The level is checked as for a playback (an empty recording), then the file opened.
-    const std::string none = "/dev/null";
+    // The level is checked as for a playback (with no recording), then the file opened.
     TPlaybackRequest check = request;
-    check.ScriptFile = none;
+    check.ScriptFile.clear();
     if (!PreparePlayback(check, recording, why) || !(recorder = OpenRecording(record, request, why))) {
       std::fprintf(stderr, "cavewright: %s\n", why.c_str());
       return 2;
@@ -212,7 +234,7 @@ int main(int argc, char** argv) {
     intro = std::make_unique<TfrmIntro>();  // reads the options file
   } catch (const std::exception& e) {
     // The start screen's own pictures are missing: nothing to show.
-    std::fprintf(stderr, "Cavewright cannot start: %s\n", e.what());
+    std::fprintf(stderr, "Cavewright cannot start: %s\n", FailureText(e, "opening the start screen").c_str());
     return 1;
   }
   intro->Start();
@@ -223,7 +245,7 @@ int main(int argc, char** argv) {
     try {
       intro->StartDemo();
     } catch (const std::exception& e) {
-      Application().ShowMessage(e.what());
+      Application().ShowMessage(FailureText(e, "starting the demo"));
     }
   }
   if (replay || recorder) {
@@ -234,7 +256,7 @@ int main(int argc, char** argv) {
       if (play && replay) StartPlayback(*play, request, std::move(recording));
       if (play && recorder) StartRecording(*play, request, recorder);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", e.what());
+      std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", FailureText(e, "opening the play window").c_str());
       return 1;
     }
   }

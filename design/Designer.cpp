@@ -502,12 +502,18 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
 
 // ---- saving ----------------------------------------------------------------------------------
 
-bool TfrmDesigner::ValidateLevel() {
+bool TfrmDesigner::ValidateLevel(std::vector<std::string>& untold) {
   const TValidationCounts counts = CountForValidation(Map.Tiles);
   const bool valid = LevelIsValid(counts);
   // Chests the hero cannot reach, or no way up: told, never a reason to refuse.
+  // The report opens only when the counts call for it, and then lists them
+  // too; otherwise they are said once the level is stored.
   std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
-  if (!LevelNeedsReport(counts) && findings.empty()) return true;
+  untold.clear();
+  if (!LevelNeedsReport(counts)) {
+    untold = std::move(findings);
+    return true;
+  }
   TfrmSaveChanges report(HostWindow());
   report.Findings = std::move(findings);
   report.CavewrightTiles = counts.CavewrightTiles;
@@ -518,9 +524,10 @@ bool TfrmDesigner::ValidateLevel() {
   return valid;
 }
 
-bool TfrmDesigner::SaveLevel() {
+bool TfrmDesigner::SaveLevel(bool confirm) {
   if (!Parms.Changed) return true;
-  if (!CanEdit() || !ValidateLevel()) return false;
+  std::vector<std::string> untold;
+  if (!CanEdit() || !ValidateLevel(untold)) return false;
   const std::int32_t status = Map.Status;
   Map.Status = 0;
   if (!WriteLevel(Parms.MapSetName, Parms.Level, Map)) {
@@ -534,13 +541,23 @@ bool TfrmDesigner::SaveLevel() {
   history_.MarkSaved();
   Parms.LevelCount = CountLevels(Parms.MapSetName);
   DrawGrid();
+  // The checker's findings, in a notice (no window to answer) after saving.
+  std::string said;
+  if (confirm) said = untold.empty() ? "Changes have been saved" : "Changes have been saved.";
+  for (const std::string& finding : untold) {
+    if (!said.empty()) said += ' ';
+    said += FindingLine(finding);
+  }
+  if (!said.empty()) ShowNotice(said);
   return true;
 }
 
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
   if (!Parms.Changed) return true;
-  if (!AskYesNo(kSaveQuestion)) return true;  // No: the changes are dropped
+  const int answer = AskQuestion(kSaveQuestion);
+  if (answer == mrNo) return true;  // No: the changes are dropped
+  if (answer != mrYes) return false;  // Esc: back to the level as it was
   if (SaveLevel()) return true;
   saveFailed = true;
   return false;
@@ -616,11 +633,13 @@ void TfrmDesigner::pbCopyClick() {
 }
 
 void TfrmDesigner::pbSaveClick() {
-  if (!SaveLevel()) {
+  const bool changed = Parms.Changed;
+  if (!SaveLevel(true)) {
     Refuse();
     return;
   }
   Host().PlaySound(sndButtonClick);
+  if (changed) return;  // SaveLevel has said so
   if (CanEdit()) ShowNotice("Changes have been saved");
   else Refuse();
 }
@@ -653,10 +672,12 @@ void TfrmDesigner::pbDoneClick() {
     Close(mrOk);
     return;
   }
-  if (!AskYesNo(kSaveQuestion)) {
+  const int answer = AskQuestion(kSaveQuestion);
+  if (answer == mrNo) {
     Close(mrOk);
     return;
   }
+  if (answer != mrYes) return;  // Esc: the designer stays, with the level as it was
   if (!SaveLevel()) {
     Refuse();
     return;

@@ -33,10 +33,13 @@ void TfrmYesNo::FormShow() {
   CentreOnPlayWindow(*this);
 }
 
-bool AskYesNo(const std::string& question) {
+int AskQuestion(const std::string& question) {
   TWindow* host = DialogHostWindow();
-  if (!host) return false;
+  if (!host) return mrCancel;
   TfrmYesNo dialog(*host);
   dialog.lblQuestion.SetCaption(question);
-  return dialog.ShowModal() == mrYes;
+  const int answer = dialog.ShowModal();
+  return answer == mrYes || answer == mrNo ? answer : mrCancel;
 }
+
+bool AskYesNo(const std::string& question) { return AskQuestion(question) == mrYes; }

@@ -21,7 +21,7 @@ std::string TLevelList::PageCaption(int i) const {
 
 void TLevelList::LoadLevels(const std::string& setName) {
   Levels.clear();
-  for (int n = 1; ReadLevel(setName, n, Scratch); ++n) Levels.push_back(Scratch);
+  Levels = ReadSet(setName);
 }
 
 bool TLevelList::FetchLevel(int n) {

@@ -109,6 +109,13 @@ std::vector<TLevelMap> DecodeLevelSet(const std::uint8_t* bytes, std::size_t siz
   return levels;
 }
 
+namespace {
+[[noreturn]] void ThrowTooLarge(const std::string& path) {
+  throw EInOutError("Cannot open level map set file " + path + ": it holds more than " +
+                    std::to_string(kMaxSetLevels) + " levels, more than the game can number");
+}
+}  // namespace
+
 int CountLevels(const std::string& setName) {
   const std::string path = LevelFilePath(setName);
   FilePtr f = OpenExisting(path, "rb");
@@ -116,7 +123,23 @@ int CountLevels(const std::string& setName) {
   const std::int64_t size = FileSize(f.get());
   if (size < 0) throw EInOutError("Cannot read the size of level map set file " + path);
   const std::int64_t count = size / kLevelRecordSize;
-  return count > INT32_MAX ? INT32_MAX : static_cast<int>(count);
+  if (count > kMaxSetLevels) ThrowTooLarge(path);
+  return static_cast<int>(count);
+}
+
+std::vector<TLevelMap> ReadSet(const std::string& setName) {
+  const std::string path = LevelFilePath(setName);
+  FilePtr f = OpenExisting(path, "rb");
+  if (!f) ThrowCannotOpen(setName, path);
+  const std::int64_t size = FileSize(f.get());
+  if (size < 0) throw EInOutError("Cannot read the size of level map set file " + path);
+  if (size / kLevelRecordSize > kMaxSetLevels) ThrowTooLarge(path);
+  std::vector<std::uint8_t> bytes(static_cast<size_t>(size / kLevelRecordSize * kLevelRecordSize));
+  if (fseeko(f.get(), 0, SEEK_SET) != 0) throw EInOutError("Cannot read level map set file " + path);
+  // A file cut short meanwhile gives the whole records that are there.
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  if (std::ferror(f.get())) throw EInOutError("Cannot read level map set file " + path + ": " + std::strerror(errno));
+  return DecodeLevelSet(bytes.data(), got);
 }
 
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
@@ -159,6 +182,8 @@ bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
       // levels.
       if (n < 1 || size < 0 || RecordOffset(n) > size / kLevelRecordSize * kLevelRecordSize) {
         error = ERANGE;
+      } else if (n > kMaxSetLevels) {
+        error = EFBIG;
       } else if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0 ||
                  !WriteRecord(f.get(), source) || std::fflush(f.get()) != 0) {
         error = errno != 0 ? errno : EIO;
@@ -167,7 +192,10 @@ bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
       if (std::fclose(f.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     }
   }
-  if (error == ERANGE) {
+  if (error == EFBIG) {
+    Host().ShowMessage("Cannot add a level to level map set file " + path + ": it holds " +
+                       std::to_string(kMaxSetLevels) + " levels, as many as the game can number");
+  } else if (error == ERANGE) {
     Host().ShowMessage("Cannot write level " + std::to_string(n) + " of level map set file " + path +
                        ": the set has no such level");
   } else if (error != 0) {

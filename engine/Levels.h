@@ -10,6 +10,12 @@
 #include "engine/Global.h"
 
 constexpr int kLevelRecordSize = 468;
+// A set holds at most the levels its three-digit level numbers can show; a
+// larger set file is refused whole, so that no dialog reads or draws more.
+constexpr int kMaxSetLevels = 999;
+// The largest set file read: every level and an incomplete record after them.
+constexpr std::uintmax_t kMaxSetFileBytes =
+    static_cast<std::uintmax_t>(kMaxSetLevels) * kLevelRecordSize + kLevelRecordSize - 1;
 
 // Folder holding the set files, with trailing separator; set at start.
 extern std::string LevelMapsFolder;
@@ -32,13 +38,16 @@ void DecodeLevel(const std::uint8_t* bytes, TLevelMap& level);
 // receives the length of an incomplete record at the end, which is not read.
 std::vector<TLevelMap> DecodeLevelSet(const std::uint8_t* bytes, std::size_t size, std::size_t* tailBytes = nullptr);
 
-// Throws EInOutError when the file cannot be opened.
+// Throws EInOutError when the file cannot be opened, or holds more than
+// kMaxSetLevels levels (the message names the file).
 int CountLevels(const std::string& setName);
+// Every whole level of the set, read at once; throws as CountLevels.
+std::vector<TLevelMap> ReadSet(const std::string& setName);
 // False when record n cannot be read whole; dest is then untouched. Throws
 // EInOutError when the file cannot be opened at all.
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
 // Writes record n (1..CountLevels + 1; the latter appends, overwriting an
-// incomplete tail). Never creates the file. When it fails, shows through
+// incomplete tail, up to kMaxSetLevels). Never creates the file. When it fails, shows through
 // the host a message naming the file and the system's reason ("Cannot write
 // level map set file <path>: Permission denied") and returns false.
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source);

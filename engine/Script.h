@@ -12,6 +12,9 @@ struct TScriptLine {
   std::uint8_t Command = 0;
 };
 
+// The largest recording read: far more commands than a game ever takes.
+constexpr std::uintmax_t kMaxScriptBytes = 16u * 1024 * 1024;
+
 struct TScriptParse {
   bool Ok = false;
   std::vector<TScriptLine> Lines;

@@ -2,6 +2,8 @@
 // the active state and the general error report.
 #include "platform/App.h"
 
+#include <new>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -131,10 +133,27 @@ void TApplication::ShowMessage(const std::string& text) {
 
 // Every event handler, timer and frame runs through here: a failure ends
 // that handler, is reported, and the loop goes on.
+std::string OutOfMemoryText(const std::string& doing) {
+  return "Cavewright ran out of memory while " + doing +
+         ", and stopped doing it. Nothing stored on disk was changed. Close other programs, then try again.";
+}
+
+// The report itself may find no memory for a message box: then stderr.
+static void ReportOutOfMemory(TApplication& app, const char* doing) {
+  const std::string text = OutOfMemoryText(doing);
+  try {
+    app.ShowMessage(text);
+  } catch (...) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
 template <typename F>
-static void GuardCall(TApplication& app, F&& handler) {
+static void GuardCall(TApplication& app, F&& handler, const char* doing = "running one of its timers") {
   try {
     handler();
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(app, doing);
   } catch (const std::exception& e) {
     app.ShowMessage(e.what());
   } catch (...) {
@@ -219,7 +238,7 @@ void TApplication::DeliverPendingCloses() {
     TWindow* w = closePending_.front();
     if (w->HasOverlays()) return;
     closePending_.erase(closePending_.begin());
-    GuardCall(*this, [w] { w->CloseRequested(); });
+    GuardCall(*this, [w] { w->CloseRequested(); }, "closing a window");
   }
 }
 
@@ -286,7 +305,7 @@ void TApplication::Dispatch(const void* sdlEvent) {
       DispatchPad(&e);
       return;
   }
-  if (target) GuardCall(*this, [target, &e] { target->HandleEvent(e); });
+  if (target) GuardCall(*this, [target, &e] { target->HandleEvent(e); }, "answering the keyboard or the mouse");
 }
 
 // Game controllers have no window: their buttons go where the keys go. A
@@ -301,7 +320,7 @@ void TApplication::DeliverPad(const void* padEvent) {
   TWindow* target = nullptr;
   if (SDL_Window* focus = SDL_GetKeyboardFocus()) target = FindWindow(SDL_GetWindowID(focus));
   if (!target) target = KeyboardWindow();
-  if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); });
+  if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
 void TApplication::ProcessEvents(int timeoutMs) {
@@ -336,14 +355,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     for (size_t i = 0; i < windows_.size(); ++i) {
       TWindow* w = windows_[i];
-      if (w && w->Tracking()) GuardCall(*this, [w] { w->PollPointer(); });
+      if (w && w->Tracking()) GuardCall(*this, [w] { w->PollPointer(); }, "following the mouse");
     }
     if (focusLostPending_) {
       active_ = false;
       focusLostPending_ = false;
     }
 
-    GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); });
+    GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); }, "starting the next tune");
     pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
 
     now = Now();
@@ -353,7 +372,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     for (size_t i = 0; i < frameTimers_.size(); ++i) {
       TFrameTimer* f = frameTimers_[i];
-      if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); });
+      if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); }, "playing a frame of the game");
     }
     for (size_t i = 0; i < windows_.size(); ++i) {
       TWindow* w = windows_[i];
@@ -363,7 +382,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
           w->Paint();
           w->Present();
           TracePicture(w->Caption());
-        });
+        }, "drawing a window");
     }
   }
   if (depth_ == 0) {

@@ -19,6 +19,10 @@ class TFrameTimer;
 // (Wayland) its windows carry, by which a desktop matches them to the entry.
 constexpr const char* kAppId = "io.github.cavewright.Cavewright";
 
+// The message for running out of memory while `doing` something ("playing a
+// frame of the game"), in words a player understands.
+std::string OutOfMemoryText(const std::string& doing);
+
 class TApplication {
  public:
   TApplication();  // SDL video, timers, TTF, image; throws on failure

@@ -227,7 +227,15 @@ TMessageBox::TMessageBox(TWindow& host, const std::string& text)
   const TFont font = BoxFont();
   // As wide as the text needs, within the window it is shown over.
   const int maxText = std::max(120, host.Width() - 2 * kBoxMargin - 16);
-  const int textWidth = std::clamp(TBitmap::TextExtent(text, font).first, 160, maxText);
+  // The widest of its lines (a line break in the text starts a new one).
+  int widest = 0;
+  for (size_t from = 0; from <= text.size();) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    widest = std::max(widest, TBitmap::TextExtent(text.substr(from, to - from), font).first);
+    from = to + 1;
+  }
+  const int textWidth = std::clamp(widest, 160, maxText);
   auto& label = Add<TLabel>(kBoxMargin, kBoxMargin + 18, textWidth, 10, font);
   label.WordWrap = true;
   label.SetCaption(text);

@@ -31,6 +31,13 @@ int AutoScale(int desktopW, int desktopH, int pictureW, int pictureH) {
   return 1;
 }
 
+int FittingScale(int asked, int desktopW, int desktopH, int pictureW, int pictureH) {
+  if (desktopW <= 0 || desktopH <= 0 || pictureW <= 0 || pictureH <= 0) return asked;
+  int s = asked;
+  while (s > 1 && (std::int64_t(pictureW) * s > desktopW || std::int64_t(pictureH) * s > desktopH)) --s;
+  return s;
+}
+
 TRect FitPicture(int outputW, int outputH, int pictureW, int pictureH) {
   if (outputW <= 0 || outputH <= 0 || pictureW <= 0 || pictureH <= 0) return {};
   int w = 0, h = 0;

@@ -18,6 +18,12 @@ constexpr int kMaxScale = 8;
 // suits a desktop of desktopW x desktopH: the largest that keeps the window
 // inside the desktop and covering at most 85 % of its area; never below 1.
 int AutoScale(int desktopW, int desktopH, int pictureW = 640, int pictureH = 480);
+// The scale a window asked to be drawn at `asked` (1 to kMaxScale) gets on a
+// desktop of desktopW x desktopH: `asked` when the window fits inside the
+// desktop, else the largest scale that does (never below 1), so that a
+// scale too large for this screen never puts the buttons out of reach.
+// An unknown desktop (0 x 0) keeps `asked`.
+int FittingScale(int asked, int desktopW, int desktopH, int pictureW = 640, int pictureH = 480);
 
 // Where a picture of pictureW x pictureH is shown in an output of
 // outputW x outputH: at the largest whole scale that fits, centred, the rest

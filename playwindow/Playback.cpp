@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/InputFile.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
@@ -32,15 +33,15 @@ bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& 
             std::to_string(count) + ")";
     return false;
   }
-  std::error_code ec;
-  std::ifstream in(request.ScriptFile, std::ios::binary);
-  if (std::filesystem::is_directory(request.ScriptFile, ec) || !in) {
-    error = "cannot read the recording " + request.ScriptFile;
-    return false;
+  // No file: the level alone is checked (before a recording is made).
+  if (request.ScriptFile.empty()) {
+    lines.clear();
+    return true;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    error = "cannot read the recording " + request.ScriptFile;
+  std::string text;
+  const TInputRead read = ReadPlainFile(request.ScriptFile, kMaxScriptBytes, text, "the recording");
+  if (!read) {
+    error = read.Error;
     return false;
   }
   TScriptParse parsed = ParseScript(text);
@@ -96,6 +97,7 @@ void StartRecording(TfrmMain& window, const TPlaybackRequest& request, std::shar
       recording->Out << "# " << (Game.State == gsEnding && !Game.ReplayLevel ? "completed" : "not completed")
                      << " at frame " << recording->Frame << "\n";
       recording->Out.close();
+      if (recording->Out.fail()) Application().ShowMessage("Cannot write the recording " + recording->File);
       return;
     }
     ++recording->Frame;

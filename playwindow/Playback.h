@@ -22,7 +22,8 @@ struct TPlaybackRequest {
 };
 
 // Reads the script and checks the set and level before any window opens
-// (LevelMapsFolder must be set); false with the reason.
+// (LevelMapsFolder must be set); false with the reason. An empty script
+// file checks the set and level alone.
 bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& lines, std::string& error);
 
 // Starts the level in the play window as the designer's Play hands a level

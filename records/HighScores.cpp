@@ -37,6 +37,7 @@ TfrmHighScores::TfrmHighScores(TWindow& host)
   lblLevelMapSet.Alignment = taCenter;
   for (int k = 0; k < 10; ++k) {
     lblName[static_cast<size_t>(k)] = &RowLabel(*this, 33, kRowTops[k], 112, taLeftJustify);
+    lblName[static_cast<size_t>(k)]->Clip = true;  // a long name stops before the Score column
     lblScore[static_cast<size_t>(k)] = &RowLabel(*this, 148, kRowTops[k], 77, taRightJustify);
     lblLevel[static_cast<size_t>(k)] = &RowLabel(*this, 252, kRowTops[k], 45, taCenter);
     lblDate[static_cast<size_t>(k)] = &RowLabel(*this, 310, kRowTops[k], 109, taLeftJustify);

@@ -22,6 +22,7 @@
 
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
+#include "engine/InputFile.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
@@ -35,35 +36,20 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Text sets and set files come from outside: only a plain file is read, and
+// none larger than any valid input can be (a text set of the most levels a
+// set holds, with generous room for comments).
+constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
+
+bool ReadWholeFile(const std::string& path, std::uintmax_t maxBytes, const char* what, std::string& out) {
+  const TInputRead read = ReadPlainFile(path, maxBytes, out, what);
+  if (!read) std::cerr << "cavewright-levels: " << read.Error << "\n";
+  return read.Ok;
 }
 
 int Dump(const std::string& path) {
-  // A set holds at most as many levels as a count can say; a file that is
-  // not a plain file (a device, a pipe) may never end and is not a set.
-  constexpr std::uintmax_t kMaxSetBytes = static_cast<std::uintmax_t>(INT32_MAX) * kLevelRecordSize;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    std::cerr << "cavewright-levels: " << path << " is not a plain file\n";
-    return 1;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxSetBytes) {
-    std::cerr << "cavewright-levels: " << path << " is larger than a set can be (" << INT32_MAX << " levels)\n";
-    return 1;
-  }
   std::string data;
-  if (!ReadWholeFile(path, data) || data.size() > kMaxSetBytes) {
-    std::cerr << "cavewright-levels: cannot read " << path << "\n";
-    return 1;
-  }
+  if (!ReadWholeFile(path, kMaxSetFileBytes, "level map set file", data)) return 1;
   size_t tail = 0;
   const std::vector<TLevelMap> levels =
       DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &tail);
@@ -89,16 +75,18 @@ int Dump(const std::string& path) {
 
 int Build(const std::string& textPath, const std::string& outPath) {
   std::string text;
-  if (!ReadWholeFile(textPath, text)) {
-    std::cerr << "cavewright-levels: cannot read " << textPath << "\n";
-    return 1;
-  }
+  if (!ReadWholeFile(textPath, kMaxTextSetBytes, "text set", text)) return 1;
   const TTextParseResult parsed = ParseTextLevels(text);
   if (!parsed.Ok) {
     std::cerr << "cavewright-levels: " << textPath << ": " << parsed.Error << "\n";
     return 1;
   }
 
+  if (parsed.Levels.size() > static_cast<size_t>(kMaxSetLevels)) {
+    std::cerr << "cavewright-levels: " << textPath << ": " << parsed.Levels.size() << " levels; a set holds at most "
+              << kMaxSetLevels << "\n";
+    return 1;
+  }
   std::string bytes(parsed.Levels.size() * kLevelRecordSize, '\0');
   for (size_t i = 0; i < parsed.Levels.size(); ++i)
     EncodeLevel(parsed.Levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
@@ -117,12 +105,11 @@ int Build(const std::string& textPath, const std::string& outPath) {
 // whether each chest and then the top row can be reached (guards ignored).
 int Check(const std::string& path) {
   std::string data;
-  if (!ReadWholeFile(path, data)) {
-    std::cerr << "cavewright-levels: cannot read " << path << "\n";
-    return 1;
-  }
-  std::vector<TLevelMap> levels;
   const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".lms") == 0;
+  if (!ReadWholeFile(path, binary ? kMaxSetFileBytes : kMaxTextSetBytes, binary ? "level map set file" : "text set",
+                     data))
+    return 1;
+  std::vector<TLevelMap> levels;
   if (binary) {
     levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
     if (data.size() % kLevelRecordSize != 0)

@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/InputFile.h"
+#include "engine/Script.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
@@ -118,10 +120,10 @@ TArgs ParseArgs(int argc, char** argv) {
 }
 
 std::vector<TScriptLine> ReadScript(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw TInputError("cannot read script " + path + ": a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TInputError("cannot read script " + path);
+  std::string bytes;
+  const TInputRead read = ReadPlainFile(path, kMaxScriptBytes, bytes, "script");
+  if (!read) throw TInputError(read.Error);
+  std::istringstream in(bytes);
   std::vector<TScriptLine> lines;
   std::string text;
   std::int64_t lineNo = 0;

@@ -235,6 +235,8 @@ std::string Keep(const TArgs& args, const TLevelRef& ref, bool newGame, std::uin
   out << "# " << (newGame ? "a new game of " : "the designer's play of level " + std::to_string(ref.Level) + " of ")
       << ref.Set << ", seed " << seed << ": " << r.Fault << "\n";
   for (const TScriptLine& l : r.Commands) out << l.Frame << " " << CommandId(l.Command) << "\n";
+  out.close();
+  if (out.fail()) std::cerr << "cavewright-soak: cannot write " << file.string() << "\n";
   return file.string();
 }
 

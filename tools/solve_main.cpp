@@ -608,11 +608,18 @@ int main(int argc, char** argv) {
   text << ".\n";
   for (const auto& [frame, command] : lines) text << frame << " " << CommandId(command) << "\n";
   if (args.Output.empty()) {
-    std::cout << text.str();
+    std::cout << text.str() << std::flush;
+    if (!std::cout) {
+      std::cerr << "cavewright-solve: cannot write the solution to standard output\n";
+      return 2;
+    }
   } else {
+    // Every write checked, the close included: a full disk shows only when
+    // the buffer goes out.
     std::ofstream out(args.Output, std::ios::binary | std::ios::trunc);
     out << text.str();
-    if (!out) {
+    out.close();
+    if (out.fail()) {
       std::cerr << "cavewright-solve: cannot write " << args.Output << "\n";
       return 2;
     }

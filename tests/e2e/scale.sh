@@ -5,7 +5,8 @@
 # its corners cut and every pixel a sharp 2 x 2 block; the scaled Play button
 # starts a game; a drag moves the window with the pointer; the Extras menu
 # and its Credits dialog open and close from their scaled buttons. Then the
-# settings file's scale (3) and --scale 1, which wins over it; --scale 9 is refused.
+# settings file's scale (1) and --scale 2, which wins over it; a scale too large for the screen
+# (3) falls back to 2 for the run; --scale 9 is refused.
 # Usage: scale.sh <program folder> <source folder>
 source "$(dirname "$0")/lib/x11.sh" "$1"
 
@@ -90,8 +91,8 @@ kill "$E2E_GAME_PID"
 wait "$E2E_GAME_PID" 2>/dev/null || true
 E2E_GAME_PID=""
 
-# ---- the settings file chooses 3; --scale 1 wins over it ------------------------------------------
-sed -i 's/^scale = auto$/scale = 3/' "$E2E_PROGRAM/settings.ini"
+# ---- the settings file chooses 1; --scale 2 wins over it; a scale too large falls back ------------
+sed -i 's/^scale = auto$/scale = 1/' "$E2E_PROGRAM/settings.ini"
 intro_size() {  # [program arguments...]  prints the start screen's size
   e2e_start_game "$@"
   e2e_geometry "$(e2e_wait_window "Intro Screen")"
@@ -101,9 +102,17 @@ intro_size() {  # [program arguments...]  prints the start screen's size
   echo "${WW}x${WH}"
 }
 size="$(intro_size)"
-[ "$size" = 1050x900 ] || fail "with scale = 3 in settings.ini the start screen is $size, not 1050x900"
-size="$(intro_size --scale 1)"
-[ "$size" = 350x300 ] || fail "with --scale 1 the start screen is $size, not 350x300"
+[ "$size" = 350x300 ] || fail "with scale = 1 in settings.ini the start screen is $size, not 350x300"
+size="$(intro_size --scale 2)"
+[ "$size" = 700x600 ] || fail "with --scale 2 the start screen is $size, not 700x600"
+# Scale 3 would make a play window of 1920 x 1440, its buttons below the
+# screen: this run uses 2, says so, and the setting stays as written.
+sed -i 's/^scale = 1$/scale = 3/' "$E2E_PROGRAM/settings.ini"
+size="$(intro_size)"
+[ "$size" = 700x600 ] || fail "with scale = 3 on 1920 x 1080 the start screen is $size, not 700x600 (scale 2)"
+grep -q "scale 3 does not fit the desktop of 1920 x 1080; using scale 2 for this run" "$E2E_TMP/game.log" ||
+  fail "no word of the fallback on stderr: $(cat "$E2E_TMP/game.log")"
+grep -q "^scale = 3$" "$E2E_PROGRAM/settings.ini" || fail "the setting was changed: $(grep scale "$E2E_PROGRAM/settings.ini")"
 status=0
 "$E2E_PROGRAM/cavewright" --scale 9 >"$E2E_TMP/bad.log" 2>&1 || status=$?
 [ "$status" = 2 ] && grep -q -- "--scale needs auto or a whole number from 1 to 8, not 9" "$E2E_TMP/bad.log" ||

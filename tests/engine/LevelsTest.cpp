@@ -256,3 +256,40 @@ TEST_F(LevelFiles, RewriteSetReplacesRecordsOrKeepsTheOldFileWhole) {
 }
 
 }  // namespace
+
+// A set holds at most the levels a three-digit number shows. A file of more
+// (a 200 MB set froze the organizer and the picker and took gigabytes) is
+// refused whole, naming it, before anything is read; a full set takes no
+// further level; a set of exactly the most is read at once, in order.
+TEST_F(LevelFiles, ASetOfMoreLevelsThanTheNumbersShowIsRefusedAndAFullSetTakesNoMore) {
+  std::vector<TLevelMap> full;
+  for (int n = 1; n <= kMaxSetLevels; ++n) full.push_back(SampleLevel(n));
+  WriteSet("Full", full, std::string(100, '\x01'));
+  EXPECT_EQ(CountLevels("Full"), kMaxSetLevels);
+  const std::vector<TLevelMap> read = ReadSet("Full");
+  ASSERT_EQ(read.size(), full.size());
+  EXPECT_EQ(read.front(), full.front());
+  EXPECT_EQ(read.back(), full.back());
+
+  const std::string before = ReadBytes(SetFile("Full"));
+  EXPECT_FALSE(WriteLevel("Full", kMaxSetLevels + 1, SampleLevel(1)));
+  EXPECT_EQ(ReadBytes(SetFile("Full")), before);
+  ASSERT_EQ(host_.Messages.size(), 1u);
+  EXPECT_NE(host_.Messages[0].find("Full.lms: it holds 999 levels"), std::string::npos) << host_.Messages[0];
+
+  fs::resize_file(SetFile("Full"), static_cast<std::uintmax_t>(kMaxSetLevels + 1) * kLevelRecordSize);
+  WriteBytes(SetFile("Huge"), "");
+  fs::resize_file(SetFile("Huge"), std::uintmax_t{200} << 20);  // sparse: no disk taken
+  for (const std::string name : {"Full", "Huge"}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      try {
+        if (pass == 0) CountLevels(name);
+        else ReadSet(name);
+        ADD_FAILURE() << name << " was read";
+      } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(name + ".lms: it holds more than 999 levels"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
+}

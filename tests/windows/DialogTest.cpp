@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -456,6 +457,35 @@ TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
   EXPECT_FALSE(host_->HasOverlays());
 }
 
+// Running out of memory in a handler is said in words, with what the game was
+// doing; the loop goes on.
+TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
+  std::vector<std::string> shown;
+  Application().SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
+  TTimer timer(1, [] { throw std::bad_alloc(); });
+  timer.Start();
+  RunUntil([&] { return !shown.empty(); }, 200);
+  timer.Stop();
+  struct TGreedyWindow : TWindow {
+    TGreedyWindow() : TWindow("Greedy", 100, 100) {}
+    void KeyDown(const TKeyEvent&) override { throw std::bad_alloc(); }
+  } greedy;
+  greedy.Show();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = greedy.Id();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  SDL_PushEvent(&e);
+  RunUntil([&] { return shown.size() >= 2; }, 200);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], OutOfMemoryText("running one of its timers"));
+  EXPECT_EQ(shown[1], OutOfMemoryText("answering the keyboard or the mouse"));
+  EXPECT_NE(shown[0].find("Cavewright ran out of memory while running one of its timers"), std::string::npos);
+  for (const std::string& text : shown) EXPECT_EQ(text.find("bad_alloc"), std::string::npos) << text;
+}
+
 TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
   // A path without spaces, wider than the widest box the window allows.
   const std::string path = "/home/player/games/cavewright-build-with-a-long-folder-name/Cavewright/"
@@ -481,6 +511,39 @@ TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
   EXPECT_TRUE(nameWhole);
   EXPECT_LE(label.Top + label.Height, box.ClientHeight());
   EXPECT_GE(label.Height, static_cast<int>(lines.size()) * TBitmap::TextExtent("Ag", label.Font).second);
+}
+
+// A line break in a message starts a new line (it was drawn as a box glyph);
+// the box is as wide as its widest line, not the whole text.
+TEST_F(DialogTest, MessageBoxBreaksTheLineAtALineBreak) {
+  const std::string first = "The game could not be saved.";
+  const std::string second = "Cannot write /tmp/SavedGames.gam: No space left on device";
+  TMessageBox box(*host_, first + "\n" + second);
+  EXPECT_EQ(box.Text().Lines(), (std::vector<std::string>{first, second}));
+  TMessageBox blank(*host_, "a\n\nb");
+  EXPECT_EQ(blank.Text().Lines(), (std::vector<std::string>{"a", "", "b"}));
+  TMessageBox plain(*host_, second);
+  EXPECT_EQ(box.ClientWidth(), plain.ClientWidth());
+}
+
+// A clipped label stops a long line at its right edge: the high-score
+// table's names no longer run over the Score, Level and Date columns.
+TEST_F(DialogTest, AClippedLabelNeverDrawsPastItsRightEdge) {
+  for (const bool clip : {false, true}) {
+    TBitmap canvas(240, 30, clr::Black);
+    TLabel label(10, 5, 112, 20, TFont{});
+    label.Font.Color = clr::White;
+    label.Clip = clip;
+    label.SetCaption("WWWWWWWWWWWWWWWWWWWW");
+    label.Paint(canvas);
+    int inside = 0, beyond = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (!(canvas.GetPixel(x, y) == clr::Black)) ++(x < 10 + 112 ? inside : beyond);
+    EXPECT_GT(inside, 0) << clip;
+    if (clip) EXPECT_EQ(beyond, 0);
+    else EXPECT_GT(beyond, 0) << "the name is wide enough to show the cut";
+  }
 }
 
 // ---- start screen -----------------------------------------------------------------------

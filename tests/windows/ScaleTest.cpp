@@ -55,6 +55,24 @@ TEST(Scale, AutoScaleIsTheLargestThatKeepsTheWindowInsideAndUnder85PercentOfTheD
     EXPECT_EQ(AutoScale(c.W, c.H), c.Scale) << c.W << " x " << c.H;
 }
 
+TEST(Scale, AScaleTooLargeForTheDesktopFallsBackToTheLargestThatFits) {
+  struct TCase {
+    int Asked, W, H, Scale;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {8, 1024, 768, 1},
+           {2, 1024, 768, 1},
+           {3, 1920, 1080, 2},  // 1440 rows do not fit in 1080
+           {2, 1920, 1080, 2},
+           {1, 1920, 1080, 1},  // a smaller scale than would fit is kept
+           {4, 2560, 1920, 4},  // exactly the desktop
+           {8, 640, 480, 1},
+           {3, 320, 200, 1},    // smaller than the picture: still 1
+           {5, 0, 0, 5},        // no desktop known: as asked
+       })
+    EXPECT_EQ(FittingScale(c.Asked, c.W, c.H), c.Scale) << c.Asked << " on " << c.W << " x " << c.H;
+}
+
 TEST(Scale, FitPictureCentresTheLargestWholeScaleAndShrinksOnlyWhenItMust) {
   struct TCase {
     int W, H;
