@@ -633,12 +633,18 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
   if (!CanEdit()) return false;
   // A level not yet in the file is stored with its name; a name alone goes
   // only to the names file.
-  const bool appended = Parms.Level > Parms.LevelCount;
-  if (Parms.Changed || appended) {
+  const bool appended = Parms.Level == Parms.LevelCount + 1;
+  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
+  if (Parms.Changed || !inFile) {
     if (!ValidateLevel(untold)) return false;
     const std::int32_t status = Map.Status;
     Map.Status = 0;
-    if (!WriteLevel(Parms.MapSetName, Parms.Level, Map)) {
+    // A new level goes after the set's last level as the file stands now
+    // (another copy of the game may have added one since), and takes that
+    // number; a level of the set is written in its place.
+    const int written = appended ? AppendLevel(Parms.MapSetName, Map)
+                                 : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
+    if (written == 0) {
       // WriteLevel has said why. The level is not stored: it stays changed,
       // so Done, New, Load and Play ask again instead of dropping it.
       Map.Status = status;
@@ -647,6 +653,10 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
     }
     Parms.Changed = false;
     history_.MarkSaved();
+    if (written != Parms.Level) {
+      Parms.Level = written;
+      ShowLevelLabel();
+    }
     Parms.LevelCount = CountLevels(Parms.MapSetName);
     DrawGrid();
   }

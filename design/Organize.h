@@ -2,11 +2,14 @@
 // thumbnails; a right click moves the selected level onto the clicked one,
 // Delete removes it, Reset turns SOLVED back into TESTED OK. Everything
 // happens on copies; Done writes the set anew (only when something changed),
-// Cancel forgets it all.
+// Cancel forgets it all. Done refuses, naming the file, when another copy
+// of the game has changed the set since it was read.
 //
 // Keys: Enter acts as Done, Esc as Cancel, the Delete key as Delete;
 // Page Up / Page Down and the mouse wheel scroll the page index.
 #pragma once
+
+#include <cstdint>
 
 #include "design/LevelBrowser.h"
 #include "platform/Form.h"
@@ -37,6 +40,10 @@ class TfrmOrganize : public TForm {
   void OverlayMouseDown(const TMouseEvent& e) override;
   void OverlayMouseUp(const TMouseEvent& e) override;
   void OverlayWheel(int dy) override;
+
+ private:
+  // The set's records as they were read: Done writes only onto those.
+  std::uint64_t readStamp_ = 0;
 };
 
 // Organize Levels: the organizer over the host window (the play window).

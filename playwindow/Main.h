@@ -87,6 +87,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void AnimateFrame();
   // The dialog over an interrupted frame repaints: the game as it stands.
   void Paint() override;
+  // The game as it stands drawn whole, in a picture of its own, as a frame
+  // that put all of BackBuffer back would draw it (tests compare).
+  TBitmap DrawWhole();
 
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
@@ -113,6 +116,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void ToggleSound();
   void ToggleMusic();
   void LoadTuneList();
+  // Where tunes are found: the player's own "Music" (when the player's
+  // files are kept apart), then the program folder's.
+  std::vector<std::string> TuneFolders() const;
   void OpenNextTune();
   void StartMusic();
   void StopMusic();
@@ -185,6 +191,15 @@ class TfrmMain : public TWindow, public TGameHost {
   enum class TPass { Step, Animate, Redraw };
   bool DrawFrame(TPass pass);
   void DrawStill(TPass pass);
+  // Damage: a frame puts BackBuffer back on Surface only where BackBuffer
+  // changed and where the last frame drew over it, then keeps as Surface's
+  // damage only what really changed (RestoreSurface before the drawing,
+  // SettleDamage after).
+  void RestoreSurface();
+  void SettleDamage();
+  // After a frame that changed nothing: the frame timer sleeps through the
+  // frames that would change nothing either (engine/Frame.h StillFrames).
+  void SleepIfStill();
   const TBitmap* TilePicture(std::uint8_t tile) const;
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
@@ -202,6 +217,17 @@ class TfrmMain : public TWindow, public TGameHost {
   std::string nameSet_;
   std::int32_t nameLevel_ = 0;
   TLevelText levelText_;
+  // What the last frame drew over BackBuffer on Surface, what this one puts
+  // back, and the pixels those had before (small areas only).
+  std::vector<TRect> drawn_, restore_;
+  std::vector<std::uint32_t> before_;
+  bool lastFrameChanged_ = true;
+
+ public:
+  // Whether the last frame changed the picture (tests, and the sleep).
+  bool LastFrameChanged() const { return lastFrameChanged_; }
+
+ private:
 
   // Pictures.
   TBitmap imgOriginal_;

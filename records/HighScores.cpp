@@ -85,8 +85,11 @@ void TfrmHighScores::FillLabels() {
 void TfrmHighScores::pbResetClick() {
   if (!AskYesNo("Do you really want to reset the High Scores?")) return;
   Host().PlaySound(sndButtonClick);
-  ClearHighScores();
-  SaveHighScores();
+  try {
+    ClearHighScores();
+  } catch (const EInOutError& e) {
+    Application().ShowMessage(e.what());
+  }
   FillLabels();
 }
 
@@ -110,8 +113,9 @@ void OfferHighScoreToTable(TWindow& host) {
     name.ShowModal();
   }
   try {
-    HighScores[static_cast<size_t>(NewHighScoreRank - 1)].SetName(NewHighScoreName);
-    SaveHighScores();
+    // Named in the table as it stands now: another copy of the game may
+    // have entered its own games while the name was typed.
+    NameHighScore(NewHighScoreName);
     ShowHighScores(host);
   } catch (const EInOutError& e) {
     Application().ShowMessage(std::string("Your name could not be stored in the high-score table.\n") + e.what());

@@ -40,7 +40,14 @@ void TfrmSave::FormShow() {
   CentreOnPlayWindow(*this);
   edtName.SetText("");
   SetFocus(&edtName);
-  LoadSavedGames(games_);
+  std::string error;
+  LoadSavedGames(games_, &error);
+  FillList();
+  // A file that cannot be read is named, and saving will not write over it.
+  if (!error.empty()) Application().ShowMessage("The saved games cannot be read.\n" + error);
+}
+
+void TfrmSave::FillList() {
   lstSavedGames.Clear();
   for (const TSavedGame& g : games_) lstSavedGames.AddItem(g.Name);
 }
@@ -53,16 +60,21 @@ void TfrmSave::pbSaveClick() {
     Host().PlaySound(sndIllegalAction);
     return;
   }
-  Host().PlaySound(sndButtonClick);
-  std::vector<TSavedGame> games = games_;
-  InsertSavedGame(games, SavedGameFromGame(name));
-  const TWriteResult stored = StoreSavedGames(games);
-  if (!stored) {
-    // Nothing was saved: the game goes on as it was and may be saved again.
-    Application().ShowMessage("The game could not be saved.\n" + stored.Error);
+  // Added to the file as it stands now: another copy of the game may have
+  // saved or resumed games since the list was read.
+  TSavedGamesChange added = AddSavedGame(SavedGameFromGame(name));
+  games_ = std::move(added.Games);
+  FillList();
+  if (added.Taken) {
+    Host().PlaySound(sndIllegalAction);
     return;
   }
-  games_ = std::move(games);
+  if (!added.Ok) {
+    // Nothing was saved: the game goes on as it was and may be saved again.
+    Application().ShowMessage("The game could not be saved.\n" + added.Error);
+    return;
+  }
+  Host().PlaySound(sndButtonClick);
   Game.ScoreEligible = false;
   Close(mrOk);
 }

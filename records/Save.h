@@ -25,5 +25,6 @@ class TfrmSave : public TForm {
 
  private:
   void pbSaveClick();
+  void FillList();
   std::vector<TSavedGame> games_;  // the list's entries, in its order
 };

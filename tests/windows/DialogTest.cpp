@@ -596,14 +596,16 @@ TEST_F(IntroTest, IndicatorsWriteTheOptionsOnlyOnAChange) {
 TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {
   // A folder that cannot hold the options file: the default file cannot be written.
   OptionsFolder = (folder_ / "missing" / "deeper").string() + "/";
-  std::string reported;
-  Application().SetMessageHandler([&](const std::string& text) { reported = text; });
+  std::vector<std::string> reported;
+  Application().SetMessageHandler([&](const std::string& text) { reported.push_back(text); });
   TfrmIntro intro;
   EXPECT_FALSE(intro.OptionsError().empty());
   EXPECT_FALSE(intro.FullScreenLit());
   EXPECT_FALSE(intro.WindowedLit());
-  intro.Start();
-  EXPECT_EQ(reported, intro.OptionsError());
+  // Why nothing can be kept (the start-up's word on the folders) comes
+  // before the failed write it explains.
+  intro.Start("nothing will be kept");
+  EXPECT_EQ(reported, (std::vector<std::string>{"nothing will be kept", intro.OptionsError()}));
   EXPECT_TRUE(intro.Visible());
 
   host_->Hide();

@@ -742,6 +742,31 @@ TEST_F(PlayWindowTest, HoverLightsTheButtonAndDragMovesOnlyAWindowedWindow) {
   EXPECT_EQ(w.Top(), ft);
 }
 
+// Where the window system drags the window itself (Wayland): where our own
+// drag starts, but not on a button (a click), under a dialog, during a demo
+// (a press ends it) or in full screen.
+TEST_F(PlayWindowTest, TheWindowSystemDragsThePictureButNotAButtonADialogADemoOrFullScreen) {
+  struct TQuietOverlay : TOverlay {
+    void PaintOverlay(TBitmap&) override {}
+  } dialog;
+  TfrmMain& w = Open();
+  ASSERT_EQ(w.Scale(), 1);
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  EXPECT_TRUE(w.SystemDragAt(300, 300));  // the playfield
+  EXPECT_FALSE(w.SystemDragAt(30, 70));   // Play
+  EXPECT_FALSE(w.SystemDragAt(30, 130));  // Pause
+  w.PushOverlay(&dialog);
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.RemoveOverlay(&dialog);
+  w.OnAnyInput = [] {};
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.OnAnyInput = nullptr;
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  w.SetFullScreen(true);
+  if (!w.FullScreen()) GTEST_SKIP() << "the video driver has no full screen";
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+}
+
 // ---- music ----------------------------------------------------------------------------
 
 class PlayWindowMusicTest : public PlayWindowTest {
@@ -839,6 +864,33 @@ TEST_F(PlayWindowMusicTest, NoMusicFolderMeansSilenceAndTheSwitchStillWorks) {
   Frames(1);  // no caption, no failure
   w.ToggleMusic();
   EXPECT_EQ(Game.Options.MusicOn, 0);
+}
+
+TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
+  // The player's files kept apart (an installed game): tunes in the
+  // player's own "Music" join the shipped ones; one of a shipped tune's name
+  // is played in its place.
+  AddTunes({"a.mid", "b.mid"});
+  const fs::path own = folder_ / "player";
+  fs::create_directories(own / "Music");
+  const auto bytes = TinyMidi(70);
+  for (const char* n : {"b.mid", "mine.mid"})
+    std::ofstream(own / "Music" / n, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string before = OptionsFolder;
+  OptionsFolder = own.string() + "/";
+  TfrmMain& w = Open();
+  w.LoadTuneList();
+  std::vector<std::string> names = w.TuneList();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.mid", "b.mid", "mine.mid"}));
+  for (size_t i = 0; i < names.size(); ++i) {
+    w.OpenNextTune();
+    const std::string path = w.MidiPlayer().FileName();
+    const bool players = Name(path) != "a.mid";
+    EXPECT_EQ(fs::path(path).parent_path(), (players ? own : folder_) / "Music") << path;
+  }
+  OptionsFolder = before;
 }
 
 TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {
