@@ -87,9 +87,9 @@ class DesignerTest : public TWindowFixture {
     for (const std::string& l : levels) text += l;
     const TTextParseResult parsed = ParseTextLevels(text);
     ASSERT_TRUE(parsed.Ok) << parsed.Error;
-    CreateSet(name);
-    for (size_t i = 0; i < parsed.Levels.size(); ++i)
-      ASSERT_TRUE(WriteLevel(name, static_cast<int>(i) + 1, parsed.Levels[i]));
+    // Written anew: a test may write the same set again (creating a set
+    // refuses one that exists).
+    ASSERT_TRUE(RewriteSet(name, parsed.Levels));
   }
   std::vector<TLevelMap> ReadSet(const std::string& name) {
     std::vector<TLevelMap> levels;
