@@ -352,6 +352,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     if (TMidiPlayer::FinishedPending()) wait = 0;
     if (const int pad = pads_->DueIn(now); pad >= 0) wait = std::min(wait, pad);
+    if (const int audio = TAudioDevice::SilenceCheckDueIn(now); audio >= 0) wait = std::min(wait, audio);
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
@@ -378,6 +379,8 @@ void TApplication::ProcessEvents(int timeoutMs) {
 
     GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); }, "starting the next tune");
     pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
+    // No frame wakes for this: closing a silent device changes no picture.
+    TAudioDevice::CheckSilence(Now());
 
     now = Now();
     for (size_t i = 0; i < timers_.size(); ++i) {
