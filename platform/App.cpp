@@ -323,6 +323,11 @@ void TApplication::DeliverPad(const void* padEvent) {
   if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
+void TApplication::StartGamepads() {
+  padsStarted_ = true;
+  pads_->Start();
+}
+
 void TApplication::WakeFrames() {
   const std::uint64_t now = Now();
   for (size_t i = 0; i < frameTimers_.size(); ++i)
@@ -401,6 +406,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
           TracePicture(w->Caption());
         }, "drawing a window");
     }
+    // The game controllers are set up once the first window shows its
+    // picture, not before: their start costs the first picture time.
+    if (!padsStarted_)
+      for (TWindow* w : windows_)
+        if (w && w->Visible() && !w->Dirty()) {
+          StartGamepads();
+          break;
+        }
   }
   if (depth_ == 0) {
     Compact();
