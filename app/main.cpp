@@ -146,7 +146,13 @@ int AnswerInfoOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
     if (opt == "--version") {
-      std::printf("Cavewright %s\n", CW_VERSION);
+      std::printf(
+          "Cavewright %s\n"
+          "Copyright (C) 2026 The Cavewright developers\n"
+          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n",
+          CW_VERSION);
       return 0;
     }
     if (opt == "--help" || opt == "-h") {

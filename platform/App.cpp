@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,6 +56,13 @@ TApplication::TApplication() {
   // back: each window decides in CloseRequested.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Our name on the windows and the sound, set before the video system
+  // starts: the id as the windows' class (X11, read from the environment on
+  // SDL 2.26) and app id (Wayland); "Cavewright" for the sound stream. A
+  // value the player set in the environment stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Cavewright");
   // Installed before the video system starts as well as after: SDL keeps the
   // handler it finds and puts it back when it shuts down, and an error
   // reply still in flight when the display is closed (a window destroyed a

@@ -15,6 +15,10 @@ class TWindow;
 class TTimer;
 class TFrameTimer;
 
+// The game's id: its menu entry's name, and so the class (X11) or app id
+// (Wayland) its windows carry, by which a desktop matches them to the entry.
+constexpr const char* kAppId = "io.github.cavewright.Cavewright";
+
 // The message for running out of memory while `doing` something ("playing a
 // frame of the game"), in words a player understands.
 std::string OutOfMemoryText(const std::string& doing);

@@ -2,6 +2,7 @@
 // or scaled by a renderer from one streaming texture.
 #include "platform/Window.h"
 
+#include <SDL_image.h>
 #include <SDL_loadso.h>
 #include <SDL_shape.h>
 #include <SDL_syswm.h>
@@ -125,6 +126,22 @@ class TX11Shape {
   TCombine combine_ = nullptr;
 };
 
+// The game's icon, the picture the menu entry shows (the program folder's
+// Icons/cavewright-64.png), loaded once; nullptr when it cannot be read,
+// and the windows then carry none.
+SDL_Surface* GameIcon() {
+  static const std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> icon(
+      IMG_Load((TApplication::ProgramFolder() + "Icons/cavewright-64.png").c_str()));
+  return icon.get();
+}
+
+// Only Wayland ignores a program's own moves of its windows: there the
+// window system moves a borderless window when told where a drag may start.
+bool DriverMovesWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 }  // namespace
 
 TWindow::TWindow(const std::string& caption, int width, int height)
@@ -172,6 +189,8 @@ void TWindow::MakeOsWindow(bool shaped, bool fullScreen) {
   window_ = std::move(made);
   shaped_ = madeShaped;
   presentAll_ = true;
+  if (SDL_Surface* icon = GameIcon()) SDL_SetWindowIcon(window_.get(), icon);
+  if (DriverMovesWindows()) SDL_SetWindowHitTest(window_.get(), &TWindow::HitTest, this);
   if (visible_) {
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
@@ -283,6 +302,17 @@ void TWindow::SetPosition(int left, int top) {
   left_ = left;
   top_ = top;
   SDL_SetWindowPosition(window_.get(), left, top);
+}
+
+bool TWindow::SystemDragAt(int wx, int wy) const {
+  if (!DragArea || fullScreen_ || !overlays_.empty()) return false;
+  int x = 0, y = 0;
+  OutputToPicture(Placement(), Width(), Height(), wx, wy, x, y);
+  return DragArea(x, y);
+}
+
+SDL_HitTestResult TWindow::HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+  return static_cast<const TWindow*>(data)->SystemDragAt(area->x, area->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + dy * scale_); }

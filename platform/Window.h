@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,16 @@ class TWindow {
   // the pointer went in the picture), which is Scale() times as many on the
   // screen.
   void MoveBy(int dx, int dy);
+  // Where a press may start a drag of the window (surface coordinates),
+  // for window systems that move windows themselves and ignore SetPosition
+  // (Wayland): a press there, windowed and with no dialog open, hands the
+  // drag to the window system and does not reach the handlers. Elsewhere
+  // (X11) the window's own drag moves it, and this is not asked.
+  std::function<bool(int x, int y)> DragArea;
+  // Whether a press at this point of the window (window pixels) is handed
+  // to the window system as a drag: in the drag area, windowed, with no
+  // dialog open.
+  bool SystemDragAt(int windowX, int windowY) const;
   // The whole-number scale of the windowed window (screen pixels per
   // surface pixel), fixed when the window is made.
   int Scale() const { return scale_; }
@@ -173,6 +184,7 @@ class TWindow {
   void WindowPoint(int wx, int wy, int& x, int& y) const;
   void MapToSurface(int wx, int wy, int& sx, int& sy) const;
   bool PointerMoved(TMouseEvent& m);
+  static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data);
   std::string caption_;
   int scale_ = 1;
   std::unique_ptr<SDL_Window, TSdlWindowDeleter> window_;

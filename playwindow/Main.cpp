@@ -104,6 +104,10 @@ TfrmMain::TfrmMain(const std::string& programFolder)
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
   DXTimer.OnSkipped = [](int frames) { SkipStillFrames(frames); };
+  // Where the window system may drag the window (Wayland): wherever our own
+  // drag starts, but on the buttons, whose press must stay a click, and not
+  // while a demo plays (a press ends it).
+  DragArea = [this](int x, int y) { return !OnAnyInput && ButtonAt(x, y) == btnNone; };
   LoadAssets();
   Background = TBitmap(kPlayWidth, kPlayHeight);
   BackBuffer = TBitmap(kPlayWidth, kPlayHeight);

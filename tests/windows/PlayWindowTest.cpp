@@ -742,6 +742,31 @@ TEST_F(PlayWindowTest, HoverLightsTheButtonAndDragMovesOnlyAWindowedWindow) {
   EXPECT_EQ(w.Top(), ft);
 }
 
+// Where the window system drags the window itself (Wayland): where our own
+// drag starts, but not on a button (a click), under a dialog, during a demo
+// (a press ends it) or in full screen.
+TEST_F(PlayWindowTest, TheWindowSystemDragsThePictureButNotAButtonADialogADemoOrFullScreen) {
+  struct TQuietOverlay : TOverlay {
+    void PaintOverlay(TBitmap&) override {}
+  } dialog;
+  TfrmMain& w = Open();
+  ASSERT_EQ(w.Scale(), 1);
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  EXPECT_TRUE(w.SystemDragAt(300, 300));  // the playfield
+  EXPECT_FALSE(w.SystemDragAt(30, 70));   // Play
+  EXPECT_FALSE(w.SystemDragAt(30, 130));  // Pause
+  w.PushOverlay(&dialog);
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.RemoveOverlay(&dialog);
+  w.OnAnyInput = [] {};
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.OnAnyInput = nullptr;
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  w.SetFullScreen(true);
+  if (!w.FullScreen()) GTEST_SKIP() << "the video driver has no full screen";
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+}
+
 // ---- music ----------------------------------------------------------------------------
 
 class PlayWindowMusicTest : public PlayWindowTest {
