@@ -331,6 +331,11 @@ void TApplication::DeliverPad(const void* padEvent) {
   if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
+void TApplication::StartGamepads() {
+  padsStarted_ = true;
+  pads_->Start();
+}
+
 void TApplication::WakeFrames() {
   const std::uint64_t now = Now();
   for (size_t i = 0; i < frameTimers_.size(); ++i)
@@ -360,6 +365,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     if (TMidiPlayer::FinishedPending()) wait = 0;
     if (const int pad = pads_->DueIn(now); pad >= 0) wait = std::min(wait, pad);
+    if (const int audio = TAudioDevice::SilenceCheckDueIn(now); audio >= 0) wait = std::min(wait, audio);
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
@@ -386,6 +392,8 @@ void TApplication::ProcessEvents(int timeoutMs) {
 
     GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); }, "starting the next tune");
     pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
+    // No frame wakes for this: closing a silent device changes no picture.
+    TAudioDevice::CheckSilence(Now());
 
     now = Now();
     for (size_t i = 0; i < timers_.size(); ++i) {
@@ -406,6 +414,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
           TracePicture(w->Caption());
         }, "drawing a window");
     }
+    // The game controllers are set up once the first window shows its
+    // picture, not before: their start costs the first picture time.
+    if (!padsStarted_)
+      for (TWindow* w : windows_)
+        if (w && w->Visible() && !w->Dirty()) {
+          StartGamepads();
+          break;
+        }
   }
   if (depth_ == 0) {
     Compact();

@@ -94,6 +94,9 @@ class TApplication {
 
   // The game controllers plugged in (see platform/Gamepad.h).
   const TGamepads& Gamepads() const { return *pads_; }
+  // Sets up the game controllers; the event loop does it after the first
+  // window's first picture.
+  void StartGamepads();
 
   // Simulated time for tests: when set, timers use it instead of the clock.
   void SetClockOverride(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
@@ -110,6 +113,7 @@ class TApplication {
   struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };
   std::unique_ptr<SDL_Cursor, TCursorDeleter> handCursor_, arrowCursor_;
   std::unique_ptr<TGamepads> pads_;
+  bool padsStarted_ = false;
   std::vector<TWindow*> windows_;
   std::vector<TTimer*> timers_;
   std::vector<TFrameTimer*> frameTimers_;

@@ -11,9 +11,23 @@
 
 namespace {
 
-// True while the mixer is open; the devices that opened or share it.
+// True while a device owner has the mixer (sounds can be loaded and
+// played); the devices that opened or share it.
 bool gDeviceOpen = false;
 int gDeviceUsers = 0;
+
+// The mixer's own device is closed while nothing plays, so that its thread
+// does not run for silence, and opened again, in the format it had, by the
+// next sound. A loaded tune keeps it open (the synthesizer belongs to the
+// open device).
+bool gMixerOpen = false;
+int gMixerFreq = 0;
+Uint16 gMixerFormat = 0;
+int gMixerChannels = 0;
+int gMusicLoaded = 0;
+std::uint64_t gSilentSince = 0;  // 0: not seen silent since it last played
+std::uint64_t gNextSilenceCheck = 0;
+constexpr std::uint64_t kSilenceCheckMs = 500;
 
 // End-of-tune bookkeeping shared with the audio thread. Each play command
 // gets a generation number; the hook reports the generation that was
@@ -62,6 +76,49 @@ bool LooksLikeMidi(const std::string& path) {
 bool gSynthReady = false;
 int gTunesLoaded = 0;
 
+void MusicFinishedHook();
+
+// Opens the mixer's device (again), with one voice for the effects and the
+// end-of-tune hook. The first open picks the format; a reopen asks for the
+// same, which the loaded samples are in.
+bool OpenMixer() {
+  if (gMixerOpen) return true;
+  bool opened = false;
+  if (gMixerFreq != 0) {
+    opened = Mix_OpenAudio(gMixerFreq, gMixerFormat, gMixerChannels, 1024) == 0;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (opened && (Mix_QuerySpec(&freq, &format, &channels) == 0 || freq != gMixerFreq || format != gMixerFormat ||
+                   channels != gMixerChannels)) {
+      Mix_CloseAudio();  // the samples would play at the wrong speed
+      opened = false;
+    }
+  } else {
+    opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (opened) Mix_QuerySpec(&gMixerFreq, &gMixerFormat, &gMixerChannels);
+  }
+  if (!opened) {
+    std::fprintf(stderr, "Cavewright: no sound: %s\n", Mix_GetError());
+    return false;
+  }
+  Mix_AllocateChannels(1);  // effects share one voice
+  Mix_HookMusicFinished(MusicFinishedHook);
+  gMixerOpen = true;
+  gSilentSince = 0;
+  return true;
+}
+
+void CloseMixer() {
+  if (!gMixerOpen) return;
+  Mix_HookMusicFinished(nullptr);
+  Mix_HaltMusic();
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  gMixerOpen = false;
+  gNextSilenceCheck = 0;
+}
+
 void PrepareSynthesizer() {
   if (gSynthReady) return;
   Mix_Init(MIX_INIT_MID);
@@ -88,19 +145,15 @@ TAudioDevice::TAudioDevice() {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
     return;
   }
-  bool opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-  if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-  if (!opened) {
-    std::fprintf(stderr, "Cavewright: no sound: %s\n", Mix_GetError());
+  gMixerFreq = 0;  // a new device picks its format afresh
+  if (!OpenMixer()) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_AllocateChannels(1);  // effects share one voice
   if (gWakeEvent == 0) gWakeEvent = SDL_RegisterEvents(1);
   gPlayingGeneration = 0;
   gFinishedGeneration = 0;
-  Mix_HookMusicFinished(MusicFinishedHook);
   ok_ = true;
   gDeviceOpen = true;
   gDeviceUsers = 1;
@@ -109,10 +162,7 @@ TAudioDevice::TAudioDevice() {
 TAudioDevice::~TAudioDevice() {
   if (!ok_ || --gDeviceUsers > 0) return;
   gPlayingGeneration = 0;
-  Mix_HookMusicFinished(nullptr);
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  CloseMixer();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gFinishedGeneration = 0;
@@ -122,7 +172,7 @@ TAudioDevice::~TAudioDevice() {
 
 void TWaveVoice::ChunkDeleter::operator()(Mix_Chunk* c) const {
   if (c) {
-    if (gDeviceOpen) Mix_HaltChannel(0);  // never free a sample while it plays
+    if (gMixerOpen) Mix_HaltChannel(0);  // never free a sample while it plays
     Mix_FreeChunk(c);
   }
 }
@@ -135,7 +185,7 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     // Without a device nothing can be decoded; the samples stay silent, and
     // only a missing file counts as a failure.
-    Mix_Chunk* chunk = gDeviceOpen ? Mix_LoadWAV(path.c_str()) : nullptr;
+    Mix_Chunk* chunk = gDeviceOpen && OpenMixer() ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
     // The mixer converts a sample to the device's format in a buffer made
     // for the conversion's worst case, several times the result, and keeps
@@ -150,16 +200,19 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
 void TWaveVoice::Play(int index) {
   if (!gDeviceOpen || index < 0 || index >= static_cast<int>(chunks_.size())) return;
   Mix_Chunk* chunk = chunks_[static_cast<size_t>(index)].get();
-  if (!chunk) return;
+  if (!chunk || !OpenMixer()) return;
+  gSilentSince = 0;
   // One voice: a new sample cuts off the one still playing.
   Mix_HaltChannel(0);
   Mix_PlayChannel(0, chunk, 0);
 }
 
-bool TWaveVoice::Playing() const { return gDeviceOpen && Mix_Playing(0) != 0; }
+bool TWaveVoice::Playing() const { return gMixerOpen && Mix_Playing(0) != 0; }
 
 void TMidiPlayer::MusicDeleter::operator()(_Mix_Music* m) const {
-  if (m) Mix_FreeMusic(m);  // halts it first when it is the one playing
+  if (!m) return;
+  Mix_FreeMusic(m);  // halts it first when it is the one playing
+  --gMusicLoaded;
 }
 
 TMidiPlayer::TMidiPlayer() = default;
@@ -182,10 +235,13 @@ bool TMidiPlayer::Open(const std::string& path) {
 bool TMidiPlayer::Play() {
   Stop();
   if (!gDeviceOpen || !openable_) return false;
+  if (!OpenMixer()) return false;
+  gSilentSince = 0;
   if (!music_) {
     PrepareSynthesizer();
     ++gTunesLoaded;
     music_.reset(Mix_LoadMUS(fileName_.c_str()));
+    if (music_) ++gMusicLoaded;
     if (!music_) {
       openable_ = false;  // not tried again until another file is opened
       return false;
@@ -212,13 +268,13 @@ void TMidiPlayer::Stop() {
     // Clear the generation first: the halt calls the hook, which then has
     // nothing to report; drop a report that came in just before.
     gPlayingGeneration = 0;
-    if (gDeviceOpen) Mix_HaltMusic();
+    if (gMixerOpen) Mix_HaltMusic();
     gFinishedGeneration = 0;
   }
   generation_ = 0;
 }
 
-bool TMidiPlayer::Playing() const { return playing_ && gDeviceOpen && Mix_PlayingMusic() != 0; }
+bool TMidiPlayer::Playing() const { return playing_ && gMixerOpen && Mix_PlayingMusic() != 0; }
 
 bool TMidiPlayer::SynthesizerReady() { return gSynthReady; }
 
@@ -233,4 +289,25 @@ void TMidiPlayer::DeliverFinished() {
   player.playing_ = false;
   player.generation_ = 0;
   if (player.OnFinished) player.OnFinished();
+}
+
+bool TAudioDevice::MixerOpen() { return gMixerOpen; }
+
+int TAudioDevice::SilenceCheckDueIn(std::uint64_t now) {
+  if (!gMixerOpen) return -1;
+  if (gNextSilenceCheck == 0) gNextSilenceCheck = now + kSilenceCheckMs;
+  return gNextSilenceCheck > now ? static_cast<int>(gNextSilenceCheck - now) : 0;
+}
+
+void TAudioDevice::CheckSilence(std::uint64_t now) {
+  if (!gMixerOpen) return;
+  if (gNextSilenceCheck > now + kSilenceCheckMs) gNextSilenceCheck = now;  // the clock went back
+  if (now < gNextSilenceCheck) return;
+  gNextSilenceCheck = now + kSilenceCheckMs;
+  if (gMusicLoaded > 0 || Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0) {
+    gSilentSince = 0;
+    return;
+  }
+  if (gSilentSince == 0 || gSilentSince > now) gSilentSince = now;
+  if (now - gSilentSince >= kSilenceBeforeCloseMs) CloseMixer();
 }

@@ -2,6 +2,8 @@
 // (FluidSynth with the system's General MIDI sound font, set up when music first plays)
 // with an end-of-tune notice.
 // Without an audio device both stay silent and report nothing as playing.
+// While nothing plays for a while the device is closed, and reopened by the
+// next sound.
 // The device belongs to whoever makes the sounds and must outlive them.
 #pragma once
 
@@ -21,6 +23,16 @@ class TAudioDevice {
   TAudioDevice(const TAudioDevice&) = delete;
   TAudioDevice& operator=(const TAudioDevice&) = delete;
   bool Ok() const { return ok_; }
+
+  // The device itself is closed after kSilenceBeforeCloseMs in which nothing
+  // played (its thread stops), and the next sound or tune opens it again.
+  // The event loop checks every half second while it is open: the time
+  // until the next check (-1 while closed), and the check itself, on the
+  // loop's clock in milliseconds.
+  static constexpr std::uint64_t kSilenceBeforeCloseMs = 2000;
+  static bool MixerOpen();
+  static int SilenceCheckDueIn(std::uint64_t now);
+  static void CheckSilence(std::uint64_t now);
 
  private:
   bool ok_ = false;

@@ -68,7 +68,11 @@ void DeliverPadEvent(TWindow& window, const TPadEvent& e) {
   else dialog->OverlayKeyUp(k);
 }
 
-TGamepads::TGamepads() {
+TGamepads::TGamepads() = default;
+
+void TGamepads::Start() {
+  if (tried_) return;
+  tried_ = true;
   // Whether the program is active is ours to decide (the event loop drops
   // presses while it is not); SDL would drop events whenever no window has
   // keyboard focus, which headless is always.

@@ -64,9 +64,11 @@ void DeliverPadEvent(TWindow& window, const TPadEvent& e);
 
 class TGamepads {
  public:
-  // Starts SDL's game-controller system. When it does not start there are
-  // no pads (said once on stderr); the game goes on with keys and mouse.
   TGamepads();
+  // Starts SDL's game-controller system (once; later calls do nothing).
+  // When it does not start there are no pads (said once on stderr); the
+  // game goes on with keys and mouse. Until then there are no pads either.
+  void Start();
   ~TGamepads();
   TGamepads(const TGamepads&) = delete;
   TGamepads& operator=(const TGamepads&) = delete;
@@ -98,6 +100,7 @@ class TGamepads {
   // Recomputes what is held over all pads and reports the changes.
   void Update(std::uint64_t now, const TSink& sink);
 
+  bool tried_ = false;
   bool started_ = false;
   std::vector<TPad> pads_;
   std::array<bool, kPadButtonCount> held_{};

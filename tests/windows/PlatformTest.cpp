@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -842,6 +844,71 @@ TEST_F(Sound, DevicesShareTheMixerUntilTheLastCloses) {
   ASSERT_TRUE(voice.Load({WriteWave(dir / "a.wav", 300).string()}));
   voice.Play(0);
   EXPECT_TRUE(voice.Playing());
+}
+
+// Loud 16-bit samples in SDL's disk driver output (any format: silence is 0).
+size_t LoudSamples(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  size_t loud = 0;
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+    const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
+    if (std::abs(v) > 1000) ++loud;
+  }
+  return loud;
+}
+
+TEST(SilentDevice, ClosesAfterTheSoundsEndAndTheNextSoundOpensAndPlays) {
+  TApplication& app = TestApplication();
+  const fs::path dir = TempDir();
+  const fs::path out = dir / "out.raw";
+  const char* old = SDL_getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
+  auto device = std::make_unique<TAudioDevice>();
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  if (!device->Ok()) GTEST_SKIP() << "the disk audio driver did not open";
+  TWaveVoice voice;
+  ASSERT_TRUE(voice.Load({WriteWave(dir / "short.wav", 200).string(), WriteWave(dir / "long.wav", 1500).string()}));
+  auto runUntilQuiet = [&] {
+    for (int i = 0; i < 300 && voice.Playing(); ++i) app.ProcessEvents(20);
+    ASSERT_FALSE(voice.Playing());
+  };
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+
+  // A sound that plays, however long, keeps the device open.
+  voice.Play(1);
+  const std::uint64_t t = 1'000'000;
+  TAudioDevice::CheckSilence(t);
+  TAudioDevice::CheckSilence(t + TAudioDevice::kSilenceBeforeCloseMs + 1000);
+  EXPECT_TRUE(TAudioDevice::MixerOpen());
+  EXPECT_TRUE(voice.Playing());
+  runUntilQuiet();
+
+  // Silence: open until the silence has lasted, then closed (no thread, no output).
+  TAudioDevice::CheckSilence(t + 10'000);
+  EXPECT_TRUE(TAudioDevice::MixerOpen());
+  EXPECT_GE(TAudioDevice::SilenceCheckDueIn(t + 10'000), 0);
+  TAudioDevice::CheckSilence(t + 10'000 + TAudioDevice::kSilenceBeforeCloseMs);
+  EXPECT_FALSE(TAudioDevice::MixerOpen());
+  EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 0);
+  EXPECT_EQ(TAudioDevice::SilenceCheckDueIn(t + 20'000), -1);
+  EXPECT_FALSE(voice.Playing());
+  EXPECT_GT(LoudSamples(out), 0u);  // the first sound was written
+
+  // The next sound opens the device again, in the same format, and is heard
+  // (the driver starts its file afresh).
+  voice.Play(0);
+  EXPECT_TRUE(TAudioDevice::MixerOpen());
+  EXPECT_TRUE(voice.Playing());
+  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  runUntilQuiet();
+  device.reset();
+  EXPECT_FALSE(TAudioDevice::MixerOpen());
+  EXPECT_GT(LoudSamples(out), 0u);
+  SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
 }
 
 TEST(SoundWithoutDevice, StaysSilentAndReportsNothingPlaying) {

@@ -9,6 +9,9 @@
 
 inline TApplication& TestApplication() {
   static std::unique_ptr<TApplication> owned;
-  if (!TApplication::Instance()) owned = std::make_unique<TApplication>();
+  if (!TApplication::Instance()) {
+    owned = std::make_unique<TApplication>();
+    owned->StartGamepads();  // the program starts them after its first picture
+  }
   return *TApplication::Instance();
 }
