@@ -107,8 +107,12 @@ listing() { (cd "$1" && ls -1 | sort); }
 stems() { (cd "$1" && ls -1 | grep -E "$2" | sed -E 's/\.[^.]*$//' | sort); }
 [ "$(stems "$data/Music" .)" = "$(stems "$src/assets/music" '\.txt$')" ] || fail "Music holds more or less than the shipped tunes"
 [ "$(listing "$data/Help")" = "$(listing "$src/assets/help" | grep -vx README)" ] || fail "Help holds more or less than the help pages"
-[ "$(stems "$data/Level Maps" .)" = "$(stems "$src/levels" '\.txt$' | grep -vx CMakeLists)" ] ||
+[ "$(stems "$data/Level Maps" '\.lms$')" = "$(stems "$src/levels" '\.txt$' | grep -vx CMakeLists)" ] ||
   fail "Level Maps holds more or less than the shipped sets"
+# Each set's level names beside it, and nothing else.
+[ "$(stems "$data/Level Maps" '\.names$')" = "$(stems "$data/Level Maps" '\.lms$')" ] &&
+  [ "$(listing "$data/Level Maps" | grep -vcE '\.(lms|names)$')" = 0 ] ||
+  fail "Level Maps holds other files than the sets and their names: $(listing "$data/Level Maps" | tr '\n' ' ')"
 levels_tool="$build/bin/cavewright-levels"
 for text in "$src"/levels/*.txt; do
   [ "${text##*/}" = CMakeLists.txt ] && continue
