@@ -116,7 +116,9 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
       lblSolveCount(Add<TLabel>(12, 40, 200, 16, LabelFont())),
       lblCell(Add<TLabel>(180, 22, 80, 16, LabelFont())),
       lblHint(Add<TLabel>(0, 0, 10, 10, TFont{})),
+      lblStatus(Add<TLabel>(kGridLeft, kGridTop + kGridHeight - 18, kGridWidth, 18, TFont{})),
       tmrHint(kHintDelayMs),
+      tmrStatus(kStatusMs),
       opener_(opener) {
   Background = LoadFormPicture("Designer.png");
   for (int k = 0; k <= 10; ++k) toolPictures_[static_cast<size_t>(k)] = LoadFormPicture(kToolFiles[k]);
@@ -162,6 +164,19 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     lblHint.Left = std::min(ToolLeft(hintTool_), 632 - lblHint.Width);
     lblHint.Top = kToolTop - 18;
     lblHint.SetVisible(true);
+  };
+
+  TFont statusFont = hintFont;
+  lblStatus.Name = "lblStatus";
+  lblStatus.Font = statusFont;
+  lblStatus.Alignment = taCenter;
+  lblStatus.Transparent = false;
+  lblStatus.Color = TColor{255, 240, 160};
+  lblStatus.HitTest = false;
+  lblStatus.SetVisible(false);
+  tmrStatus.OnTimer = [this] {
+    tmrStatus.Stop();
+    lblStatus.SetVisible(false);
   };
 
   // Opening: the set of the game, a fresh level or the level of the last
@@ -218,6 +233,7 @@ void TfrmDesigner::FormShow() {
 
 void TfrmDesigner::FormClose() {
   tmrHint.Stop();
+  tmrStatus.Stop();
   Application().SetPointerHidden(false);
 }
 
@@ -225,7 +241,17 @@ void TfrmDesigner::FormClose() {
 
 bool TfrmDesigner::CanEdit() const { return IsMapSetWritable(Parms.MapSetName); }
 
-void TfrmDesigner::Refuse() { Host().PlaySound(sndIllegalAction); }
+void TfrmDesigner::Refuse() {
+  Host().PlaySound(sndIllegalAction);
+  if (!CanEdit()) ShowStatus(ProtectedSetReason(Parms.MapSetName));
+}
+
+void TfrmDesigner::ShowStatus(const std::string& text) {
+  lblStatus.SetCaption(text);
+  lblStatus.SetVisible(!text.empty());
+  if (text.empty()) tmrStatus.Stop();
+  else tmrStatus.Start();
+}
 
 bool TfrmDesigner::ReadIntoGrid() {
   if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
@@ -262,7 +288,13 @@ void TfrmDesigner::OpenInitialLevel() {
   ReadIntoGrid();
 }
 
-void TfrmDesigner::ShowMapSetLabel() { lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName); }
+void TfrmDesigner::ShowMapSetLabel() {
+  // A set that cannot be changed says so before the first click.
+  const bool readOnly = !CanEdit();
+  lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName + (readOnly ? " (read-only)" : ""));
+  if (readOnly) ShowStatus(ProtectedSetReason(Parms.MapSetName));
+  else ShowStatus("");
+}
 
 void TfrmDesigner::ShowLevelLabel() {
   char number[16];
@@ -540,7 +572,7 @@ bool TfrmDesigner::SaveLevel() {
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
   if (!Parms.Changed) return true;
-  if (!AskYesNo(kSaveQuestion)) return true;  // No: the changes are dropped
+  if (!AskYesNo(kSaveQuestion, true)) return true;  // No: the changes are dropped
   if (SaveLevel()) return true;
   saveFailed = true;
   return false;
@@ -653,7 +685,7 @@ void TfrmDesigner::pbDoneClick() {
     Close(mrOk);
     return;
   }
-  if (!AskYesNo(kSaveQuestion)) {
+  if (!AskYesNo(kSaveQuestion, true)) {
     Close(mrOk);
     return;
   }

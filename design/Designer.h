@@ -119,6 +119,13 @@ class TfrmDesigner : public TForm {
   TLabel& lblSolveCount;
   TLabel& lblCell;  // "row, column" of the cell under the tile cursor
   TLabel& lblHint;  // the tool hint
+  // The status line along the foot of the grid: why an edit was refused (a
+  // protected set says so as the designer opens on it); it goes after a
+  // few seconds.
+  TLabel& lblStatus;
+  TTimer tmrStatus;
+  static constexpr int kStatusMs = 6000;
+  void ShowStatus(const std::string& text);
   TDesignGrid* pbLevelMap = nullptr;
   TClickArea* Buttons[kButtonCount + 1] = {};
   TClickArea* Tools[11] = {};  // 0 arrow, 1..10 the tile tools (tile code k - 1)
@@ -143,6 +150,7 @@ class TfrmDesigner : public TForm {
   class TToolMarker;
   class TTileCursor;
   void KeyPressed(const TKeyEvent& e);
+  // The buzz; on a protected set also the reason in the status line.
   void Refuse();
   void ShowTileCursorAt(int x, int y);
   void ShowCellReadout(int x, int y);

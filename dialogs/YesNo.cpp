@@ -31,12 +31,14 @@ TfrmYesNo::TfrmYesNo(TWindow& host)
 void TfrmYesNo::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
+  FocusButton(DefaultResult == mrYes ? pbYes : pbNo);
 }
 
-bool AskYesNo(const std::string& question) {
+bool AskYesNo(const std::string& question, bool defaultYes) {
   TWindow* host = DialogHostWindow();
   if (!host) return false;
   TfrmYesNo dialog(*host);
   dialog.lblQuestion.SetCaption(question);
+  dialog.DefaultResult = defaultYes ? mrYes : mrNo;
   return dialog.ShowModal() == mrYes;
 }

@@ -78,19 +78,28 @@ void TfrmHighScores::FillLabels() {
     lblScore[k]->SetCaption(empty ? "" : std::to_string(e.Score));
     lblLevel[k]->SetCaption(empty ? "" : std::to_string(e.Level));
     lblDate[k]->SetCaption(empty ? "" : FormatHighScoreDate(e.Date));
+    const bool marked = !empty && static_cast<int>(k) + 1 == MarkedRank;
+    for (TLabel* l : {lblName[k], lblScore[k], lblLevel[k], lblDate[k]}) {
+      l->Transparent = !marked;
+      l->Color = kMarkColor;
+      l->Font.Color = marked ? clr::Maroon : clr::Black;
+    }
   }
+  Invalidate();
 }
 
 void TfrmHighScores::pbResetClick() {
   if (!AskYesNo("Do you really want to reset the High Scores?")) return;
   Host().PlaySound(sndButtonClick);
   ClearHighScores();
+  MarkedRank = 0;
   SaveHighScores();
   FillLabels();
 }
 
-void ShowHighScores(TWindow& host) {
+void ShowHighScores(TWindow& host, int markedRank) {
   TfrmHighScores table(host);
+  table.MarkedRank = markedRank;
   table.ShowModal();
 }
 
@@ -111,7 +120,7 @@ void OfferHighScoreToTable(TWindow& host) {
   try {
     HighScores[static_cast<size_t>(NewHighScoreRank - 1)].SetName(NewHighScoreName);
     SaveHighScores();
-    ShowHighScores(host);
+    ShowHighScores(host, NewHighScoreRank);
   } catch (const EInOutError& e) {
     Application().ShowMessage(std::string("Your name could not be stored in the high-score table.\n") + e.what());
   }

@@ -14,7 +14,10 @@ constexpr std::uint16_t kEnter = 13, kEsc = 27;
 TfrmSave::TfrmSave(TWindow& host)
     : TForm(host, "Save Current Game", 277, 300),
       lstSavedGames(Add<TListBox>(20, 56, 237, 150, RecordEntryFont())),
-      edtName(Add<TEdit>(70, 216, 187, 21, RecordEntryFont())) {
+      edtName(Add<TEdit>(70, 216, 187, 21, RecordEntryFont())),
+      lblReason(Add<TLabel>(20, 238, 237, 12, ReasonFont())) {
+  lblReason.Name = "lblReason";
+  lblReason.Alignment = taRightJustify;
   Background = LoadFormPicture("SaveGame.png");
   lstSavedGames.Name = "lstSavedGames";
   lstSavedGames.Focusable = false;  // the keyboard stays with the name
@@ -39,6 +42,7 @@ void TfrmSave::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
   edtName.SetText("");
+  lblReason.SetCaption("");
   SetFocus(&edtName);
   LoadSavedGames(games_);
   lstSavedGames.Clear();
@@ -49,10 +53,10 @@ void TfrmSave::pbSaveClick() {
   const std::string name = edtName.Text();
   const bool taken = std::any_of(games_.begin(), games_.end(),
                                  [&](const TSavedGame& g) { return SameSavedName(g.Name, name); });
-  if (name.empty() || taken || !Game.ScoreEligible) {
-    Host().PlaySound(sndIllegalAction);
-    return;
-  }
+  if (!Game.ScoreEligible) return Refuse("This game can no longer be saved");
+  if (name.empty()) return Refuse("Type a name for the game");
+  if (taken) return Refuse("That name is already used");
+  lblReason.SetCaption("");
   Host().PlaySound(sndButtonClick);
   std::vector<TSavedGame> games = games_;
   InsertSavedGame(games, SavedGameFromGame(name));
@@ -63,6 +67,12 @@ void TfrmSave::pbSaveClick() {
     return;
   }
   games_ = std::move(games);
+  savedName_ = name;
   Game.ScoreEligible = false;
   Close(mrOk);
+}
+
+void TfrmSave::Refuse(const std::string& reason) {
+  Host().PlaySound(sndIllegalAction);
+  lblReason.SetCaption(reason);
 }
