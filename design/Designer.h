@@ -123,7 +123,6 @@ class TfrmDesigner : public TForm {
   // protected set says so as the designer opens on it); it goes after a
   // few seconds.
   TLabel& lblStatus;
-  TTimer tmrStatus;
   static constexpr int kStatusMs = 6000;
   void ShowStatus(const std::string& text);
   TDesignGrid* pbLevelMap = nullptr;
@@ -135,6 +134,7 @@ class TfrmDesigner : public TForm {
   const TDesignHistory& History() const { return history_; }
   static const char* ToolHint(int k);  // k 0 (arrow) .. 10
   TTimer tmrHint;
+  TTimer tmrStatus;
 
   // TOverlay input: the button that went down is needed for erasing, and
   // moves over the rest of the window put out the tile cursor.

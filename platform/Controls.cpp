@@ -267,7 +267,7 @@ void TControlContainer::ContainerWheel(int dy) {
 }
 
 void TControlContainer::ContainerKeyDown(const TKeyEvent& e) {
-  if (e.Key == 9 && (e.Shift & ~1) == 0 && TabStep((e.Shift & 1) != 0 ? -1 : 1)) return;
+  if (TabMovesFocus && e.Key == 9 && (e.Shift & ~1) == 0 && TabStep((e.Shift & 1) != 0 ? -1 : 1)) return;
   if (ButtonFocused()) {
     if (e.Key == 13 || e.Key == 32) {
       if (e.Repeat) return;

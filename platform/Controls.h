@@ -191,6 +191,9 @@ class TControlContainer {
   // the next button that way. A field with the focus is framed when there
   // is more than one place to be.
   bool ArrowsChooseButtons = false;
+  // Off for a dialog that takes every key as data (Define Keys): Tab then
+  // reaches OnKeyDown like any other key.
+  bool TabMovesFocus = true;
   // The colour of the focus frame around a field.
   TColor FocusColor{255, 240, 160};
   // The places Tab visits, in order.

@@ -33,8 +33,8 @@ key() {
   sleep 0.25
 }
 playfield_shown() { region_like 80 60 480 360 Original.png 80 60 50; }
-extras_shown() { region_like 160 137 320 206 Extras.png 0 0 300; }
-extras_gone() { region_unlike 160 137 320 206 Extras.png 0 0 300; }
+extras_shown() { region_like 160 137 320 40 Extras.png 0 0 100; }
+extras_gone() { region_unlike 160 137 320 40 Extras.png 0 0 100; }
 help_shown() { region_like 80 60 480 56 HelpStrip.png 0 0 200; }
 # The high-score table, 430 x 410, centred: at (105, 35).
 scores_shown() { region_like 105 35 430 40 HighScores.png 0 0 200; }
