@@ -235,9 +235,9 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
     Pump();
     EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
-    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);  // on to the New button
     Pump();
-    EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+    EXPECT_EQ(dialog.LitButton(), dialog.pbNewMapSet);
     PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
@@ -789,9 +789,11 @@ TEST_F(DesignTest, MapSetDialogTabFramesTheFieldsAndLightsTheButtons) {
     Press(dialog, 9);
     Press(dialog, 32);  // Space on New with no name: refused, with the reason
     EXPECT_EQ(dialog.lblReason.Caption(), "Type a name for the new set");
-    Press(dialog, 40);  // Down from New: the button under it, Select
+    Press(dialog, 40);  // Down from New: the nearer button below, Cancel
+    EXPECT_EQ(dialog.LitButton(), dialog.pbCancel);
+    Press(dialog, 37);  // Left: Select
     EXPECT_EQ(dialog.LitButton(), dialog.pbSelect);
-    Press(dialog, 39);  // Right: Cancel
+    Press(dialog, 39);  // Right: Cancel again, and Enter takes it
     EXPECT_EQ(dialog.LitButton(), dialog.pbCancel);
     Press(dialog, 13);
   });

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Hero.h"
@@ -903,8 +904,10 @@ TEST_F(PlayWindowTest, F10OpensExtrasAndF1HelpOverThePausedGameUnlessBound) {
     EXPECT_FALSE(w.HasOverlays());
   }
   // Bound to a command, the key is that command and opens nothing.
-  Game.Options.KeyBindings[cmdPause] = TKeyBinding{0, 121};
+  Game.Options.KeyBindings[cmdSoundToggle] = TKeyBinding{0, 121};
+  const auto soundWas = Game.Options.SoundOn;
   w.HandleKeyDown(121, 0);
-  EXPECT_EQ(Game.State, gsPaused);
+  EXPECT_NE(Game.Options.SoundOn, soundWas);
+  EXPECT_EQ(Game.State, gsReady);
   EXPECT_FALSE(w.HasOverlays());
 }
