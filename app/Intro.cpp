@@ -53,7 +53,7 @@ TfrmIntro::TfrmIntro()
 
 TfrmIntro::~TfrmIntro() { play_.reset(); }
 
-void TfrmIntro::Start() {
+void TfrmIntro::Start(const std::string& firstMessage) {
   Show();
   ShapeWindow(*this);
   // Centred on the screen when first shown (a shaped window may have been
@@ -61,6 +61,8 @@ void TfrmIntro::Start() {
   SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   Invalidate();
   tmrIdle_.Start();
+  // Why nothing can be kept comes first; the failed write it explains after.
+  if (!firstMessage.empty()) Application().ShowMessage(firstMessage);
   if (!optionsError_.empty()) Application().ShowMessage(optionsError_);
 }
 

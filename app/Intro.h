@@ -29,8 +29,9 @@ class TfrmIntro : public TWindow {
   TfrmIntro();
   ~TfrmIntro() override;
 
-  // Shapes and shows the window; reports a failure of reading the options.
-  void Start();
+  // Shapes and shows the window; shows firstMessage (when given), then a
+  // failure of reading the options.
+  void Start(const std::string& firstMessage = {});
 
   void pbFullScreenClick();
   void pbWindowedClick();

@@ -146,7 +146,13 @@ int AnswerInfoOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
     if (opt == "--version") {
-      std::printf("Cavewright %s\n", CW_VERSION);
+      std::printf(
+          "Cavewright %s\n"
+          "Copyright (C) 2026 The Cavewright developers\n"
+          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n",
+          CW_VERSION);
       return 0;
     }
     if (opt == "--help" || opt == "-h") {
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
   const std::string folder = TApplication::ProgramFolder();
   // The options, records and the player's sets: the program folder, or the
   // player's own folder when the program folder cannot be written.
-  const std::string dataMessage = SetUpDataFolders(folder);
+  const std::string dataMessage = SetUpDataFolders(folder, TApplication::IsInstalled());
   if (!dataMessage.empty()) std::fprintf(stderr, "Cavewright: %s\n", dataMessage.c_str());
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
@@ -231,8 +237,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Cavewright cannot start: %s\n", FailureText(e, "opening the start screen").c_str());
     return 1;
   }
-  intro->Start();
-  if (!dataMessage.empty()) app->ShowMessage(dataMessage);
+  // Why nothing can be kept is told before the first failed write says so.
+  intro->Start(dataMessage);
   if (demo) {
     // With no recording to show the start screen simply stays, and so it
     // does (after saying why) when the play window cannot open.

@@ -70,7 +70,7 @@ struct TBenchWorld {
     Game = startGame;
     CurrentLevel = startLevel;
     CellFlags = startFlags;
-    window->BackBuffer = window->Background;
+    window->BackBuffer.Draw(0, 0, window->Background);
   }
 };
 

@@ -534,12 +534,21 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
 
 // ---- saving ----------------------------------------------------------------------------------
 
-bool TfrmDesigner::ValidateLevel() {
+bool TfrmDesigner::ValidateLevel(std::vector<std::string>& untold) {
   const TValidationCounts counts = CountForValidation(Map.Tiles);
   const bool valid = LevelIsValid(counts);
-  // Chests the hero cannot reach, or no way up: told, never a reason to refuse.
+  // Chests the hero cannot reach, no way up, penned guards, props out of
+  // reach, sealed areas: told, never a reason to refuse (the lesser ones
+  // only for a level that can be finished). The report opens only when the
+  // counts call for it, and then lists them too; otherwise they are said
+  // once the level is stored.
   std::vector<std::string> findings = ReachabilityFindings(Map.Tiles);
-  if (!LevelNeedsReport(counts) && findings.empty()) return true;
+  if (findings.empty()) findings = PlayabilityWarnings(Map.Tiles);
+  untold.clear();
+  if (!LevelNeedsReport(counts)) {
+    untold = std::move(findings);
+    return true;
+  }
   TfrmSaveChanges report(HostWindow());
   report.Findings = std::move(findings);
   report.CavewrightTiles = counts.CavewrightTiles;
@@ -550,12 +559,19 @@ bool TfrmDesigner::ValidateLevel() {
   return valid;
 }
 
-bool TfrmDesigner::SaveLevel() {
+bool TfrmDesigner::SaveLevel(bool confirm) {
   if (!Parms.Changed) return true;
-  if (!CanEdit() || !ValidateLevel()) return false;
+  std::vector<std::string> untold;
+  if (!CanEdit() || !ValidateLevel(untold)) return false;
   const std::int32_t status = Map.Status;
   Map.Status = 0;
-  if (!WriteLevel(Parms.MapSetName, Parms.Level, Map)) {
+  // A new level goes after the set's last level as the file stands now
+  // (another copy of the game may have added one since), and takes that
+  // number; a level of the set is written in its place.
+  const bool append = Parms.Level == Parms.LevelCount + 1;
+  const int written = append ? AppendLevel(Parms.MapSetName, Map)
+                             : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
+  if (written == 0) {
     // WriteLevel has said why. The level is not stored: it stays changed,
     // so Done, New, Load and Play ask again instead of dropping it.
     Map.Status = status;
@@ -564,15 +580,29 @@ bool TfrmDesigner::SaveLevel() {
   }
   Parms.Changed = false;
   history_.MarkSaved();
+  if (written != Parms.Level) {
+    Parms.Level = written;
+    ShowLevelLabel();
+  }
   Parms.LevelCount = CountLevels(Parms.MapSetName);
   DrawGrid();
+  // The checker's findings, in a notice (no window to answer) after saving.
+  std::string said;
+  if (confirm) said = untold.empty() ? "Changes have been saved" : "Changes have been saved.";
+  for (const std::string& finding : untold) {
+    if (!said.empty()) said += ' ';
+    said += FindingLine(finding);
+  }
+  if (!said.empty()) ShowNotice(said);
   return true;
 }
 
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
   if (!Parms.Changed) return true;
-  if (!AskYesNo(kSaveQuestion, true)) return true;  // No: the changes are dropped
+  const int answer = AskQuestion(kSaveQuestion, true);
+  if (answer == mrNo) return true;  // No: the changes are dropped
+  if (answer != mrYes) return false;  // Esc: back to the level as it was
   if (SaveLevel()) return true;
   saveFailed = true;
   return false;
@@ -648,11 +678,13 @@ void TfrmDesigner::pbCopyClick() {
 }
 
 void TfrmDesigner::pbSaveClick() {
-  if (!SaveLevel()) {
+  const bool changed = Parms.Changed;
+  if (!SaveLevel(true)) {
     Refuse();
     return;
   }
   Host().PlaySound(sndButtonClick);
+  if (changed) return;  // SaveLevel has said so
   if (CanEdit()) ShowNotice("Changes have been saved");
   else Refuse();
 }
@@ -685,10 +717,12 @@ void TfrmDesigner::pbDoneClick() {
     Close(mrOk);
     return;
   }
-  if (!AskYesNo(kSaveQuestion, true)) {
+  const int answer = AskQuestion(kSaveQuestion, true);
+  if (answer == mrNo) {
     Close(mrOk);
     return;
   }
+  if (answer != mrYes) return;  // Esc: the designer stays, with the level as it was
   if (!SaveLevel()) {
     Refuse();
     return;

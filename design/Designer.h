@@ -84,8 +84,12 @@ class TfrmDesigner : public TForm {
   void PaintCell(int x, int y);
   // PaintCell along the way from the drag's last position to (x, y).
   void PaintStroke(int x, int y);
-  bool SaveLevel();
-  bool ValidateLevel();
+  // Stores the level when changed (after the checks); `confirm` says so in
+  // a notice, which also carries what the checker found.
+  bool SaveLevel(bool confirm = false);
+  // The checks, with the report when the counts call for it; the findings
+  // not shown in a report are left in `untold`.
+  bool ValidateLevel(std::vector<std::string>& untold);
   // The unsaved-changes question before New, Load / Edit and Done: true
   // when the operation may go on.
   bool AskSaveChanges(bool& saveFailed);

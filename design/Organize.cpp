@@ -64,6 +64,7 @@ void TfrmOrganize::FormShow() {
     // An unreadable set shows no levels; nothing can be changed.
     Host().ShowMessage(e.what());
   }
+  readStamp_ = LevelSetStamp(Browser.Levels);
 }
 
 void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
@@ -89,11 +90,14 @@ void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
 void TfrmOrganize::pbDoneClick() {
   if (Changed) {
     std::string error;
-    if (!RewriteSet(Game.MapSetName, Browser.Levels, &error)) {
+    // Only onto the set as it was read: a new order cannot be merged with
+    // what another copy of the game wrote meanwhile.
+    if (!RewriteSet(Game.MapSetName, Browser.Levels, &error, &readStamp_)) {
       // The set on disk is as it was; the changes stay here to try again.
       Host().ShowMessage("The changes could not be saved. " + error);
       return;
     }
+    readStamp_ = LevelSetStamp(Browser.Levels);
     Changed = false;
   }
   Close(mrOk);

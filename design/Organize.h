@@ -2,7 +2,8 @@
 // thumbnails; a right click moves the selected level onto the clicked one,
 // Delete removes it, Reset turns SOLVED back into TESTED OK. Everything
 // happens on copies; Done writes the set anew (only when something changed),
-// Cancel forgets it all.
+// Cancel forgets it all. Done refuses, naming the file, when another copy
+// of the game has changed the set since it was read.
 //
 // Keys: the arrows move the selection over the thumbnails (on to the next
 // or previous page), Home and End go to the first and last level. Space
@@ -12,6 +13,8 @@
 // Page Up / Page Down and the mouse wheel scroll the page index. A refused
 // edit says why in lblReason, over the hint in the title strip.
 #pragma once
+
+#include <cstdint>
 
 #include "design/LevelBrowser.h"
 #include "platform/Form.h"
@@ -55,6 +58,8 @@ class TfrmOrganize : public TForm {
   // Refuses an edit of a protected set: the buzz and the reason.
   bool RefuseProtected();
   void ShowCarry();
+  // The set's records as they were read: Done writes only onto those.
+  std::uint64_t readStamp_ = 0;
 };
 
 // Organize Levels: the organizer over the host window (the play window).

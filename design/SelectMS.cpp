@@ -121,6 +121,14 @@ void TfrmSelectMS::pbNewMapSetClick() {
   lblReason.SetVisible(false);
   Host().PlaySound(sndButtonClick);
   try {
+    // The folder as it is now: another copy of the game may have made a
+    // set of that name (in any case) since the list was filled.
+    std::vector<std::string> now;
+    std::string listError;
+    if (ListGameMapSets(now, listError) && CheckNewMapSetName(name, now) != nmOk) {
+      FillList();
+      throw EInOutError("Cannot create level map set \"" + name + ".lms\": a set of that name exists already");
+    }
     CreateSet(name);
   } catch (const EInOutError& e) {
     // The set could not be made: say why and leave the list as it was.

@@ -34,11 +34,14 @@ void TfrmYesNo::FormShow() {
   FocusButton(DefaultResult == mrYes ? pbYes : pbNo);
 }
 
-bool AskYesNo(const std::string& question, bool defaultYes) {
+int AskQuestion(const std::string& question, bool defaultYes) {
   TWindow* host = DialogHostWindow();
-  if (!host) return false;
+  if (!host) return mrCancel;
   TfrmYesNo dialog(*host);
   dialog.lblQuestion.SetCaption(question);
   dialog.DefaultResult = defaultYes ? mrYes : mrNo;
-  return dialog.ShowModal() == mrYes;
+  const int answer = dialog.ShowModal();
+  return answer == mrYes || answer == mrNo ? answer : mrCancel;
 }
+
+bool AskYesNo(const std::string& question, bool defaultYes) { return AskQuestion(question, defaultYes) == mrYes; }

@@ -24,3 +24,7 @@ class TfrmYesNo : public TForm {
 // Asks `question` over the dialog host window; true only for Yes. No is lit
 // at first unless `defaultYes`.
 bool AskYesNo(const std::string& question, bool defaultYes = false);
+// The same, giving how it closed: mrYes, mrNo, or mrCancel for Esc (and
+// when there is no window to ask over), for a caller where Esc must lose
+// nothing.
+int AskQuestion(const std::string& question, bool defaultYes = false);

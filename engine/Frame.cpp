@@ -1,5 +1,7 @@
 #include "engine/Frame.h"
 
+#include <algorithm>
+
 #include "engine/Errors.h"
 #include "engine/Guards.h"
 #include "engine/Hero.h"
@@ -143,6 +145,26 @@ int FrameGameOverImage() {
     Game.GameOverStep = -1;
   }
   return image;
+}
+
+int StillFrames() {
+  if (RedrawBackground) return 0;
+  if (Game.State != gsNone && Game.PendingScore > 0) return 0;
+  switch (Game.State) {
+    case gsNone: case gsPaused: case gsDesigning:
+      return kStillForever;
+    case gsGameOver:
+      return Game.GameOverCycles <= 0 ? kStillForever : 0;
+    case gsReady:
+      return Game.BlinkTime > 1 ? Game.BlinkTime - 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void SkipStillFrames(int frames) {
+  if (frames <= 0 || Game.State != gsReady) return;
+  Game.BlinkTime -= std::min(frames, Game.BlinkTime > 1 ? Game.BlinkTime - 1 : 0);
 }
 
 void RunFrame(TRandom& rng) {

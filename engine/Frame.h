@@ -27,5 +27,17 @@ void FrameCountUpScore();      // step 8 of drawing: one portion of PendingScore
 int FrameGameOverImage();      // step 10: frame to draw (-1: none), then advances
 int GameOverImage();           // the same frame without advancing
 
+// Frames that may be left out: how many of the next frames would change
+// nothing that is drawn and nothing of the game but the blink counter of a
+// level waiting for its first move (the frame that flips the hero is not
+// one of them). kStillForever: every frame until a command or a timer
+// changes the game (paused, over with its animation done, not started,
+// designing, nothing left to count up). 0 while anything moves.
+constexpr int kStillForever = 1 << 30;
+int StillFrames();
+// What `frames` frames that StillFrames allowed to leave out would have
+// done: the blink counter counted down.
+void SkipStillFrames(int frames);
+
 // A whole frame without drawing: what the simulator and benchmarks run.
 void RunFrame(TRandom& rng);

@@ -15,6 +15,8 @@
 
 #include "engine/Bytes.h"
 #include "engine/Errors.h"
+#include "engine/FileLock.h"
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
 #include "engine/Levels.h"
@@ -132,26 +134,26 @@ std::string HighScoreFileName() {
   return OptionsFolder + "High Scores/" + Game.MapSetName + ".ten";
 }
 
-void LoadHighScores() {
-  const std::string path = HighScoreFileName();
-  std::array<std::uint8_t, kHighScoreFileSize> bytes{};
-  bool ok = false;
-  std::error_code ec;
-  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    ok = in && in.read(reinterpret_cast<char*>(bytes.data()), kHighScoreFileSize) &&
-         in.gcount() == kHighScoreFileSize;
+namespace {
+THighScoreEntry gEntered;  // the entry EnterHighScore made last
+
+// The file's table into HighScores. True when it was read; false, with an
+// empty table, for a file that is missing or short (to be written anew).
+// Throws for a file that is there but cannot be read.
+bool ReadTable(const std::string& path) {
+  std::string bytes, why;
+  const TReadOutcome outcome = path.empty() ? TReadOutcome::Missing : ReadFileBytes(path, bytes, why);
+  if (outcome == TReadOutcome::Read && bytes.size() >= static_cast<size_t>(kHighScoreFileSize)) {
+    HighScores = DecodeHighScores(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    return true;
   }
-  if (ok) {
-    HighScores = DecodeHighScores(bytes.data());
-    return;
-  }
-  // Missing, short or unreadable: an empty table, stored at once.
-  ClearHighScores();
+  HighScores = THighScoreTable{};
+  if (outcome == TReadOutcome::Failed)
+    throw EInOutError("The high scores cannot be read. Cannot read " + path + ": " + why);
+  return false;
 }
 
-void SaveHighScores() {
-  const std::string path = HighScoreFileName();
+void StoreTable(const std::string& path) {
   if (path.empty()) ThrowWriteError("\"" + Game.MapSetName + "\" is not a valid map set name.");
   const auto bytes = EncodeHighScores(HighScores);
   const TWriteResult written = WriteFileReplacing(
@@ -159,23 +161,69 @@ void SaveHighScores() {
   if (!written) ThrowWriteError(written.Error);
 }
 
+void ThrowIfBusy(const TFileLock& lock) {
+  if (!lock) ThrowWriteError(lock.Error());
+}
+}  // namespace
+
+void LoadHighScores() {
+  const std::string path = HighScoreFileName();
+  if (ReadTable(path)) return;
+  // Missing or short: an empty table, stored at once, unless another copy
+  // has stored one meanwhile.
+  TFileLock lock(path);
+  ThrowIfBusy(lock);
+  if (!ReadTable(path)) StoreTable(path);
+}
+
+void SaveHighScores() {
+  const std::string path = HighScoreFileName();
+  TFileLock lock(path);
+  ThrowIfBusy(lock);
+  StoreTable(path);
+}
+
 void ClearHighScores() {
+  const std::string path = HighScoreFileName();
+  TFileLock lock(path);
+  ThrowIfBusy(lock);
   for (THighScoreEntry& e : HighScores) {
     e.NameLength = 0;
     e.Score = 0;
     e.Level = 0;
     e.Date = 0;
   }
-  SaveHighScores();
+  StoreTable(path);
 }
 
 int EnterHighScore() {
-  LoadHighScores();
+  const std::string path = HighScoreFileName();
+  TFileLock lock(path);
+  ThrowIfBusy(lock);
+  const bool read = ReadTable(path);
   AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
   const int rank = PlaceHighScore(HighScores, Game.Level, Game.Score, NowAsDateTime());
-  if (rank > 0) SaveHighScores();
+  if (rank > 0 || !read) StoreTable(path);
+  if (rank > 0) gEntered = HighScores[static_cast<size_t>(rank - 1)];
   return rank;
+}
+
+bool NameHighScore(const std::string& name) {
+  const std::string path = HighScoreFileName();
+  TFileLock lock(path);
+  ThrowIfBusy(lock);
+  ReadTable(path);
+  for (THighScoreEntry& e : HighScores) {
+    if (e.Level == gEntered.Level && e.Score == gEntered.Score && e.Date == gEntered.Date &&
+        e.Name() == gEntered.Name()) {
+      e.SetName(name);
+      StoreTable(path);
+      gEntered = e;
+      return true;
+    }
+  }
+  return false;
 }
 
 int PlaceHighScore(THighScoreTable& table, std::int32_t level, std::int32_t score, double date) {

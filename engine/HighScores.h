@@ -46,19 +46,26 @@ THighScoreTable DecodeHighScores(const std::uint8_t* bytes);
 // OptionsFolder + "High Scores/" + Game.MapSetName + ".ten"; empty when the
 // set name could leave the folder.
 std::string HighScoreFileName();
-// Reads the current set's table into HighScores. A missing, short or
-// unreadable file gives an empty table, written anew; throws EInOutError
-// when that write fails.
+// Reads the current set's table into HighScores. A missing or short file
+// gives an empty table, written anew; throws EInOutError when that write
+// fails. A file that is there but cannot be read gives an empty table and
+// throws EInOutError naming the file and the reason; it is not written over.
 void LoadHighScores();
 // Writes HighScores whole (exactly 400 bytes) beside the old file and
 // renames it over; throws EInOutError naming the file and the reason.
 void SaveHighScores();
 // Empties every entry and saves.
 void ClearHighScores();
-// Enters the finished game (Game.Level, Game.Score plus what is pending) and
-// saves: returns its place 1..10, or 0 when it beats no entry (the file is
-// then left untouched).
+// Enters the finished game (Game.Level, Game.Score plus what is pending)
+// into the table as it stands on disk, under the file's lock, and saves:
+// returns its place 1..10, or 0 when it beats no entry (the file is then
+// left untouched). The entry is remembered for NameHighScore.
 int EnterHighScore();
+// Gives the entry the last EnterHighScore made its name, in the table as it
+// stands on disk (another copy may have entered games since, moving it),
+// and saves; HighScores then holds the table. False when the entry has left
+// the table meanwhile. Throws EInOutError as SaveHighScores does.
+bool NameHighScore(const std::string& name);
 // The rule EnterHighScore applies to the table: a game enters before the
 // first entry it beats (a higher level, or the same level and a higher
 // score) as "Unknown" with this date, the entries after it moving down one

@@ -59,7 +59,8 @@ using TSeen = std::array<std::array<bool, kCols>, kRows>;
 // Every cell where the hero can make a decision, starting from these cells.
 // A chest is taken on a cell he stands on, climbs or falls into, not on one
 // he runs into over a gap (taken[] says where a chest would be taken).
-void Reach(const TTileGrid& t, const std::vector<TCell>& from, TSeen& seen, TSeen* taken) {
+// Without dig, the ways of a guard, who never digs.
+void Reach(const TTileGrid& t, const std::vector<TCell>& from, TSeen& seen, TSeen* taken, bool dig = true) {
   TTileGrid flags;
   ComputeCellFlags(t, flags);
   seen = {};
@@ -75,7 +76,8 @@ void Reach(const TTileGrid& t, const std::vector<TCell>& from, TSeen& seen, TSee
   while (!queue.empty()) {
     const TCell cell = queue.front();
     queue.pop_front();
-    for (const THeroStep& s : HeroSteps(t, flags, cell.Row, cell.Col)) visit(s.To, s.Sideways);
+    for (const THeroStep& s : HeroSteps(t, flags, cell.Row, cell.Col))
+      if (dig || s.Frames == kMoveFrames) visit(s.To, s.Sideways);
   }
 }
 
@@ -208,6 +210,137 @@ std::vector<std::string> ReachabilityFindings(const TTileGrid& tiles, bool chest
   return out;
 }
 
+namespace {
+
+bool Solid(std::uint8_t t) { return t == tlDiggableFloor || t == tlFloor; }
+
+// Every cell the hero can ever stand in or pass: from his start, digging
+// where he may, and again from there once the hidden ladders are shown.
+TSeen HeroEverReaches(const TTileGrid& t, TCell hero) {
+  TSeen before, after;
+  Reach(t, {hero}, before, nullptr);
+  std::vector<TCell> from;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (before[r][c]) from.push_back({r, c});
+  Reach(WithLaddersShown(t), from, after, nullptr);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) after[r][c] = after[r][c] || before[r][c];
+  return after;
+}
+
+// A brick the hero can open: one he can dig from some cell he reaches.
+TSeen Diggable(const TTileGrid& t, const TSeen& hero) {
+  TSeen out{};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (hero[r][c])
+        for (const int side : {-1, +1})
+          if (CanDigBeside(t, r, c, side)) out[r + 1][c + side] = true;
+  return out;
+}
+
+// Cells of the same kind joined side by side, among those marked; calls
+// found(first cell in reading order, size) for each group.
+template <typename F>
+void Groups(const TSeen& marked, const TTileGrid& t, F found) {
+  TSeen done{};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      if (!marked[r][c] || done[r][c]) continue;
+      int size = 0;
+      std::deque<TCell> queue{{r, c}};
+      done[r][c] = true;
+      while (!queue.empty()) {
+        const TCell x = queue.front();
+        queue.pop_front();
+        ++size;
+        const TCell next[] = {{x.Row - 1, x.Col}, {x.Row + 1, x.Col}, {x.Row, x.Col - 1}, {x.Row, x.Col + 1}};
+        for (const TCell& n : next)
+          if (n.Row >= 0 && n.Row < kRows && n.Col >= 0 && n.Col < kCols && marked[n.Row][n.Col] &&
+              !done[n.Row][n.Col] && t[n.Row][n.Col] == t[r][c]) {
+            done[n.Row][n.Col] = true;
+            queue.push_back(n);
+          }
+      }
+      found(TCell{r, c}, size);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
+  std::vector<std::string> out;
+  TCell hero;
+  if (!FindHero(tiles, hero)) return out;
+  const TTileGrid t = Cleared(tiles);
+  const TSeen heroCells = HeroEverReaches(t, hero);
+  const TSeen diggable = Diggable(t, heroCells);
+
+  // Guards move by the hero's rules but never dig. One that has no move from
+  // its start cell stays there unless the hero opens a brick beside or under it.
+  TSeen anyone = heroCells;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      if (tiles[r][c] != tlGuard) continue;
+      TSeen guardCells;
+      Reach(t, {{r, c}}, guardCells, nullptr, false);
+      // Where it goes, it meets the hero, or the hero opens a brick beside
+      // or under it: it falls into the hole or walks out through it.
+      bool meets = false, alone = true;
+      for (int gr = 0; gr < kRows; ++gr)
+        for (int gc = 0; gc < kCols; ++gc) {
+          if (!guardCells[gr][gc]) continue;
+          anyone[gr][gc] = true;
+          alone = alone && gr == r && gc == c;
+          meets = meets || heroCells[gr][gc] || (gc > 0 && diggable[gr][gc - 1]) ||
+                  (gc + 1 < kCols && diggable[gr][gc + 1]) || (gr + 1 < kRows && diggable[gr + 1][gc]);
+        }
+      if (meets) continue;
+      out.push_back("the guard at " + At(r, c) +
+                    (alone ? " can never leave its cell" : " is shut in where the hero can never meet it"));
+    }
+
+  TSeen props{};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const std::uint8_t x = t[r][c];
+      props[r][c] = (x == tlLadder || x == tlRope || x == tlHiddenLadder) && !heroCells[r][c];
+    }
+  Groups(props, t, [&](TCell at, int) {
+    const std::uint8_t x = t[at.Row][at.Col];
+    const char* what = x == tlLadder ? "ladder" : x == tlRope ? "bar" : "hidden ladder";
+    out.push_back(std::string("the ") + what + " at " + At(at.Row, at.Col) + " can never be reached");
+  });
+
+  // Open space joined to where someone can go is not sealed, even if nobody
+  // stands in it (the air above a floor); bricks the hero can dig are open.
+  TSeen open = anyone;
+  std::deque<TCell> queue;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (open[r][c]) queue.push_back({r, c});
+  while (!queue.empty()) {
+    const TCell x = queue.front();
+    queue.pop_front();
+    const TCell next[] = {{x.Row - 1, x.Col}, {x.Row + 1, x.Col}, {x.Row, x.Col - 1}, {x.Row, x.Col + 1}};
+    for (const TCell& n : next)
+      if (n.Row >= 0 && n.Row < kRows && n.Col >= 0 && n.Col < kCols && !open[n.Row][n.Col] &&
+          (!Solid(t[n.Row][n.Col]) || diggable[n.Row][n.Col])) {
+        open[n.Row][n.Col] = true;
+        queue.push_back(n);
+      }
+  }
+  TSeen sealed{};
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) sealed[r][c] = t[r][c] == tlEmpty && !open[r][c];
+  Groups(sealed, t, [&](TCell at, int size) {
+    if (size >= kSealedAreaMin)
+      out.push_back("a sealed empty area of " + std::to_string(size) + " cells at " + At(at.Row, at.Col));
+  });
+  return out;
+}
+
 TLevelCheck CheckLevel(const TTileGrid& tiles) {
   TLevelCheck out;
   const int heroes = Count(tiles, tlCavewright, kRows);
@@ -223,5 +356,9 @@ TLevelCheck CheckLevel(const TTileGrid& tiles) {
 
   const std::vector<std::string> reach = ReachabilityFindings(tiles, !out.Errors.empty());
   out.Errors.insert(out.Errors.end(), reach.begin(), reach.end());
+  if (heroes == 1) {
+    const std::vector<std::string> weak = PlayabilityWarnings(tiles);
+    out.Warnings.insert(out.Warnings.end(), weak.begin(), weak.end());
+  }
   return out;
 }

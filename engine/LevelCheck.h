@@ -26,6 +26,18 @@ TLevelCheck CheckLevel(const TTileGrid& tiles);
 // Empty when the level has no hero. The designer lists these as warnings.
 std::vector<std::string> ReachabilityFindings(const TTileGrid& tiles, bool chestsOnly = false);
 
+// What makes a level weaker than it looks, never a reason to refuse it: a
+// guard that can never leave its start cell, or is shut in where the hero
+// can never meet it (none of its ways is one of the hero's, and the hero can
+// dig no brick beside or under any of them); a ladder, bar or hidden ladder
+// the hero can never reach, even digging and with the hidden ladders shown
+// (one cell named per piece); an empty area of at least kSealedAreaMin cells
+// that nobody can ever enter. Each names a cell. Empty when the level has no
+// hero. CheckLevel lists these among its warnings, the designer among its
+// findings.
+constexpr int kSealedAreaMin = 4;
+std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles);
+
 // One decision of a hero standing on a cell, ignoring guards: the cell where
 // the next decision is made. Sideways is set for a run onto the cell (a chest
 // over a gap is then not taken); Frames is how long it takes.

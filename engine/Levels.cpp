@@ -9,7 +9,13 @@
 #include <memory>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/Errors.h"
+#include "engine/FileLock.h"
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Host.h"
 #include "engine/UserData.h"
@@ -45,10 +51,15 @@ std::string FileText(const std::string& setName) { return "\"" + setName + ".lms
 
 [[noreturn]] void ThrowCannotOpen(const std::string& setName, const std::string& path) {
   if (path.empty()) throw EInOutError("Cannot open level map set " + FileText(setName) + ": not a valid set name");
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  throw EInOutError("Cannot open level map set file " + path + ": " +
-                    (exists ? "not a readable file" : "file not found"));
+  // The system's reason: a link that loops or a folder that may not be
+  // entered is no missing file.
+  struct stat st {};
+  std::string why;
+  if (stat(path.c_str(), &st) != 0) why = errno == ENOENT ? "file not found" : std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a readable file";
+  else if (access(path.c_str(), R_OK) != 0) why = std::strerror(errno);
+  else why = "not a readable file";
+  throw EInOutError("Cannot open level map set file " + path + ": " + why);
 }
 
 std::int64_t FileSize(std::FILE* f) {
@@ -155,53 +166,100 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
   return true;
 }
 
-bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
-  // A shipped set is copied to the player's folder before its first change.
-  std::string copyError;
-  const std::string path = PrepareSetForWriting(setName, copyError);
-  if (path.empty()) {
-    Host().ShowMessage(copyError);
-    return false;
-  }
-  // The message names the file and the system's reason: a file that is
-  // there but read-only must not read as a missing one.
+namespace {
+// Writes record n of the file at `path` (the set's own copy, prepared), or
+// after its last whole record when appending, n then receiving the number
+// written. The system's error, or ERANGE for a record past the end.
+int WriteRecordAt(const std::string& path, int& n, bool append, const TLevelMap& source) {
+  // A file that is there but read-only must not read as a missing one.
   int error = 0;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec) error = ec.value();
   else if (std::filesystem::is_directory(status)) error = EISDIR;
   else if (!std::filesystem::is_regular_file(status)) error = EINVAL;
-  if (error == 0) {
-    FilePtr f(std::fopen(path.c_str(), "r+b"));
-    if (!f) {
-      error = errno;
-    } else {
-      const std::int64_t size = FileSize(f.get());
-      // Record n may replace an existing record or be appended right after
-      // the last whole one; anything further would leave a gap of garbage
-      // levels.
-      if (n < 1 || size < 0 || RecordOffset(n) > size / kLevelRecordSize * kLevelRecordSize) {
-        error = ERANGE;
-      } else if (n > kMaxSetLevels) {
-        error = EFBIG;
-      } else if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0 ||
-                 !WriteRecord(f.get(), source) || std::fflush(f.get()) != 0) {
-        error = errno != 0 ? errno : EIO;
-      }
-      errno = 0;
-      if (std::fclose(f.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    }
+  if (error != 0) return error;
+  FilePtr f(std::fopen(path.c_str(), "r+b"));
+  if (!f) return errno;
+  const std::int64_t size = FileSize(f.get());
+  if (append && size >= 0) {
+    const std::int64_t count = size / kLevelRecordSize;
+    n = count >= INT32_MAX ? -1 : static_cast<int>(count + 1);
   }
+  // Record n may replace an existing record or be appended right after the
+  // last whole one; anything further would leave a gap of garbage levels.
+  if (n < 1 || size < 0 || RecordOffset(n) > size / kLevelRecordSize * kLevelRecordSize) {
+    error = ERANGE;
+  } else if (n > kMaxSetLevels) {
+    error = EFBIG;
+  } else if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0 ||
+             !WriteRecord(f.get(), source) || std::fflush(f.get()) != 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  errno = 0;
+  if (std::fclose(f.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+void ShowWriteError(const std::string& path, int n, int error) {
   if (error == EFBIG) {
     Host().ShowMessage("Cannot add a level to level map set file " + path + ": it holds " +
                        std::to_string(kMaxSetLevels) + " levels, as many as the game can number");
   } else if (error == ERANGE) {
     Host().ShowMessage("Cannot write level " + std::to_string(n) + " of level map set file " + path +
                        ": the set has no such level");
-  } else if (error != 0) {
+  } else {
     Host().ShowMessage("Cannot write level map set file " + path + ": " + std::strerror(error));
   }
-  return error == 0;
+}
+
+// Writes record n (or appends), holding the set's lock, under which `change`
+// (when given) runs after reading the record. The number written, or 0.
+int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
+                     const std::function<void(TLevelMap&)>* change) {
+  // The lock is the player's copy's, which is what is written.
+  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
+  if (!lock) {
+    Host().ShowMessage(lock.Error());
+    return 0;
+  }
+  // A shipped set is copied to the player's folder before its first change.
+  std::string copyError;
+  const std::string path = PrepareSetForWriting(setName, copyError);
+  if (path.empty()) {
+    Host().ShowMessage(copyError);
+    return 0;
+  }
+  TLevelMap level = source;
+  if (change) {
+    if (!ReadLevel(setName, n, level)) return 0;
+    (*change)(level);
+  }
+  const int error = WriteRecordAt(path, n, append, level);
+  if (error != 0) {
+    ShowWriteError(path, n, error);
+    return 0;
+  }
+  return n;
+}
+}  // namespace
+
+bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
+  return WriteLevelLocked(setName, n, false, source, nullptr) > 0;
+}
+
+int AppendLevel(const std::string& setName, const TLevelMap& source) {
+  return WriteLevelLocked(setName, 0, true, source, nullptr);
+}
+
+bool UpdateLevel(const std::string& setName, int n, const std::function<void(TLevelMap&)>& change) {
+  if (n < 1) return false;
+  try {
+    return WriteLevelLocked(setName, n, false, TLevelMap{}, &change) > 0;
+  } catch (const EInOutError& e) {
+    Host().ShowMessage(e.what());
+    return false;
+  }
 }
 
 void CreateSet(const std::string& setName) {
@@ -209,16 +267,67 @@ void CreateSet(const std::string& setName) {
   std::string folderError;
   const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) throw EInOutError(folderError);
-  // Through the whole-file writer, as every rewrite of a set: a planted
-  // side file is never followed and a read-only set is not emptied.
-  const TWriteResult written = WriteFileReplacing(path, {});
-  if (!written) throw EInOutError("Cannot create level map set file: " + written.Error);
+  // Created exclusively: a set that appeared since the names were listed
+  // (another copy of the game made it, or the player copied it in), or a
+  // shipped set of that name, is never emptied; a planted link is not
+  // followed.
+  const std::string shipped = ShippedLevelMapsFolder.empty() ? std::string() : ShippedLevelMapsFolder + setName + ".lms";
+  struct stat st {};
+  if (!shipped.empty() && lstat(shipped.c_str(), &st) == 0)
+    throw EInOutError("Cannot create level map set file " + path + ": the set " + shipped + " exists already");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST)
+      throw EInOutError("Cannot create level map set file " + path + ": a set of that name exists already");
+    throw EInOutError("Cannot create level map set file: Cannot write " + path + ": " + std::strerror(errno));
+  }
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(path.c_str());
+    throw EInOutError("Cannot create level map set file: Cannot write " + path + ": " + std::strerror(error));
+  }
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
+std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels) {
+  // FNV-1a over the records as stored.
+  std::uint64_t hash = 14695981039346656037ull;
+  std::array<std::uint8_t, kLevelRecordSize> bytes{};
+  for (const TLevelMap& level : levels) {
+    EncodeLevel(level, bytes.data());
+    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  }
+  return hash ^ levels.size();
+}
+
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
+                const std::uint64_t* expected) {
+  std::string folderError;
+  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
+  if (!lock) {
+    if (error) *error = lock.Error();
+    return false;
+  }
+  if (expected) {
+    // The whole new order cannot be merged with another copy's change: the
+    // set must still be what was read.
+    const std::string current = LevelFilePath(setName);
+    std::string bytes, why;
+    const TReadOutcome outcome = current.empty() ? TReadOutcome::Missing : ReadFileBytes(current, bytes, why);
+    if (outcome == TReadOutcome::Failed) {
+      if (error) *error = "Cannot read level map set file " + current + ": " + why;
+      return false;
+    }
+    const auto now = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
+      if (error)
+        *error = "The level map set file " + (current.empty() ? FileText(setName) : current) +
+                 " has been changed by another copy of the game since it was opened here; open it again to "
+                 "see its levels.";
+      return false;
+    }
+  }
   // Written whole, so a shipped set needs no copy first: the new file goes
   // to the player's folder.
-  std::string folderError;
   const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) {
     if (error) *error = folderError;

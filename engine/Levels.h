@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,27 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest);
 // the host a message naming the file and the system's reason ("Cannot write
 // level map set file <path>: Permission denied") and returns false.
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source);
-// Creates or truncates the set to no levels; throws EInOutError on failure.
+// Appends the level after the last whole record of the set as it stands on
+// disk now (another copy of the game may have added levels since this one
+// counted them). Returns its number, or 0 after a message as WriteLevel's.
+int AppendLevel(const std::string& setName, const TLevelMap& source);
+// Reads record n, lets `change` alter it and writes it back, all under the
+// set's lock, so that a change another copy made meanwhile is kept. False
+// after a message as WriteLevel's; false without one when record n cannot
+// be read (nothing is written then).
+bool UpdateLevel(const std::string& setName, int n, const std::function<void(TLevelMap&)>& change);
+// Creates a new set with no levels. The file is created exclusively: when
+// a file of that name exists (another copy may have made it since the
+// names were listed), nothing is written and EInOutError says so; any other
+// failure throws EInOutError naming the file and the reason.
 void CreateSet(const std::string& setName);
+// A fingerprint of a set's records, to tell whether the file still holds
+// what a dialog read from it.
+std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels);
 // Writes the set anew with these records; false (and the old file kept whole)
 // when anything fails, with the file and the reason in *error when given.
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr);
+// With `expected`, the set is rewritten only while its whole records still
+// have that stamp: a set another copy of the game has changed since it was
+// read is refused with a message naming the file.
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr,
+                const std::uint64_t* expected = nullptr);

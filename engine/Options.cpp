@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Errors.h"
+#include "engine/FileLock.h"
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
 
@@ -97,9 +98,29 @@ bool DecodeOptions(const std::uint8_t* bytes, TOptions& options) {
 
 std::string OptionsFilePath() { return OptionsFolder + "Cavewright.opt"; }
 
+namespace {
+// The settings as this copy of the game last read or wrote them: a change
+// is what differs from these.
+TOptions gStored;
+}  // namespace
+
+TOptions MergeOptions(const TOptions& onDisk, const TOptions& before, const TOptions& now) {
+  TOptions merged = onDisk;
+  if (now.MusicOn != before.MusicOn) merged.MusicOn = now.MusicOn;
+  if (now.SoundOn != before.SoundOn) merged.SoundOn = now.SoundOn;
+  if (now.Speed != before.Speed) merged.Speed = now.Speed;
+  if (now.FullScreen != before.FullScreen) merged.FullScreen = now.FullScreen;
+  for (int k = 1; k <= kBindingCount; ++k)
+    if (!(now.KeyBindings[k] == before.KeyBindings[k])) merged.KeyBindings[k] = now.KeyBindings[k];
+  return merged;
+}
+
 void ReadOptions() {
   std::array<std::uint8_t, kOptionsSize> bytes{};
-  if (ReadRecord(OptionsFilePath(), bytes) && DecodeOptions(bytes.data(), Game.Options)) return;
+  if (ReadRecord(OptionsFilePath(), bytes) && DecodeOptions(bytes.data(), Game.Options)) {
+    gStored = Game.Options;
+    return;
+  }
   // Missing, short, unreadable or out of range: the defaults, and a fresh file.
   Game.Options = TOptions{};
   Game.Options.SoundOn = 1;
@@ -114,12 +135,22 @@ void WriteOptions() {
   // A demo leaves the player's settings as they are stored.
   if (Game.Demo) return;
   const std::string path = OptionsFilePath();
-  const auto bytes = EncodeOptions(Game.Options);
+  // Only what changed here goes onto the settings as stored now, under the
+  // file's lock: another copy of the game on the same folder keeps its own
+  // changes (its sound switch survives a key defined here).
+  TFileLock lock(path);
+  if (!lock) throw EInOutError("Cannot write the options file: " + lock.Error());
+  std::array<std::uint8_t, kOptionsSize> stored{};
+  TOptions onDisk;
+  const bool readable = ReadRecord(path, stored) && DecodeOptions(stored.data(), onDisk);
+  const TOptions merged = readable ? MergeOptions(onDisk, gStored, Game.Options) : Game.Options;
+  const auto bytes = EncodeOptions(merged);
   // Written beside the real file and renamed over it, so a failed write
   // leaves the settings stored before untouched.
   const TWriteResult written = WriteFileReplacing(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written) throw EInOutError("Cannot write the options file: " + written.Error);
+  gStored = Game.Options;
 }
 
 void DefaultKeyBindings(TOptions& options) {

@@ -42,8 +42,16 @@ extern std::string OptionsFolder;
 std::string OptionsFilePath();
 // Reads Game.Options; defaults and a fresh file when missing, short or unreadable.
 void ReadOptions();
-// Writes Game.Options whole; throws EInOutError when the file cannot be written.
+// Writes the settings changed since this copy last read or wrote them onto
+// the record as it stands on disk (another copy of the game may have
+// changed others meanwhile), keeping the file's layout: a missing or
+// unreadable file receives Game.Options whole. Throws EInOutError when the
+// file cannot be written (or its lock stays taken); the change is then
+// written with the next one.
 void WriteOptions();
+// The record on disk with the settings that differ between `before` and
+// `now` taken from `now`.
+TOptions MergeOptions(const TOptions& onDisk, const TOptions& before, const TOptions& now);
 void DefaultKeyBindings(TOptions& options);
 std::string KeyName(std::uint16_t key);
 std::string KeyComboText(const TKeyBinding& binding);

@@ -160,8 +160,11 @@ void LevelComplete() {
     }
   }
   if (restored) {
+    // Counted on the record as it stands under the set's lock: another copy
+    // of the game may be counting the same level, or the designer saving it.
     AddCapped(CurrentLevel.Status, 1);
-    WriteLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel);
+    UpdateLevel(Game.MapSetName, Game.Level - Game.LevelOffset,
+                [](TLevelMap& stored) { AddCapped(stored.Status, 1); });
   }
   Rebuild();
   AddCapped(Game.PendingScore, kLevelPoints);

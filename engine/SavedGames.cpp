@@ -9,6 +9,8 @@
 
 #include "engine/Bytes.h"
 #include "engine/Errors.h"
+#include "engine/FileLock.h"
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "engine/Levels.h"
@@ -76,15 +78,20 @@ void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game) {
   list.insert(at, game);
 }
 
-bool LoadSavedGames(std::vector<TSavedGame>& list) {
+bool LoadSavedGames(std::vector<TSavedGame>& list, std::string* error) {
   list.clear();
+  if (error) error->clear();
   const std::string path = SavedGamesFilePath();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return !std::filesystem::exists(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return false;
+  std::string bytes, why;
+  switch (ReadFileBytes(path, bytes, why)) {
+    case TReadOutcome::Missing:
+      return true;  // no saved games yet
+    case TReadOutcome::Failed:
+      if (error) *error = "Cannot read " + path + ": " + why;
+      return false;
+    case TReadOutcome::Read:
+      break;
+  }
   return DecodeSavedGames(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), list);
 }
 
@@ -101,6 +108,58 @@ TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list) {
   for (size_t i = 0; i < list.size(); ++i)
     EncodeSavedGame(list[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kSavedGameSize);
   return WriteFileReplacing(SavedGamesFilePath(), bytes);
+}
+
+namespace {
+// Reads the file under its lock and applies `change` to its games; writes
+// them back when `change` says so.
+template <typename Change>
+TSavedGamesChange ChangeSavedGames(Change change) {
+  TSavedGamesChange result;
+  const std::string path = SavedGamesFilePath();
+  TFileLock lock(path);
+  if (!lock) {
+    result.Error = lock.Error();
+    LoadSavedGames(result.Games);
+    return result;
+  }
+  std::string error;
+  LoadSavedGames(result.Games, &error);
+  if (!error.empty()) {
+    // What cannot be read is never written over.
+    result.Error = error;
+    return result;
+  }
+  if (!change(result)) return result;
+  const TWriteResult stored = StoreSavedGames(result.Games);
+  if (!stored) {
+    result.Error = stored.Error;
+    LoadSavedGames(result.Games);
+    return result;
+  }
+  result.Ok = true;
+  return result;
+}
+}  // namespace
+
+TSavedGamesChange AddSavedGame(const TSavedGame& game) {
+  return ChangeSavedGames([&](TSavedGamesChange& r) {
+    r.Taken = std::any_of(r.Games.begin(), r.Games.end(),
+                          [&](const TSavedGame& g) { return SameSavedName(g.Name, game.Name); });
+    if (r.Taken) return false;
+    InsertSavedGame(r.Games, game);
+    return true;
+  });
+}
+
+TSavedGamesChange RemoveSavedGame(const TSavedGame& game) {
+  return ChangeSavedGames([&](TSavedGamesChange& r) {
+    const auto at = std::find(r.Games.begin(), r.Games.end(), game);
+    r.Gone = at == r.Games.end();
+    if (r.Gone) return false;
+    r.Games.erase(at);
+    return true;
+  });
 }
 
 bool IsPlayableSavedGame(const TSavedGame& game) {

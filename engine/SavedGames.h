@@ -40,14 +40,34 @@ bool SameSavedName(const std::string& a, const std::string& b);
 void InsertSavedGame(std::vector<TSavedGame>& list, const TSavedGame& game);
 // Empties the list and fills it, sorted, with every whole record of the
 // file; returns whether the whole file was read (true for no file, false
-// for a tail shorter than a record).
-bool LoadSavedGames(std::vector<TSavedGame>& list);
+// for a tail shorter than a record). A file that is there but cannot be
+// read (no permission, not a plain file) gives false and an empty list, and
+// `error` (when given) names the file and the reason; it is empty otherwise.
+bool LoadSavedGames(std::vector<TSavedGame>& list, std::string* error = nullptr);
 // The same from the file's bytes: every whole record, sorted; false when a
 // tail shorter than a record follows them.
 bool DecodeSavedGames(const std::uint8_t* bytes, std::size_t size, std::vector<TSavedGame>& list);
 // Writes the file anew from the list, beside the old one and renamed over
 // it, so that a failure keeps what was stored.
 TWriteResult StoreSavedGames(const std::vector<TSavedGame>& list);
+
+// A change applied to the file as it stands on disk at that moment, under
+// its lock, so that another copy of the game on the same folder loses
+// nothing. Games holds the file's games afterwards (or as they stand when
+// the change was refused), for the dialog to show.
+struct TSavedGamesChange {
+  bool Ok = false;
+  bool Taken = false;  // adding: the file holds that name already (ignoring case)
+  bool Gone = false;   // removing: the file no longer holds that game
+  std::string Error;   // the file and the reason, when it cannot be read, locked or written
+  std::vector<TSavedGame> Games;
+};
+// Adds a game unless its name is taken. A file that cannot be read is
+// never written over.
+TSavedGamesChange AddSavedGame(const TSavedGame& game);
+// Takes this very game (every field equal) out of the file; Gone, with
+// nothing written, when another copy has resumed or deleted it.
+TSavedGamesChange RemoveSavedGame(const TSavedGame& game);
 
 // Whether a record holds numbers a saved game can have: a level from 1, an
 // offset from 0 below the level, at least one life, a score from 0. A damaged

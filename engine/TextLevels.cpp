@@ -14,12 +14,36 @@ int HexValue(char c) {
   return -1;
 }
 
+// Characters of a UTF-8 string, or -1 when it is not well-formed UTF-8.
+long Utf8Length(const std::string& s) {
+  long n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return -1;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return -1;
+    if (len == 2 && c < 0xC2) return -1;  // overlong
+    i += len;
+  }
+  return n;
+}
+
 std::string TrimRight(const std::string& s) {
   size_t end = s.size();
   while (end > 0 && (s[end - 1] == '\r' || s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
   return s.substr(0, end);
 }
 }  // namespace
+
+bool IsLevelTextField(const std::string& s, std::size_t max) {
+  if (s.empty()) return true;
+  if (s.front() == ' ' || s.back() == ' ') return false;
+  for (const char ch : s)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return false;
+  const long n = Utf8Length(s);
+  return n >= 0 && static_cast<std::size_t>(n) <= max;
+}
 
 char TileChar(std::uint8_t tile) { return tile < 12 ? kTileChars[tile] : '?'; }
 
@@ -37,13 +61,16 @@ TTextParseResult ParseTextLevels(const std::string& text) {
   auto fail = [&](const std::string& why) {
     result.Ok = false;
     result.Levels.clear();
+    result.Texts.clear();
     result.Error = "line " + std::to_string(lineNo) + ": " + why;
     return result;
   };
 
   TLevelMap* level = nullptr;
+  TLevelText* texts = nullptr;
   int rowsRead = 0;
   bool reservedAllowed = false;
+  bool textAllowed = false;  // name and hint lines come before the first row
   while (std::getline(in, raw)) {
     ++lineNo;
     const std::string line = TrimRight(raw);
@@ -52,9 +79,12 @@ TTextParseResult ParseTextLevels(const std::string& text) {
       if (line.empty() || line[0] == ';') continue;
       if (line.rfind("level", 0) == 0 && (line.size() == 5 || line[5] == ' ')) {
         result.Levels.emplace_back();
+        result.Texts.emplace_back();
         level = &result.Levels.back();
+        texts = &result.Texts.back();
         rowsRead = 0;
         reservedAllowed = true;
+        textAllowed = true;
         std::string rest = line.substr(5);
         size_t p = rest.find_first_not_of(' ');
         if (p != std::string::npos) {
@@ -94,6 +124,26 @@ TTextParseResult ParseTextLevels(const std::string& text) {
       continue;
     }
     reservedAllowed = false;
+    if (textAllowed && rowsRead == 0) {
+      const bool isName = line.rfind("name", 0) == 0 && (line.size() == 4 || line[4] == ' ');
+      const bool isHint = line.rfind("hint", 0) == 0 && (line.size() == 4 || line[4] == ' ');
+      if (isName || isHint) {
+        const char* field = isName ? "name" : "hint";
+        std::string& value = isName ? texts->Name : texts->Hint;
+        if (!value.empty()) return fail(std::string("a second ") + field + " line for this level");
+        std::string rest = line.substr(4);
+        const size_t p = rest.find_first_not_of(' ');
+        rest = p == std::string::npos ? std::string() : rest.substr(p);
+        const std::size_t max = isName ? kLevelNameMax : kLevelHintMax;
+        if (rest.empty()) return fail(std::string(field) + " needs a text after it");
+        if (!IsLevelTextField(rest, max))
+          return fail(std::string(field) + " must be one line of at most " + std::to_string(max) +
+                      " characters (UTF-8, no tabs or control characters)");
+        value = rest;
+        continue;
+      }
+    }
+    textAllowed = false;
     if (line.size() != static_cast<size_t>(kCols))
       return fail("row " + std::to_string(rowsRead + 1) + " has " + std::to_string(line.size()) + " tiles, expected 28");
     for (int c = 0; c < kCols; ++c) {
@@ -123,7 +173,7 @@ std::string FormatTiles(const TTileGrid& tiles) {
   return out;
 }
 
-std::string FormatTextLevels(const std::vector<TLevelMap>& levels) {
+std::string FormatTextLevels(const std::vector<TLevelMap>& levels, const std::vector<TLevelText>& texts) {
   static const char* const hex = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -140,6 +190,10 @@ std::string FormatTextLevels(const std::vector<TLevelMap>& levels) {
         out += hex[b & 15];
       }
       out += '\n';
+    }
+    if (i < texts.size()) {
+      if (!texts[i].Name.empty()) out += "name " + texts[i].Name + "\n";
+      if (!texts[i].Hint.empty()) out += "hint " + texts[i].Hint + "\n";
     }
     out += FormatTiles(l.Tiles);
   }

@@ -140,8 +140,8 @@ bool CreateUserFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
-std::string SetUpDataFolders(const std::string& programFolder) {
-  TDataFolders folders = ChooseDataFolders(programFolder, ProgramFolderWritable(programFolder),
+std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
+  TDataFolders folders = ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
                                            std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folders.UserFolder) {
     std::string error;

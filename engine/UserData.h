@@ -43,10 +43,14 @@ bool CreateUserFolder(const std::string& folder, std::string& error);
 
 // Start-up: chooses the folders for this program folder and this process's
 // environment, creates the player's folder when it is used, and sets
-// OptionsFolder, LevelMapsFolder and ShippedLevelMapsFolder. When the
-// player's folder cannot be made, the program folder stays in use as it is.
-// Returns what the player should be told (empty when all is well).
-std::string SetUpDataFolders(const std::string& programFolder);
+// OptionsFolder, LevelMapsFolder and ShippedLevelMapsFolder. An installed
+// game (its data found in the installed data folder, not beside the
+// executable) always keeps the player's files in the player's folder, even
+// when it could write its own (run as root); a portable program folder is
+// used while it can be written. When the player's folder cannot be made,
+// the program folder stays in use as it is. Returns what the player should
+// be told (empty when all is well).
+std::string SetUpDataFolders(const std::string& programFolder, bool installed = false);
 
 // Makes sure that the set can be written in LevelMapsFolder: when only a
 // shipped copy exists, it is copied there first (to a side file renamed

@@ -28,6 +28,11 @@ bool LevelNeedsReport(const TValidationCounts& counts) {
   return !LevelIsValid(counts) || counts.TreasureTiles <= 0;
 }
 
+std::string FindingLine(std::string finding) {
+  if (!finding.empty() && finding[0] >= 'a' && finding[0] <= 'z') finding[0] = static_cast<char>(finding[0] - 'a' + 'A');
+  return "Warning: " + finding + ".";
+}
+
 std::vector<std::string> BuildReport(const TValidationCounts& counts, const std::vector<std::string>& findings) {
   std::vector<std::string> lines;
   int errors = 0;
@@ -42,11 +47,7 @@ std::vector<std::string> BuildReport(const TValidationCounts& counts, const std:
   if (counts.TreasureTiles == 0) lines.emplace_back("Warning: There should be at least one treasure chest.");
   // A level may hold many sealed chests: the first few are named, the rest counted.
   constexpr size_t kShown = 3;
-  for (size_t i = 0; i < findings.size() && i < kShown; ++i) {
-    std::string text = findings[i];
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    lines.push_back("Warning: " + text + ".");
-  }
+  for (size_t i = 0; i < findings.size() && i < kShown; ++i) lines.push_back(FindingLine(findings[i]));
   if (findings.size() > kShown)
     lines.push_back("Warning: ... and " + std::to_string(findings.size() - kShown) + " more.");
   if (errors > 0) {

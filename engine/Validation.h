@@ -31,5 +31,7 @@ bool LevelNeedsReport(const TValidationCounts& counts);
 // look at the level's reachability found, shown as warnings that never
 // block a save), and when there was an error a line holding one blank and
 // the closing line.
+// A finding as a line of the report: "Warning: The chest at ... reached."
+std::string FindingLine(std::string finding);
 std::vector<std::string> BuildReport(const TValidationCounts& counts,
                                      const std::vector<std::string>& findings = {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,6 +56,13 @@ TApplication::TApplication() {
   // back: each window decides in CloseRequested.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Our name on the windows and the sound, set before the video system
+  // starts: the id as the windows' class (X11, read from the environment on
+  // SDL 2.26) and app id (Wayland); "Cavewright" for the sound stream. A
+  // value the player set in the environment stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Cavewright");
   // Installed before the video system starts as well as after: SDL keeps the
   // handler it finds and puts it back when it shuts down, and an error
   // reply still in flight when the display is closed (a window destroyed a
@@ -89,16 +97,24 @@ TApplication::~TApplication() {
   gApplication = nullptr;
 }
 
-std::string TApplication::ProgramFolder() {
+namespace {
+std::string ExecutableFolder() {
   std::string folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
     SDL_free(base);
   }
+  return folder;
+}
+}  // namespace
+
+std::string TApplication::ProgramFolder() {
   // The executable's own folder when it holds the game (a portable program
   // folder), else the installed data folder found from it.
-  return FindGameFolder(folder, InstalledDataPath());
+  return FindGameFolder(ExecutableFolder(), InstalledDataPath());
 }
+
+bool TApplication::IsInstalled() { return IsInstalledGameFolder(ExecutableFolder(), InstalledDataPath()); }
 
 std::uint64_t TApplication::Now() const { return clock_ ? clock_() : SDL_GetTicks64(); }
 
@@ -315,6 +331,12 @@ void TApplication::DeliverPad(const void* padEvent) {
   if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
+void TApplication::WakeFrames() {
+  const std::uint64_t now = Now();
+  for (size_t i = 0; i < frameTimers_.size(); ++i)
+    if (TFrameTimer* f = frameTimers_[i]) f->Wake(now);
+}
+
 void TApplication::ProcessEvents(int timeoutMs) {
   struct TDepth {
     int& d;
@@ -341,6 +363,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
 
     SDL_Event e;
     const bool got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) != 0 : SDL_PollEvent(&e) != 0;
+    // Anything that is about to happen may change a picture: a sleeping
+    // frame timer runs again from its next frame on (its left-out frames
+    // are accounted for before the event is handled).
+    now = Now();
+    bool timerDue = false;
+    for (TTimer* t : timers_)
+      if (t && t->Enabled() && t->DueAt() <= now) timerDue = true;
+    if (got || timerDue || TMidiPlayer::FinishedPending() || pads_->DueIn(now) == 0) WakeFrames();
     if (got) {
       Dispatch(&e);
       while (!terminated_ && SDL_PollEvent(&e)) Dispatch(&e);

@@ -15,6 +15,10 @@ class TWindow;
 class TTimer;
 class TFrameTimer;
 
+// The game's id: its menu entry's name, and so the class (X11) or app id
+// (Wayland) its windows carry, by which a desktop matches them to the entry.
+constexpr const char* kAppId = "io.github.cavewright.Cavewright";
+
 // The message for running out of memory while `doing` something ("playing a
 // frame of the game"), in words a player understands.
 std::string OutOfMemoryText(const std::string& doing);
@@ -30,6 +34,9 @@ class TApplication {
   // executable when it holds the game's files (a portable program folder),
   // else the installed data folder found from it (platform/DataFolder.h).
   static std::string ProgramFolder();
+  // Whether ProgramFolder is the installed data folder: the player's files
+  // then never go there, whoever runs the game.
+  static bool IsInstalled();
   // The application object, or nullptr outside its lifetime.
   static TApplication* Instance();
 
@@ -75,6 +82,9 @@ class TApplication {
   void AddFrameTimer(TFrameTimer* t);
   void RemoveFrameTimer(TFrameTimer* t);
   const std::vector<TWindow*>& Windows() const { return windows_; }
+  // Wakes every sleeping frame timer (TFrameTimer::Sleep): the loop does it
+  // before it handles anything that could change a picture.
+  void WakeFrames();
   // Event-loop passes in progress: 1 in the main loop, more inside modal
   // loops (dialogs, and frames that opened one).
   int LoopDepth() const { return depth_; }

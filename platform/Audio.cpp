@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -64,9 +65,14 @@ int gTunesLoaded = 0;
 void PrepareSynthesizer() {
   if (gSynthReady) return;
   Mix_Init(MIX_INIT_MID);
-  const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  if (!FileReadable(font)) font = "/usr/share/sounds/sf2/default-GM.sf2";
-  Mix_SetSoundFonts(font);
+  // The player's own choice (SDL_SOUNDFONTS, which SDL_mixer reads), else
+  // the General MIDI font the system chose among those installed, else
+  // TimGM6mb's own file.
+  if (const char* own = std::getenv("SDL_SOUNDFONTS"); !own || !*own) {
+    const char* font = "/usr/share/sounds/sf2/default-GM.sf2";
+    if (!FileReadable(font)) font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    Mix_SetSoundFonts(font);
+  }
   gSynthReady = true;
 }
 

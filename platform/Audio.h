@@ -1,5 +1,5 @@
 // Sound through SDL_mixer: wave samples on one voice, and one MIDI player
-// (FluidSynth with the TimGM6mb sound font, set up when music first plays)
+// (FluidSynth with the system's General MIDI sound font, set up when music first plays)
 // with an end-of-tune notice.
 // Without an audio device both stay silent and report nothing as playing.
 // The device belongs to whoever makes the sounds and must outlive them.

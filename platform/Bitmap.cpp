@@ -213,6 +213,22 @@ TColor TBitmap::GetPixel(int x, int y) const {
 void TBitmap::SetPixel(int x, int y, TColor c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[PixelIndex(y, width_, x)] = c.Pixel();
+  Touched(x, y, x + 1, y + 1);
+}
+
+void TBitmap::AddDamage(const TRect& r) {
+  if (!tracking_) return;
+  const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_), std::min(r.Bottom, height_)};
+  if (c.Right <= c.Left || c.Bottom <= c.Top) return;
+  // Drawing the same place again (a sprite standing still) adds nothing.
+  for (const TRect& d : damage_)
+    if (d.Left <= c.Left && d.Top <= c.Top && d.Right >= c.Right && d.Bottom >= c.Bottom) return;
+  damage_.push_back(c);
+}
+
+void TBitmap::TakeDamage(std::vector<TRect>& into) {
+  into.swap(damage_);
+  damage_.clear();
 }
 
 namespace {
@@ -239,6 +255,7 @@ void TBitmap::Draw(int x, int y, const TBitmap& src) {
 void TBitmap::DrawTransparent(int x, int y, const TBitmap& src, TColor transparent) {
   TRect s{0, 0, src.Width(), src.Height()};
   if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  Touched(x, y, x + s.Width(), y + s.Height());
   const std::uint32_t key = transparent.Pixel() & kRgbMask;
   for (int row = 0; row < s.Height(); ++row) {
     const std::uint32_t* from = &src.pixels_[PixelIndex(s.Top + row, src.width_, s.Left)];
@@ -251,6 +268,7 @@ void TBitmap::DrawTransparent(int x, int y, const TBitmap& src, TColor transpare
 void TBitmap::CopyRect(int x, int y, const TBitmap& src, const TRect& srcRect) {
   TRect s = srcRect;
   if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  Touched(x, y, x + s.Width(), y + s.Height());
   // A bitmap may copy onto itself: walk the rows away from the overlap and
   // move each row as memmove does.
   const bool upward = &src == this && y > s.Top;
@@ -265,6 +283,7 @@ void TBitmap::CopyRect(int x, int y, const TBitmap& src, const TRect& srcRect) {
 void TBitmap::CopyRectAnd(int x, int y, const TBitmap& src, const TRect& srcRect) {
   TRect s = srcRect;
   if (!ClipCopy(x, y, s, src.width_, src.height_, width_, height_)) return;
+  Touched(x, y, x + s.Width(), y + s.Height());
   for (int row = 0; row < s.Height(); ++row) {
     const std::uint32_t* from = &src.pixels_[PixelIndex(s.Top + row, src.width_, s.Left)];
     std::uint32_t* to = &pixels_[PixelIndex(y + row, width_, x)];
@@ -276,6 +295,7 @@ void TBitmap::FillRect(const TRect& r, TColor c) {
   const int l = std::max(r.Left, 0), t = std::max(r.Top, 0);
   const int rr = std::min(r.Right, width_), b = std::min(r.Bottom, height_);
   if (rr <= l || b <= t) return;
+  Touched(l, t, rr, b);
   const std::uint32_t p = c.Pixel();
   for (int y = t; y < b; ++y)
     std::fill_n(&pixels_[PixelIndex(y, width_, l)], rr - l, p);
@@ -298,6 +318,7 @@ void TBitmap::FillEllipse(const TRect& box, TColor c) {
   const double a = w / 2.0, b = h / 2.0;
   const std::uint32_t p = c.Pixel();
   const int y0 = std::max(box.Top, 0), y1 = std::min(box.Bottom, height_);
+  Touched(box.Left, y0, box.Right, y1);
   for (int y = y0; y < y1; ++y) {
     const double dy = (y + 0.5 - cy) / b;
     const double q = 1.0 - dy * dy;
@@ -322,6 +343,12 @@ void TBitmap::FillPolygon(const std::vector<std::pair<int, int>>& points, TColor
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, height_);
+  int left = points[0].first, right = left;
+  for (const auto& pt : points) {
+    left = std::min(left, pt.first);
+    right = std::max(right, pt.first);
+  }
+  Touched(left, top, right + 1, bottom);
   const std::uint32_t p = c.Pixel();
   std::vector<double> xs;
   xs.reserve(n);
@@ -369,6 +396,7 @@ int TBitmap::TextOut(int x, int y, const std::string& text, const TFont& font, c
   if (background) FillRect({x, y, x + e->Width, y + e->Height}, *background);
   const int l = std::max(x, 0), t = std::max(y, 0);
   const int r = std::min(x + e->Width, width_), b = std::min(y + e->Height, height_);
+  Touched(l, t, r, b);
   const TColor fg = font.Color;
   for (int py = t; py < b; ++py) {
     const std::uint8_t* cover = &e->Alpha[PixelIndex(py - y, e->Width, l - x)];
@@ -405,7 +433,10 @@ bool TBitmap::LoadPng(const std::string& path) {
     for (int x = 0; x < argb->w; ++x) result.pixels_[PixelIndex(y, argb->w, x)] = row[x] | 0xFF000000u;
   }
   if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
+  const bool tracking = tracking_;
   *this = std::move(result);
+  tracking_ = tracking;
+  if (tracking_) AddDamage({0, 0, width_, height_});
   return true;
 }
 

@@ -90,9 +90,24 @@ class TBitmap {
   bool LoadPng(const std::string& path);        // false when missing or unreadable
   bool SavePng(const std::string& path) const;  // false on failure
 
+  // Damage: while tracked, every drawing operation above (and LoadPng) adds
+  // the rectangle it touched, clipped to the bitmap, to Damage(). Writes
+  // through Pixels() are not seen: their writer adds them with AddDamage
+  // (which, like the rest, records nothing while not tracked).
+  void TrackDamage(bool on) { tracking_ = on; }
+  bool TracksDamage() const { return tracking_; }
+  const std::vector<TRect>& Damage() const { return damage_; }
+  void AddDamage(const TRect& r);
+  // Hands the damage over and starts a new list.
+  void TakeDamage(std::vector<TRect>& into);
+  void ClearDamage() { damage_.clear(); }
+
  private:
+  void Touched(int l, int t, int r, int b) { AddDamage({l, t, r, b}); }
   int width_ = 0, height_ = 0;
   std::vector<std::uint32_t> pixels_;
+  bool tracking_ = false;
+  std::vector<TRect> damage_;
 };
 
 // The folder that holds the font files; set once at start (the program

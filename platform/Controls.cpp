@@ -79,13 +79,21 @@ std::vector<std::string> TLabel::Lines() const {
     lines.push_back(caption_);
     return lines;
   }
-  // Greedy: words joined by single spaces while the line fits; a word wider
-  // than the label is broken across lines.
+  // Each line break of the caption starts a new line (a blank line for
+  // two in a row). Within a paragraph, greedy: words joined by single
+  // spaces while the line fits; a word wider than the label is broken
+  // across lines.
   std::string line;
   size_t i = 0;
   while (i < caption_.size()) {
     while (i < caption_.size() && caption_[i] == ' ') ++i;
-    size_t end = caption_.find(' ', i);
+    if (i < caption_.size() && caption_[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      ++i;
+      continue;
+    }
+    size_t end = caption_.find_first_of(" \n", i);
     if (end == std::string::npos) end = caption_.size();
     if (end == i) break;
     const std::string word = caption_.substr(i, end - i);
@@ -110,8 +118,13 @@ void TLabel::Paint(TBitmap& canvas) {
   if (caption_.empty()) return;
   const int lineHeight = TBitmap::TextExtent("Ag", Font).second;
   int y = Top;
-  for (const std::string& line : Lines()) {
+  for (std::string line : Lines()) {
     if (y >= Top + Height && y != Top) break;
+    // Whole characters only: a UTF-8 sequence goes as one.
+    while (Clip && !line.empty() && TBitmap::TextExtent(line, Font).first > Width) {
+      while (line.size() > 1 && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+      line.pop_back();
+    }
     int x = Left;
     if (Alignment != taLeftJustify) {
       const int w = TBitmap::TextExtent(line, Font).first;

@@ -111,6 +111,9 @@ class TLabel : public TControl {
   bool WordWrap = false;
   bool Transparent = true;
   bool AutoSize = false;
+  // Cuts a line wider than the label at its right edge, so that it never
+  // runs into what stands beside it (a column of a table).
+  bool Clip = false;
   TColor Color = clr::PanelBrown;  // background when not transparent
 
   // The lines the caption breaks into at the label's width (one line

@@ -30,4 +30,8 @@ std::string FindGameFolder(const std::string& exeFolder, const std::string& inst
   return HoldsGameFiles(data) ? data : own;
 }
 
+bool IsInstalledGameFolder(const std::string& exeFolder, const std::string& installed) {
+  return FindGameFolder(exeFolder, installed) != WithSeparator(exeFolder);
+}
+
 std::string InstalledDataPath() { return CW_INSTALLED_DATA; }

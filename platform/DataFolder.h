@@ -16,6 +16,10 @@ bool HoldsGameFiles(const std::string& folder);
 // (the start then fails naming a file there).
 std::string FindGameFolder(const std::string& exeFolder, const std::string& installed);
 
+// Whether the folder FindGameFolder gives for these is the installed data
+// folder rather than the executable's own (a portable program folder).
+bool IsInstalledGameFolder(const std::string& exeFolder, const std::string& installed);
+
 // The relative path from the executable's folder to the installed data
 // folder, as the build was configured (e.g. "../share/games/cavewright").
 std::string InstalledDataPath();

@@ -81,26 +81,37 @@ TForm::~TForm() {
 }
 
 void TForm::SetClientSize(int width, int height) {
-  const bool hadMask = !mask_.empty();
+  const bool hadMask = !spans_.empty();
   TControlContainer::SetClientSize(width, height);
   canvas_ = TBitmap(width, height);
-  mask_.clear();
+  spans_.clear();
   if (hadMask) SetOutlineMask();
 }
 
 void TForm::SetOutlineMask() {
+  // The outline is convex: each row is inside from its first inside pixel
+  // to its last, found from either end (only the corners are walked).
   const int w = ClientWidth(), h = ClientHeight();
-  mask_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (!InsideWindowOutline(w, h, x, y)) mask_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 1;
+  spans_.assign(static_cast<size_t>(std::max(0, h)), TSpan{});
+  for (int y = 0; y < h; ++y) {
+    int l = 0, r = w;
+    while (l < w && !InsideWindowOutline(w, h, l, y)) ++l;
+    while (r > l && !InsideWindowOutline(w, h, r - 1, y)) --r;
+    spans_[static_cast<size_t>(y)] = {l, r};
+  }
   Invalidate();
 }
 
 bool TForm::Masked(int x, int y) const {
-  if (mask_.empty()) return false;
+  if (spans_.empty()) return false;
   if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return true;
-  return mask_[static_cast<size_t>(y) * static_cast<size_t>(ClientWidth()) + static_cast<size_t>(x)] != 0;
+  const TSpan& s = spans_[static_cast<size_t>(y)];
+  return x < s.Left || x >= s.Right;
+}
+
+TRect TForm::OverlayBounds() const {
+  if (hidden_) return {};
+  return {Left, Top, Left + ClientWidth(), Top + ClientHeight()};
 }
 
 void TForm::Invalidate() {
@@ -157,14 +168,18 @@ void TForm::PaintOverlay(TBitmap& target) {
   const int tw = target.Width(), th = target.Height();
   const std::uint32_t* src = picture.Pixels();
   std::uint32_t* dst = target.Pixels();
+  // Row by row, the part of the row inside the outline, clipped to the target.
   for (int y = std::max(0, -Top); y < h && Top + y < th; ++y) {
-    const size_t srcRow = static_cast<size_t>(y) * static_cast<size_t>(w);
-    const size_t dstRow = static_cast<size_t>(Top + y) * static_cast<size_t>(tw);
-    for (int x = std::max(0, -Left); x < w && Left + x < tw; ++x) {
-      if (!mask_.empty() && mask_[srcRow + static_cast<size_t>(x)]) continue;
-      dst[dstRow + static_cast<size_t>(Left + x)] = src[srcRow + static_cast<size_t>(x)];
+    int l = std::max(0, -Left), r = std::min(w, tw - Left);
+    if (!spans_.empty()) {
+      l = std::max(l, spans_[static_cast<size_t>(y)].Left);
+      r = std::min(r, spans_[static_cast<size_t>(y)].Right);
     }
+    if (r <= l) continue;
+    std::copy_n(src + static_cast<std::ptrdiff_t>(y) * w + l, r - l,
+                dst + static_cast<std::ptrdiff_t>(Top + y) * tw + Left + l);
   }
+  target.AddDamage({Left, Top, Left + w, Top + h});
 }
 
 void TForm::OverlayMouseDown(const TMouseEvent& e) { ContainerMouseDown(e.X - Left, e.Y - Top); }
@@ -235,7 +250,15 @@ TMessageBox::TMessageBox(TWindow& host, const std::string& text)
   const TFont font = BoxFont();
   // As wide as the text needs, within the window it is shown over.
   const int maxText = std::max(120, host.Width() - 2 * kBoxMargin - 16);
-  const int textWidth = std::clamp(TBitmap::TextExtent(text, font).first, 160, maxText);
+  // The widest of its lines (a line break in the text starts a new one).
+  int widest = 0;
+  for (size_t from = 0; from <= text.size();) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    widest = std::max(widest, TBitmap::TextExtent(text.substr(from, to - from), font).first);
+    from = to + 1;
+  }
+  const int textWidth = std::clamp(widest, 160, maxText);
   auto& label = Add<TLabel>(kBoxMargin, kBoxMargin + 18, textWidth, 10, font);
   label.WordWrap = true;
   label.SetCaption(text);

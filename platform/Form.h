@@ -67,7 +67,7 @@ class TForm : public TOverlay, public TControlContainer {
 
   // Cut-corner mask (no mask: the whole rectangle is drawn).
   void SetOutlineMask();
-  void ClearMask() { mask_.clear(); }
+  void ClearMask() { spans_.clear(); }
   bool Masked(int x, int y) const;  // client pixel left transparent
   void SetClientSize(int width, int height) override;
 
@@ -77,6 +77,7 @@ class TForm : public TOverlay, public TControlContainer {
 
   // TOverlay: input arrives in host surface coordinates.
   void PaintOverlay(TBitmap& target) override;
+  TRect OverlayBounds() const override;
   void OverlayMouseDown(const TMouseEvent& e) override;
   void OverlayMouseMove(const TMouseEvent& e) override;
   void OverlayMouseUp(const TMouseEvent& e) override;
@@ -96,7 +97,10 @@ class TForm : public TOverlay, public TControlContainer {
   TWindow* host_;
   std::string caption_;
   TBitmap canvas_;
-  std::vector<std::uint8_t> mask_;  // 1 = transparent
+  // With the cut corners: the part of each row that is drawn (the outline
+  // is convex, so one run a row), indexed by row; empty without a mask.
+  struct TSpan { int Left = 0, Right = 0; };
+  std::vector<TSpan> spans_;
   bool showing_ = false;
   bool closing_ = false;
   bool pushed_ = false;

@@ -2,6 +2,7 @@
 #include "platform/Present.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -14,10 +15,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-// Changed rows closer than this are sent as one band; more bands than
-// kMaxBands become one rectangle around them all.
-constexpr int kBandGap = 8;
-constexpr size_t kMaxBands = 16;
+// More rectangles than this in one present become one around them all.
+constexpr size_t kMaxBands = 24;
 
 }  // namespace
 
@@ -97,41 +96,74 @@ void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint
   }
 }
 
-bool TakeChanges(const TBitmap& now, TBitmap& last, std::vector<TRect>& changed) {
-  changed.clear();
-  const int w = now.Width(), h = now.Height();
-  if (w != last.Width() || h != last.Height() || w == 0 || h == 0) return false;
-  const size_t rowBytes = size_t(w) * sizeof(std::uint32_t);
-  TRect band{};
-  int lastRow = -1;
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* a = now.Pixels() + std::ptrdiff_t(y) * w;
-    std::uint32_t* b = last.Pixels() + std::ptrdiff_t(y) * w;
-    if (std::memcmp(a, b, rowBytes) == 0) continue;
-    int left = 0, right = w;
-    while (a[left] == b[left]) ++left;
-    while (a[right - 1] == b[right - 1]) --right;
-    std::memcpy(b + left, a + left, size_t(right - left) * sizeof(std::uint32_t));
-    if (lastRow >= 0 && y - lastRow <= kBandGap) {
-      band.Left = std::min(band.Left, left);
-      band.Right = std::max(band.Right, right);
-      band.Bottom = y + 1;
-    } else {
-      if (lastRow >= 0) changed.push_back(band);
-      band = {left, y, right, y + 1};
-    }
-    lastRow = y;
+void MergeRects(std::vector<TRect>& rects, int width, int height) {
+  auto area = [](const TRect& r) { return std::int64_t(r.Width()) * r.Height(); };
+  std::vector<TRect> kept;
+  kept.reserve(rects.size());
+  for (TRect r : rects) {
+    r = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height)};
+    if (r.Right > r.Left && r.Bottom > r.Top) kept.push_back(r);
   }
-  if (lastRow < 0) return false;
-  changed.push_back(band);
-  if (changed.size() > kMaxBands) {
-    TRect all = changed.front();
-    for (const TRect& r : changed) {
-      all.Left = std::min(all.Left, r.Left);
-      all.Right = std::max(all.Right, r.Right);
-      all.Bottom = std::max(all.Bottom, r.Bottom);
-    }
-    changed.assign(1, all);
+  // Two join when the rectangle around both is not much more than the two:
+  // each rectangle sent costs about as much as this many pixels.
+  constexpr std::int64_t kSlack = 256;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < kept.size() && !joined; ++i)
+      for (size_t j = i + 1; j < kept.size(); ++j) {
+        const TRect& a = kept[i];
+        const TRect& b = kept[j];
+        const TRect u{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                      std::max(a.Bottom, b.Bottom)};
+        if (area(u) > area(a) + area(b) + kSlack) continue;
+        kept[i] = u;
+        kept.erase(kept.begin() + std::ptrdiff_t(j));
+        joined = true;
+        break;
+      }
   }
-  return true;
+  if (kept.size() > kMaxBands) {
+    TRect all = kept.front();
+    for (const TRect& r : kept)
+      all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+             std::max(all.Bottom, r.Bottom)};
+    kept.assign(1, all);
+  }
+  rects.swap(kept);
+}
+
+std::vector<TRect> PolygonRects(const std::vector<std::pair<int, int>>& points, int width, int height, int scale) {
+  std::vector<TRect> rects;
+  const size_t n = points.size();
+  if (n < 3 || scale < 1) return rects;
+  std::vector<double> xs;
+  std::vector<std::pair<int, int>> runs, previous;
+  size_t firstOfPrevious = 0;
+  for (int y = 0; y < height; ++y) {
+    // Crossings of the line through the pixel centres, each edge half-open in y.
+    const double sy = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const auto [x0, y0] = points[i];
+      const auto [x1, y1] = points[(i + 1) % n];
+      if ((y0 <= sy) == (y1 <= sy)) continue;
+      xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
+    }
+    std::sort(xs.begin(), xs.end());
+    runs.clear();
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const int l = std::max(0, static_cast<int>(std::ceil(xs[i] - 0.5)));
+      const int r = std::min(width, static_cast<int>(std::ceil(xs[i + 1] - 0.5)));
+      if (r > l) runs.emplace_back(l, r);
+    }
+    if (y > 0 && runs == previous) {
+      // The same runs as the row above: its rectangles grow a row.
+      for (size_t i = firstOfPrevious; i < rects.size(); ++i) rects[i].Bottom += scale;
+      continue;
+    }
+    firstOfPrevious = rects.size();
+    for (const auto& [l, r] : runs) rects.push_back({l * scale, y * scale, r * scale, (y + 1) * scale});
+    previous = runs;
+  }
+  return rects;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -45,8 +46,15 @@ void OutputToPicture(const TRect& placement, int pictureW, int pictureH, int x, 
 void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint32_t* dst, int dstPitch, int originX,
                int originY, int scale);
 
-// Compares `now` with `last` (a copy of what was shown), copies every
-// changed row into `last`, and lists what changed as rectangles in `changed`
-// (bands of changed rows, each as wide as its changes; at most a few). Both
-// pictures must have the same size. Returns false when nothing changed.
-bool TakeChanges(const TBitmap& now, TBitmap& last, std::vector<TRect>& changed);
+// Joins the rectangles of a present where that costs few extra pixels
+// (touching or overlapping ones, near ones in the same rows), clipped to a
+// picture of width x height; many scattered ones become the one rectangle
+// around them all.
+void MergeRects(std::vector<TRect>& rects, int width, int height);
+
+// The pixels of a polygon (even-odd rule at pixel centres, as
+// TBitmap::FillPolygon fills them) within a width x height picture, as
+// rectangles scaled by `scale`: one run of a row each, rows with the same
+// runs joined. A window's outline handed to the window system this way costs
+// the same at every scale.
+std::vector<TRect> PolygonRects(const std::vector<std::pair<int, int>>& points, int width, int height, int scale);

@@ -62,7 +62,10 @@ int TFrameTimer::DueIn(std::uint64_t now, bool active) const {
   // animation failed ticks no more until it ends.
   if (animating_ || (inFrame_ && (animateFailed_ || !OnAnimate))) return kIdle;
   if (!started_) return 0;
-  const std::uint64_t due = lastDue_ + static_cast<std::uint64_t>(std::max(1, interval_));
+  if (sleeping_ && sleepFrames_ >= kForever) return kIdle;
+  // Asleep for a number of frames: the first one after them is due.
+  const std::uint64_t frames = sleeping_ ? static_cast<std::uint64_t>(sleepFrames_) + 1 : 1;
+  const std::uint64_t due = lastDue_ + frames * static_cast<std::uint64_t>(std::max(1, interval_));
   return now >= due ? 0 : static_cast<int>(due - now);
 }
 
@@ -91,9 +94,34 @@ void Report(const std::function<void()>& handler) {
 }
 }  // namespace
 
+void TFrameTimer::Sleep(int frames) {
+  if (frames <= 0 || !started_) return;
+  sleeping_ = true;
+  sleepFrames_ = std::min(frames, kForever);
+}
+
+void TFrameTimer::Wake(std::uint64_t now) {
+  if (!sleeping_) return;
+  sleeping_ = false;
+  // The frames whose due time has passed were left out; the schedule goes
+  // on from the last of them.
+  const std::uint64_t interval = static_cast<std::uint64_t>(std::max(1, interval_));
+  std::uint64_t passed = now > lastDue_ ? (now - lastDue_) / interval : 0;
+  if (passed > static_cast<std::uint64_t>(sleepFrames_)) passed = static_cast<std::uint64_t>(sleepFrames_);
+  lastDue_ += passed * interval;
+  if (passed == 0) return;
+  skippedTotal_ += passed;
+  if (OnSkipped) {
+    const int frames = static_cast<int>(passed);
+    Report([this, frames] { OnSkipped(frames); });
+  }
+}
+
 int TFrameTimer::Poll(std::uint64_t now, bool active) {
   const int due = DueIn(now, active);
   if (due != 0) return due;
+  // The frames a sleep allowed to leave out have all passed.
+  if (sleeping_) Wake(now);
   Advance(now);
   if (inFrame_) {
     // A tick under a dialog that the frame in progress opened (a message
@@ -115,6 +143,7 @@ int TFrameTimer::Poll(std::uint64_t now, bool active) {
   }
   started_ = true;
   ++rateFrames_;
+  ++framesRun_;
   TraceFrame(interval_);
   TFlagScope inFrame(inFrame_);
   animateFailed_ = false;

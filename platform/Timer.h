@@ -63,6 +63,23 @@ class TFrameTimer {
   // True from the start of OnFrame to its end, dialogs it opened included.
   bool InFrame() const { return inFrame_; }
 
+  // Sleep: the window knows that the next `frames` frames would change
+  // nothing (kForever: none would until something happens), so the timer
+  // leaves them out and the loop waits for events instead of ticking. The
+  // loop wakes every frame timer before it handles an event, fires a timer
+  // or delivers a notice (WakeAll), so whatever could change the picture
+  // finds the frames running again; they keep their old schedule, and the
+  // next is due at most an interval later. OnSkipped gets the number of
+  // frames left out before anything else runs.
+  static constexpr int kForever = 1 << 30;
+  void Sleep(int frames);
+  void Wake(std::uint64_t now);
+  bool Sleeping() const { return sleeping_; }
+  std::function<void(int frames)> OnSkipped;
+  // Frames left out by sleeping, and frames run, since the timer was made.
+  std::uint64_t FramesSkipped() const { return skippedTotal_; }
+  std::uint64_t FramesRun() const { return framesRun_; }
+
   // Used by the event loop: runs one frame when due; returns ms until due.
   int Poll(std::uint64_t now, bool active);
   // Ms until the next frame is due (0 when due now); kIdle when none will
@@ -78,6 +95,10 @@ class TFrameTimer {
   bool animateFailed_ = false;  // OnAnimate threw during this frame
   void Advance(std::uint64_t now);
   std::uint64_t lastDue_ = 0;  // when the last tick was due (its start, after a restart)
+  bool sleeping_ = false;
+  int sleepFrames_ = 0;         // frames that may be left out while sleeping
+  std::uint64_t skippedTotal_ = 0;
+  std::uint64_t framesRun_ = 0;
   bool started_ = false;
   std::uint64_t rateStart_ = 0;
   int rateFrames_ = 0;

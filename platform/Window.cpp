@@ -2,6 +2,7 @@
 // or scaled by a renderer from one streaming texture.
 #include "platform/Window.h"
 
+#include <SDL_image.h>
 #include <SDL_loadso.h>
 #include <SDL_shape.h>
 #include <SDL_syswm.h>
@@ -90,11 +91,63 @@ class TX11Pointer {
   TQuery query_ = nullptr;
 };
 
+// The X shape extension's rectangle call, looked up in libXext (loaded by
+// SDL's X11 driver): the outline handed over as a few rectangles, where
+// SDL's own shaper walks a mask pixel by pixel (its cost growing with the
+// square of the scale).
+class TX11Shape {
+ public:
+  static bool Set(SDL_Window* window, const std::vector<TRect>& rects) {
+    static TX11Shape instance;
+    if (!instance.combine_) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    std::vector<XRectangle> xr;
+    xr.reserve(rects.size());
+    for (const TRect& r : rects)
+      xr.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
+                    static_cast<unsigned short>(r.Height())});
+    constexpr int kShapeBounding = 0, kShapeSet = 0, kUnsorted = 0;
+    instance.combine_(info.info.x11.display, info.info.x11.window, kShapeBounding, 0, 0, xr.data(),
+                      static_cast<int>(xr.size()), kShapeSet, kUnsorted);
+    return true;
+  }
+
+ private:
+  using TCombine = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
+  TX11Shape() : lib_(SDL_LoadObject("libXext.so.6")) {
+    if (lib_) combine_ = reinterpret_cast<TCombine>(SDL_LoadFunction(lib_.get(), "XShapeCombineRectangles"));
+  }
+  struct TUnload {
+    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
+  };
+  std::unique_ptr<void, TUnload> lib_;
+  TCombine combine_ = nullptr;
+};
+
+// The game's icon, the picture the menu entry shows (the program folder's
+// Icons/cavewright-64.png), loaded once; nullptr when it cannot be read,
+// and the windows then carry none.
+SDL_Surface* GameIcon() {
+  static const std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> icon(
+      IMG_Load((TApplication::ProgramFolder() + "Icons/cavewright-64.png").c_str()));
+  return icon.get();
+}
+
+// Only Wayland ignores a program's own moves of its windows: there the
+// window system moves a borderless window when told where a drag may start.
+bool DriverMovesWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 }  // namespace
 
 TWindow::TWindow(const std::string& caption, int width, int height)
-    : Surface(width, height), caption_(caption), compose_(width, height) {
+    : Surface(width, height), caption_(caption) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("A window needs a positive size");
+  Surface.TrackDamage(true);
   if (auto* app = TApplication::Instance()) scale_ = std::clamp(app->Scale(), 1, kMaxScale);
   MakeOsWindow(DriverCanShape(), false);
   if (!ChooseBackend()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
@@ -136,6 +189,8 @@ void TWindow::MakeOsWindow(bool shaped, bool fullScreen) {
   window_ = std::move(made);
   shaped_ = madeShaped;
   presentAll_ = true;
+  if (SDL_Surface* icon = GameIcon()) SDL_SetWindowIcon(window_.get(), icon);
+  if (DriverMovesWindows()) SDL_SetWindowHitTest(window_.get(), &TWindow::HitTest, this);
   if (visible_) {
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
@@ -249,6 +304,17 @@ void TWindow::SetPosition(int left, int top) {
   SDL_SetWindowPosition(window_.get(), left, top);
 }
 
+bool TWindow::SystemDragAt(int wx, int wy) const {
+  if (!DragArea || fullScreen_ || !overlays_.empty()) return false;
+  int x = 0, y = 0;
+  OutputToPicture(Placement(), Width(), Height(), wx, wy, x, y);
+  return DragArea(x, y);
+}
+
+SDL_HitTestResult TWindow::HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+  return static_cast<const TWindow*>(data)->SystemDragAt(area->x, area->y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
 void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + dy * scale_); }
 
 TRect TWindow::Placement() const {
@@ -266,6 +332,8 @@ bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w != Width() * scale_ || h != Height() * scale_) return false;
+  if (TX11Shape::Set(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
+  // Without the shape extension's library: SDL's shaper, from a mask.
   // The outline drawn at the picture's size, then every pixel of it made a
   // scale x scale block, so that the cut corners are the picture's own
   // pixels enlarged. Black is outside (the colour key), white inside.
@@ -289,22 +357,55 @@ bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
 
 bool TWindow::CanDraw() const { return backend_ != TBackend::Nothing; }
 
+TRect TWindow::OverlayArea() const {
+  TRect area{};
+  bool any = false;
+  for (const TOverlay* o : overlays_) {
+    TRect b = o->OverlayBounds();
+    b = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Width()), std::min(b.Bottom, Height())};
+    if (b.Right <= b.Left || b.Bottom <= b.Top) continue;
+    area = any ? TRect{std::min(area.Left, b.Left), std::min(area.Top, b.Top), std::max(area.Right, b.Right),
+                       std::max(area.Bottom, b.Bottom)}
+               : b;
+    any = true;
+  }
+  return area;
+}
+
 bool TWindow::Present() {
   if (backend_ == TBackend::Nothing && !ChooseBackend()) return false;
   const TBitmap* shown = &Shown();
+  // What was drawn since the last present; a picture shown instead of
+  // Surface (rare: under a dialog a frame opened) is sent whole.
+  Surface.TakeDamage(changes_);
+  bool all = presentAll_ || instead_ != nullptr;
+  if (overlaysChanged_) {
+    // Where the dialogs were and where they are now.
+    const TRect now = OverlayArea();
+    for (const TRect& r : {overlayArea_, now})
+      if (r.Right > r.Left && r.Bottom > r.Top) changes_.push_back(r);
+    overlayArea_ = now;
+    overlaysChanged_ = false;
+  }
   if (!overlays_.empty()) {
     // The dialogs are drawn over a copy, so that Surface keeps the window's
-    // own picture for the next frame.
-    compose_.Draw(0, 0, *shown);
-    for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->PaintOverlay(compose_);
+    // own picture for the next frame. The copy lives while they do.
+    if (compose_.Width() != Width() || compose_.Height() != Height()) {
+      compose_ = TBitmap(Width(), Height());
+      all = true;
+    }
+    if (all) compose_.Draw(0, 0, *shown);
+    else
+      for (const TRect& r : changes_) compose_.CopyRect(r.Left, r.Top, *shown, r);
+    if (all || !changes_.empty())
+      for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i]->PaintOverlay(compose_);
     shown = &compose_;
+  } else if (!compose_.Empty()) {
+    compose_ = TBitmap();
   }
-  // Only what changed since the last present reaches the screen, and a
-  // picture that did not change (a paused game) costs one comparison.
-  const bool all = presentAll_ || presented_.Width() != shown->Width() || presented_.Height() != shown->Height();
-  if (all) presented_ = *shown;
-  else if (!TakeChanges(*shown, presented_, changes_)) return true;
-  const bool drawn = backend_ == TBackend::Renderer ? DrawWithRenderer(all) : DrawToWindowPixels(all);
+  if (!all && changes_.empty()) return true;
+  if (!all) MergeRects(changes_, Width(), Height());
+  const bool drawn = backend_ == TBackend::Renderer ? DrawWithRenderer(all, *shown) : DrawToWindowPixels(all, *shown);
   presentAll_ = !drawn;
   if (drawn) ++presents_;
   return drawn;
@@ -313,7 +414,7 @@ bool TWindow::Present() {
 // Software: our own copy of the changed parts, each picture pixel a block of
 // scale x scale window pixels, straight into the pixels the window shows,
 // and only those parts sent to the display.
-bool TWindow::DrawToWindowPixels(bool all) {
+bool TWindow::DrawToWindowPixels(bool all, const TBitmap& shown) {
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (!target) return false;
   // A new surface (the window changed size) holds nothing of the picture.
@@ -331,7 +432,7 @@ bool TWindow::DrawToWindowPixels(bool all) {
   if (scale == 0) {
     // A screen smaller than the picture: SDL's nearest-neighbour stretch.
     std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> source(
-        SDL_CreateRGBSurfaceWithFormatFrom(presented_.Pixels(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shown.Pixels()), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect to{place.Left, place.Top, place.Width(), place.Height()};
     if (!source || SDL_BlitScaled(source.get(), nullptr, target, &to) != 0) return false;
     return SDL_UpdateWindowSurface(window_.get()) == 0;
@@ -345,12 +446,12 @@ bool TWindow::DrawToWindowPixels(bool all) {
   for (const TRect& r : changes_) {
     const SDL_Rect to{place.Left + r.Left * scale, place.Top + r.Top * scale, r.Width() * scale, r.Height() * scale};
     if (sameLayout) {
-      ScaleCopy(presented_.Pixels(), w, r, reinterpret_cast<std::uint32_t*>(pixels), target->pitch / 4, place.Left,
+      ScaleCopy(shown.Pixels(), w, r, reinterpret_cast<std::uint32_t*>(pixels), target->pitch / 4, place.Left,
                 place.Top, scale);
     } else {
       // Another pixel format: scaled here, converted by SDL.
       scratch_.resize(static_cast<size_t>(to.w) * static_cast<size_t>(to.h));
-      ScaleCopy(presented_.Pixels(), w, r, scratch_.data(), to.w, -r.Left * scale, -r.Top * scale, scale);
+      ScaleCopy(shown.Pixels(), w, r, scratch_.data(), to.w, -r.Left * scale, -r.Top * scale, scale);
       SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), to.w * 4, f->format,
                         pixels + std::ptrdiff_t(to.y) * target->pitch + std::ptrdiff_t(to.x) * f->BytesPerPixel,
                         target->pitch);
@@ -365,11 +466,11 @@ bool TWindow::DrawToWindowPixels(bool all) {
 // A renderer: the changed parts into the texture, which the renderer scales
 // (nearest neighbour) into the picture's place; in full screen the bars
 // around it are filled, never the whole window.
-bool TWindow::DrawWithRenderer(bool all) {
+bool TWindow::DrawWithRenderer(bool all, const TBitmap& shown) {
   const int w = Width(), h = Height();
-  auto upload = [this, w](const TRect& r) {
+  auto upload = [this, w, &shown](const TRect& r) {
     const SDL_Rect area{r.Left, r.Top, r.Width(), r.Height()};
-    return SDL_UpdateTexture(texture_.get(), &area, presented_.Pixels() + std::ptrdiff_t(r.Top) * w + r.Left, w * 4) == 0;
+    return SDL_UpdateTexture(texture_.get(), &area, shown.Pixels() + std::ptrdiff_t(r.Top) * w + r.Left, w * 4) == 0;
   };
   const TRect whole{0, 0, w, h};
   bool uploaded = true;
@@ -397,19 +498,21 @@ bool TWindow::DrawWithRenderer(bool all) {
 }
 
 void TWindow::ShowInstead(const TBitmap* picture) {
+  const TBitmap* was = instead_;
   instead_ = picture && picture->Width() == Surface.Width() && picture->Height() == Surface.Height() ? picture : nullptr;
+  if (instead_ != was) presentAll_ = true;
 }
 
 void TWindow::PushOverlay(TOverlay* overlay) {
   if (!overlay) return;
   RemoveOverlay(overlay);
   overlays_.push_back(overlay);
-  dirty_ = true;
+  Invalidate();
 }
 
 void TWindow::RemoveOverlay(TOverlay* overlay) {
   std::erase(overlays_, overlay);
-  dirty_ = true;
+  Invalidate();
 }
 
 // The point of the window under window point (wx, wy) of an event, in

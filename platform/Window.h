@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,11 @@ struct TPadEvent;  // platform/Gamepad.h
 class TOverlay {
  public:
   virtual ~TOverlay() = default;
+  // Paints the overlay whole (painting it twice over itself gives the same
+  // picture: copies, no blending with what it painted before).
   virtual void PaintOverlay(TBitmap& target) = 0;
+  // The part of the window it may paint, in surface coordinates.
+  virtual TRect OverlayBounds() const { return {0, 0, 1 << 20, 1 << 20}; }
   virtual void OverlayMouseDown(const TMouseEvent&) {}
   virtual void OverlayMouseMove(const TMouseEvent&) {}
   virtual void OverlayMouseUp(const TMouseEvent&) {}
@@ -77,6 +82,16 @@ class TWindow {
   // the pointer went in the picture), which is Scale() times as many on the
   // screen.
   void MoveBy(int dx, int dy);
+  // Where a press may start a drag of the window (surface coordinates),
+  // for window systems that move windows themselves and ignore SetPosition
+  // (Wayland): a press there, windowed and with no dialog open, hands the
+  // drag to the window system and does not reach the handlers. Elsewhere
+  // (X11) the window's own drag moves it, and this is not asked.
+  std::function<bool(int x, int y)> DragArea;
+  // Whether a press at this point of the window (window pixels) is handed
+  // to the window system as a drag: in the drag area, windowed, with no
+  // dialog open.
+  bool SystemDragAt(int windowX, int windowY) const;
   // The whole-number scale of the windowed window (screen pixels per
   // surface pixel), fixed when the window is made.
   int Scale() const { return scale_; }
@@ -96,9 +111,13 @@ class TWindow {
   bool SetShape(const std::vector<std::pair<int, int>>& points);
 
   // Shows Surface and the overlays; false when the surface could not be
-  // drawn. A picture the same as the one shown last is not drawn again
-  // (after an expose, a show or a change of mode it always is).
+  // drawn. Only what was drawn on Surface since the last present (its
+  // damage: Surface records every drawing operation) and the overlays that
+  // changed (Invalidate) are sent; with nothing of either, nothing is drawn.
+  // After an expose, a show, a change of mode or of ShowInstead, all is.
   bool Present();
+  // Makes the next present send the whole picture.
+  void DamageAll() { presentAll_ = true; }
   // Presents that drew something on the screen.
   int Presents() const { return presents_; }
   // While set, Present shows this picture (of the window's size) in place of
@@ -111,7 +130,10 @@ class TWindow {
   bool CanDraw() const;
   // A window without a frame loop repaints itself when invalidated; the
   // application calls Paint() and Present() for it between events.
-  void Invalidate() { dirty_ = true; }
+  void Invalidate() {
+    dirty_ = true;
+    overlaysChanged_ = true;
+  }
   bool Dirty() const { return dirty_; }
   void ClearDirty() { dirty_ = false; }
   virtual void Paint() {}
@@ -156,11 +178,13 @@ class TWindow {
   bool UseRenderer(Uint32 flags, bool graphicsCardOnly);
   void DropBackend();
   bool CreateTexture();
-  bool DrawToWindowPixels(bool all);
-  bool DrawWithRenderer(bool all);
+  bool DrawToWindowPixels(bool all, const TBitmap& shown);
+  bool DrawWithRenderer(bool all, const TBitmap& shown);
+  TRect OverlayArea() const;
   void WindowPoint(int wx, int wy, int& x, int& y) const;
   void MapToSurface(int wx, int wy, int& sx, int& sy) const;
   bool PointerMoved(TMouseEvent& m);
+  static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data);
   std::string caption_;
   int scale_ = 1;
   std::unique_ptr<SDL_Window, TSdlWindowDeleter> window_;
@@ -168,8 +192,9 @@ class TWindow {
   std::unique_ptr<SDL_Texture, TSdlTextureDeleter> texture_;
   TBackend backend_ = TBackend::Nothing;
   SDL_Surface* windowPixels_ = nullptr;  // owned by SDL; the one we drew on last
-  TBitmap compose_;
-  TBitmap presented_;                    // the picture as last shown
+  TBitmap compose_;                      // Shown() with the dialogs over it, while there are any
+  TRect overlayArea_{};                  // where the dialogs were painted last
+  bool overlaysChanged_ = false;         // a dialog came, went or was invalidated
   std::vector<TRect> changes_;           // what the present at hand changes
   std::vector<std::uint32_t> scratch_;   // scaled rows for a window of another pixel format
   std::vector<SDL_Rect> updates_;        // window areas the present at hand sends

@@ -15,6 +15,7 @@
 #include "engine/Holes.h"
 #include "engine/Options.h"
 #include "engine/Progress.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/SavedGames.h"
 #include "records/HighScores.h"
@@ -103,9 +104,15 @@ TfrmMain::TfrmMain(const std::string& programFolder)
       programFolder_(programFolder),
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
+  DXTimer.OnSkipped = [](int frames) { SkipStillFrames(frames); };
+  // Where the window system may drag the window (Wayland): wherever our own
+  // drag starts, but on the buttons, whose press must stay a click, and not
+  // while a demo plays (a press ends it).
+  DragArea = [this](int x, int y) { return !OnAnyInput && ButtonAt(x, y) == btnNone; };
   LoadAssets();
   Background = TBitmap(kPlayWidth, kPlayHeight);
   BackBuffer = TBitmap(kPlayWidth, kPlayHeight);
+  BackBuffer.TrackDamage(true);
   IrisMask = TBitmap(kIrisWidth, kIrisHeight);
   ResetGameForPlayWindow();
   MusicIndex = 0;
@@ -306,6 +313,52 @@ void TfrmMain::DrawOverlays() {
     Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
 }
 
+// A band across the playfield with the level's name and hint, in the
+// status panel's colours, while the level waits for the player's first move
+// or dig; it sits in the half of the field the hero is not in.
+void TfrmMain::DrawLevelName() {
+  const bool waiting = (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
+  if (!waiting) return;
+  if (nameSet_ != Game.MapSetName || nameLevel_ != Game.Level) {
+    nameSet_ = Game.MapSetName;
+    nameLevel_ = Game.Level;
+    levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
+  }
+  if (levelText_.Empty()) return;
+  const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
+  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
+  const int width = kCols * kCellW;
+  // The hint is wrapped at spaces to the band's width.
+  std::vector<std::string> hint;
+  for (size_t at = 0; at < levelText_.Hint.size();) {
+    size_t end = levelText_.Hint.size();
+    while (TBitmap::TextExtent(levelText_.Hint.substr(at, end - at), hintFont).first > width - 16) {
+      const size_t space = levelText_.Hint.rfind(' ', end - 1);
+      if (space == std::string::npos || space <= at) break;
+      end = space;
+    }
+    hint.push_back(levelText_.Hint.substr(at, end - at));
+    at = end < levelText_.Hint.size() ? end + 1 : end;
+  }
+  const int nameHeight = levelText_.Name.empty() ? 0 : TBitmap::TextExtent(levelText_.Name, nameFont).second + 2;
+  const int hintHeight = TBitmap::TextExtent("Ag", hintFont).second + 2;
+  const int height = 12 + nameHeight + static_cast<int>(hint.size()) * hintHeight;
+  const int heroRow = PixelToCell(Game.Hero.X, Game.Hero.Y).Row;
+  const int top = kFieldY + (heroRow < kRows / 2 ? kRows * kCellH - height - kCellH : kCellH);
+  const TRect band{kFieldX, top, kFieldX + width, top + height};
+  Surface.FillRect(band, clr::Black);
+  Surface.FrameRect(band, clr::PanelBrown);
+  Surface.FrameRect({band.Left + 1, band.Top + 1, band.Right - 1, band.Bottom - 1}, clr::PanelAmber);
+  int y = top + 6;
+  const auto centred = [&](const std::string& text, const TFont& font, int lineHeight) {
+    const int w = TBitmap::TextExtent(text, font).first;
+    Surface.TextOut(kFieldX + std::max(6, (width - w) / 2), y, text, font);
+    y += lineHeight;
+  };
+  if (!levelText_.Name.empty()) centred(levelText_.Name, nameFont, nameHeight);
+  for (const std::string& line : hint) centred(line, hintFont, hintHeight);
+}
+
 void TfrmMain::Frame() {
   const bool drawn = StepFrame();
   // The frame has ended: Surface is whole again.
@@ -314,6 +367,78 @@ void TfrmMain::Frame() {
   if (!drawn) return;
   Present();
   TracePicture(Caption());
+  SleepIfStill();
+}
+
+void TfrmMain::SleepIfStill() {
+  // Not while anything hangs on every frame: a recorded game's commands,
+  // the demo, the frame rate on show.
+  if (lastFrameChanged_ || BeforeFrame || OnDrawOver || OnAnyInput || Game.ShowDebug) return;
+  const int frames = StillFrames();
+  if (frames > 0) DXTimer.Sleep(frames >= kStillForever ? TFrameTimer::kForever : frames);
+}
+
+namespace {
+// Areas larger than this are taken as changed without looking (a new
+// background, the iris): comparing them would cost what sending them does.
+constexpr std::int64_t kCompareLimit = 256 * 256;
+
+std::int64_t Area(const TRect& r) { return std::int64_t(r.Width()) * r.Height(); }
+
+bool Inside(const TRect& a, const TRect& b) {
+  return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
+}
+}  // namespace
+
+void TfrmMain::RestoreSurface() {
+  BackBuffer.TakeDamage(restore_);
+  // Anything drawn on Surface since (a frame that failed half way) goes too.
+  std::vector<TRect> stray = Surface.Damage();
+  stray.insert(stray.end(), drawn_.begin(), drawn_.end());
+  for (const TRect& r : stray) {
+    bool known = false;
+    for (const TRect& k : restore_) known = known || Inside(r, k);
+    if (!known) restore_.push_back(r);
+  }
+  // The pixels about to be put back, to tell afterwards whether the frame
+  // changed them.
+  before_.clear();
+  const int w = Surface.Width();
+  for (const TRect& r : restore_) {
+    if (Area(r) > kCompareLimit) continue;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const std::uint32_t* row = Surface.Pixels() + std::ptrdiff_t(y) * w;
+      before_.insert(before_.end(), row + r.Left, row + r.Right);
+    }
+  }
+  for (const TRect& r : restore_) Surface.CopyRect(r.Left, r.Top, BackBuffer, r);
+  Surface.ClearDamage();
+}
+
+void TfrmMain::SettleDamage() {
+  Surface.TakeDamage(drawn_);
+  // What changed: the areas put back whose pixels differ now, and what was
+  // drawn where the last frame had left BackBuffer's own pixels.
+  const int w = Surface.Width();
+  size_t at = 0;
+  for (const TRect& r : restore_) {
+    if (Area(r) > kCompareLimit) {
+      Surface.AddDamage(r);
+      continue;
+    }
+    bool same = true;
+    for (int y = r.Top; y < r.Bottom; ++y, at += size_t(r.Width())) {
+      const std::uint32_t* row = Surface.Pixels() + std::ptrdiff_t(y) * w + r.Left;
+      if (same && !std::equal(row, row + r.Width(), before_.begin() + std::ptrdiff_t(at))) same = false;
+    }
+    if (!same) Surface.AddDamage(r);
+  }
+  for (const TRect& d : drawn_) {
+    bool known = false;
+    for (const TRect& r : restore_) known = known || Inside(d, r);
+    if (!known) Surface.AddDamage(d);
+  }
+  lastFrameChanged_ = !Surface.Damage().empty();
 }
 
 bool TfrmMain::StepFrame() { return DrawFrame(TPass::Step); }
@@ -325,6 +450,19 @@ void TfrmMain::AnimateFrame() {
 
 void TfrmMain::Paint() {
   if (DXTimer.InFrame() && !stillShown_) DrawStill(TPass::Redraw);
+}
+
+TBitmap TfrmMain::DrawWhole() {
+  TBitmap whole(Width(), Height());
+  std::swap(Surface, whole);
+  try {
+    DrawFrame(TPass::Redraw);
+  } catch (...) {
+    std::swap(Surface, whole);
+    throw;
+  }
+  std::swap(Surface, whole);
+  return whole;
 }
 
 void TfrmMain::DrawStill(TPass pass) {
@@ -353,8 +491,10 @@ bool TfrmMain::DrawFrame(TPass pass) {
     if (Game.State == gsLoading || Game.State == gsEnding) DrawIris();
     FrameAdvanceIris();
   }
-  // 5. The working picture onto the surface.
-  Surface.Draw(0, 0, BackBuffer);
+  // 5. The working picture onto the surface: where it changed and where the
+  // last frame drew over it (a picture of its own is drawn whole).
+  if (step) RestoreSurface();
+  else Surface.Draw(0, 0, BackBuffer);
   // 6. Ground bar under the playfield.
   if (Game.State != gsNone) {
     const TRect bar{kFieldX, 420, 630, 430};
@@ -384,10 +524,12 @@ bool TfrmMain::DrawFrame(TPass pass) {
   // 15. Game-over animation: it goes on under the dialogs of a game's end.
   const int over = pass == TPass::Redraw ? GameOverImage() : FrameGameOverImage();
   if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
-  // 16. Overlays and the music caption.
+  // 16. Overlays, the level's name while it waits, and the music caption.
   DrawOverlays();
+  DrawLevelName();
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
+  if (step) SettleDamage();
   return true;
 }
 
@@ -622,15 +764,28 @@ void TfrmMain::ToggleMusic() {
   WriteOptions();
 }
 
+std::vector<std::string> TfrmMain::TuneFolders() const {
+  // The player's folder first: its tunes win over shipped ones of that name.
+  std::vector<std::string> folders;
+  if (!OptionsFolder.empty() && OptionsFolder != programFolder_) folders.push_back(OptionsFolder + "Music/");
+  folders.push_back(programFolder_ + "Music/");
+  return folders;
+}
+
 void TfrmMain::LoadTuneList() {
   tuneList_.clear();
-  std::error_code ec;
-  const std::filesystem::path folder = programFolder_ + "Music";
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fe;
-    if (it->is_regular_file(fe) && HasMidiExtension(it->path())) tuneList_.push_back(it->path().filename().string());
+  // The shipped tunes and the player's own, from the player's folder when
+  // the game keeps one apart from the program folder (a tune of the same
+  // name there is played instead of the shipped one).
+  for (const std::string& folder : TuneFolders()) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code fe;
+      if (it->is_regular_file(fe) && HasMidiExtension(it->path())) tuneList_.push_back(it->path().filename().string());
+    }
   }
   std::sort(tuneList_.begin(), tuneList_.end());
+  tuneList_.erase(std::unique(tuneList_.begin(), tuneList_.end()), tuneList_.end());
   const int n = static_cast<int>(tuneList_.size());
   if (n >= 3) {
     for (int i = 0; i < n * 100; ++i) {
@@ -649,7 +804,13 @@ void TfrmMain::OpenNextTune() {
     return;
   }
   if (MusicIndex < 0 || MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
-  const std::string path = programFolder_ + "Music/" + tuneList_[static_cast<size_t>(MusicIndex)];
+  const std::string& name = tuneList_[static_cast<size_t>(MusicIndex)];
+  std::string path;
+  for (const std::string& folder : TuneFolders()) {
+    std::error_code ec;
+    path = folder + name;
+    if (std::filesystem::is_regular_file(path, ec)) break;
+  }
   ++MusicIndex;
   if (MusicIndex >= static_cast<std::int32_t>(tuneList_.size())) MusicIndex = 0;
   // A tune that cannot be opened leaves the player silent; the game goes on.

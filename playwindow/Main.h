@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "engine/TextLevels.h"
 #include "engine/Host.h"
 #include "engine/Random.h"
 #include "platform/Audio.h"
@@ -86,6 +87,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void AnimateFrame();
   // The dialog over an interrupted frame repaints: the game as it stands.
   void Paint() override;
+  // The game as it stands drawn whole, in a picture of its own, as a frame
+  // that put all of BackBuffer back would draw it (tests compare).
+  TBitmap DrawWhole();
 
   // ---- commands and buttons ---------------------------------------------------
   std::uint8_t CommandForKey(std::uint8_t shift, std::uint16_t key);
@@ -116,6 +120,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void ToggleSound();
   void ToggleMusic();
   void LoadTuneList();
+  // Where tunes are found: the player's own "Music" (when the player's
+  // files are kept apart), then the program folder's.
+  std::vector<std::string> TuneFolders() const;
   void OpenNextTune();
   void StartMusic();
   void StopMusic();
@@ -188,10 +195,20 @@ class TfrmMain : public TWindow, public TGameHost {
   enum class TPass { Step, Animate, Redraw };
   bool DrawFrame(TPass pass);
   void DrawStill(TPass pass);
+  // Damage: a frame puts BackBuffer back on Surface only where BackBuffer
+  // changed and where the last frame drew over it, then keeps as Surface's
+  // damage only what really changed (RestoreSurface before the drawing,
+  // SettleDamage after).
+  void RestoreSurface();
+  void SettleDamage();
+  // After a frame that changed nothing: the frame timer sleeps through the
+  // frames that would change nothing either (engine/Frame.h StillFrames).
+  void SleepIfStill();
   const TBitmap* TilePicture(std::uint8_t tile) const;
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
   void DrawOverlays();
+  void DrawLevelName();
   void MidiPauseElapsed();
 
   std::string programFolder_;
@@ -199,6 +216,22 @@ class TfrmMain : public TWindow, public TGameHost {
   // The game as it stands, shown while a frame is interrupted by a dialog.
   TBitmap still_;
   bool stillShown_ = false;
+  // The name and hint of the level in play, read from its set's names file
+  // once per level and shown while the level waits for the first move.
+  std::string nameSet_;
+  std::int32_t nameLevel_ = 0;
+  TLevelText levelText_;
+  // What the last frame drew over BackBuffer on Surface, what this one puts
+  // back, and the pixels those had before (small areas only).
+  std::vector<TRect> drawn_, restore_;
+  std::vector<std::uint32_t> before_;
+  bool lastFrameChanged_ = true;
+
+ public:
+  // Whether the last frame changed the picture (tests, and the sleep).
+  bool LastFrameChanged() const { return lastFrameChanged_; }
+
+ private:
 
   // Pictures.
   TBitmap imgOriginal_;

@@ -37,6 +37,7 @@ TfrmHighScores::TfrmHighScores(TWindow& host)
   lblLevelMapSet.Alignment = taCenter;
   for (int k = 0; k < 10; ++k) {
     lblName[static_cast<size_t>(k)] = &RowLabel(*this, 33, kRowTops[k], 112, taLeftJustify);
+    lblName[static_cast<size_t>(k)]->Clip = true;  // a long name stops before the Score column
     lblScore[static_cast<size_t>(k)] = &RowLabel(*this, 148, kRowTops[k], 77, taRightJustify);
     lblLevel[static_cast<size_t>(k)] = &RowLabel(*this, 252, kRowTops[k], 45, taCenter);
     lblDate[static_cast<size_t>(k)] = &RowLabel(*this, 310, kRowTops[k], 109, taLeftJustify);
@@ -91,9 +92,12 @@ void TfrmHighScores::FillLabels() {
 void TfrmHighScores::pbResetClick() {
   if (!AskYesNo("Do you really want to reset the High Scores?")) return;
   Host().PlaySound(sndButtonClick);
-  ClearHighScores();
+  try {
+    ClearHighScores();
+  } catch (const EInOutError& e) {
+    Application().ShowMessage(e.what());
+  }
   MarkedRank = 0;
-  SaveHighScores();
   FillLabels();
 }
 
@@ -113,14 +117,24 @@ void OfferHighScoreToTable(TWindow& host) {
     return;
   }
   if (NewHighScoreRank == 0) return;
+  const THighScoreEntry entered = HighScores[static_cast<size_t>(NewHighScoreRank - 1)];
   {
     TfrmNewHS name(host);
     name.ShowModal();
   }
   try {
-    HighScores[static_cast<size_t>(NewHighScoreRank - 1)].SetName(NewHighScoreName);
-    SaveHighScores();
-    ShowHighScores(host, NewHighScoreRank);
+    // Named in the table as it stands now: another copy of the game may
+    // have entered its own games while the name was typed.
+    NameHighScore(NewHighScoreName);
+    // Marked where it stands now, found by what it holds.
+    int marked = 0;
+    for (int k = 0; k < 10 && marked == 0; ++k) {
+      const THighScoreEntry& e = HighScores[static_cast<size_t>(k)];
+      if (e.Level == entered.Level && e.Score == entered.Score && e.Date == entered.Date &&
+          e.Name() == NewHighScoreName)
+        marked = k + 1;
+    }
+    ShowHighScores(host, marked);
   } catch (const EInOutError& e) {
     Application().ShowMessage(std::string("Your name could not be stored in the high-score table.\n") + e.what());
   }

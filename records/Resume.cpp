@@ -53,10 +53,12 @@ void TfrmResume::ShowDetails() {
 void TfrmResume::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
-  const bool whole = LoadSavedGames(games_);
+  std::string error;
+  const bool whole = LoadSavedGames(games_, &error);
   FillList();
   if (whole && !games_.empty()) lstSavedGames.SetItemIndex(0);
   SetFocus(&lstSavedGames);
+  if (!error.empty()) Application().ShowMessage("The saved games cannot be read.\n" + error);
 }
 
 void TfrmResume::pbResumeClick() {
@@ -66,20 +68,29 @@ void TfrmResume::pbResumeClick() {
     return;
   }
   Host().PlaySound(sndButtonClick);
-  std::vector<TSavedGame> rest = games_;
-  const TSavedGame chosen = rest[static_cast<size_t>(i)];
-  rest.erase(rest.begin() + i);
+  const TSavedGame chosen = games_[static_cast<size_t>(i)];
   // The chosen game leaves the file before it starts, so it can never be
-  // resumed twice; when the file cannot be written it is not resumed.
-  const TWriteResult stored = StoreSavedGames(rest);
-  if (!stored) {
-    Application().ShowMessage("The saved game could not be taken out of the saved-games file.\n" + stored.Error);
+  // resumed twice, by this copy of the game or another; when the file
+  // cannot be written it is not resumed.
+  TSavedGamesChange taken = RemoveSavedGame(chosen);
+  if (!taken.Ok) {
+    ShowList(std::move(taken.Games));
+    Application().ShowMessage(taken.Gone ? "The saved game \"" + chosen.Name +
+                                               "\" is no longer in " + SavedGamesFilePath() +
+                                               ": another copy of the game has resumed or deleted it."
+                                         : "The saved game could not be taken out of the saved-games file.\n" +
+                                               taken.Error);
     return;
   }
-  games_ = std::move(rest);
-  lstSavedGames.DeleteItem(i);
+  games_ = std::move(taken.Games);
   ResumeSlot = chosen;
   Close(mrOk);
+}
+
+void TfrmResume::ShowList(std::vector<TSavedGame> games) {
+  games_ = std::move(games);
+  FillList();
+  if (!games_.empty()) lstSavedGames.SetItemIndex(0);
 }
 
 void TfrmResume::pbDeleteClick() {
@@ -89,14 +100,8 @@ void TfrmResume::pbDeleteClick() {
     return;
   }
   Host().PlaySound(sndButtonClick);
-  std::vector<TSavedGame> rest = games_;
-  rest.erase(rest.begin() + i);
-  const TWriteResult stored = StoreSavedGames(rest);
-  if (!stored) {
-    Application().ShowMessage("The saved game could not be deleted.\n" + stored.Error);
-    return;
-  }
-  games_ = std::move(rest);
-  FillList();
-  if (!games_.empty()) lstSavedGames.SetItemIndex(0);
+  TSavedGamesChange removed = RemoveSavedGame(games_[static_cast<size_t>(i)]);
+  // Gone already (another copy resumed or deleted it): what was asked for holds.
+  ShowList(std::move(removed.Games));
+  if (!removed.Ok && !removed.Gone) Application().ShowMessage("The saved game could not be deleted.\n" + removed.Error);
 }

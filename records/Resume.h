@@ -29,6 +29,7 @@ class TfrmResume : public TForm {
   void pbResumeClick();
   void pbDeleteClick();
   void FillList();
+  void ShowList(std::vector<TSavedGame> games);  // the first selected
   void ShowDetails();
   std::vector<TSavedGame> games_;  // the list's entries, in its order
 };

@@ -44,7 +44,14 @@ void TfrmSave::FormShow() {
   edtName.SetText("");
   lblReason.SetCaption("");
   SetFocus(&edtName);
-  LoadSavedGames(games_);
+  std::string error;
+  LoadSavedGames(games_, &error);
+  FillList();
+  // A file that cannot be read is named, and saving will not write over it.
+  if (!error.empty()) Application().ShowMessage("The saved games cannot be read.\n" + error);
+}
+
+void TfrmSave::FillList() {
   lstSavedGames.Clear();
   for (const TSavedGame& g : games_) lstSavedGames.AddItem(g.Name);
 }
@@ -57,16 +64,18 @@ void TfrmSave::pbSaveClick() {
   if (name.empty()) return Refuse("Type a name for the game");
   if (taken) return Refuse("That name is already used");
   lblReason.SetCaption("");
-  Host().PlaySound(sndButtonClick);
-  std::vector<TSavedGame> games = games_;
-  InsertSavedGame(games, SavedGameFromGame(name));
-  const TWriteResult stored = StoreSavedGames(games);
-  if (!stored) {
+  // Added to the file as it stands now: another copy of the game may have
+  // saved or resumed games since the list was read.
+  TSavedGamesChange added = AddSavedGame(SavedGameFromGame(name));
+  games_ = std::move(added.Games);
+  FillList();
+  if (added.Taken) return Refuse("That name is already used");
+  if (!added.Ok) {
     // Nothing was saved: the game goes on as it was and may be saved again.
-    Application().ShowMessage("The game could not be saved.\n" + stored.Error);
+    Application().ShowMessage("The game could not be saved.\n" + added.Error);
     return;
   }
-  games_ = std::move(games);
+  Host().PlaySound(sndButtonClick);
   savedName_ = name;
   Game.ScoreEligible = false;
   Close(mrOk);

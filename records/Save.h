@@ -30,6 +30,7 @@ class TfrmSave : public TForm {
  private:
   void pbSaveClick();
   void Refuse(const std::string& reason);
+  void FillList();
   std::vector<TSavedGame> games_;  // the list's entries, in its order
   std::string savedName_;
 };

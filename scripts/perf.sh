@@ -2,8 +2,12 @@
 # Measures the running game: the real program (Release build) under Xvfb,
 # driven by xdotool, its CPU time (/proc/PID/stat utime + stime) and resident
 # memory (/proc/PID/status VmRSS) over PHASE_SECONDS in each of: the start
-# screen, the play window with no game, a paused game, a game at speed 5
-# (the recorded solution of a long level, replayed frame for frame); the
+# screen, the play window with no game, the Extras menu over it, a level
+# waiting for its first move, a game paused with the Pause button after a
+# first move, a game at speed 5 (the recorded solution of a long level,
+# replayed frame for frame), and the reference program
+# (scripts/perf-reference.cpp, built here) under the same display and load,
+# to which every CPU figure is given as a ratio; at each of SCALES; the
 # time from start to the first window and from Play to the play window's
 # first picture; and the frame pacing at speed 5. The times and the frames
 # come from the program's own trace (CAVEWRIGHT_TRACE, platform/Trace.h).
@@ -15,7 +19,8 @@
 #                                              callgrind: start, Play, a frame)
 #        scripts/perf.sh --parse TRACE PHASES  (the figures of one trace)
 # Settings: RUNS (3), PHASE_SECONDS (30), STARTS (3 extra start-ups a run),
-#           AUDIO (the SDL audio driver, dummy), SCREEN (Xvfb's, 1024x768),
+#           AUDIO (the SDL audio driver, dummy), SCALES (1 2), SCREEN (Xvfb's
+#           at scale 1, 1024x768), SCREEN2 (at scale 2, 1920x1080),
 #           KEEP (a folder that keeps the traces and the raw figures).
 # It is a measuring tool, not a test: the figures depend on the machine and
 # on whatever else runs on it.
@@ -73,7 +78,9 @@ RUNS="${RUNS:-3}"
 PHASE_SECONDS="${PHASE_SECONDS:-30}"
 STARTS="${STARTS:-3}"
 AUDIO="${AUDIO:-dummy}"
-SCREEN="${SCREEN:-1024x768}"
+SCREEN="${SCREEN:-1024x768}"     # the screen at scale 1
+SCREEN2="${SCREEN2:-1920x1080}"  # at scale 2 and more
+SCALES="${SCALES:-1 2}"
 build="${1:-$root/build}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 
@@ -92,10 +99,14 @@ else
   program="$build/Cavewright"
 fi
 
-solution="$root/levels/solutions/Cavewright/019.txt"   # 3636 frames: 72 s at speed 5
+solution="$root/levels/solutions/Cavewright/044-s1.txt"   # 3050 frames: 61 s at speed 5
 [ -f "$solution" ] || { echo "perf.sh: no recorded solution $solution" >&2; exit 2; }
 
 work="$(mktemp -d)"
+# The reference program (scripts/perf-reference.cpp), built for this run.
+# shellcheck disable=SC2046
+c++ -O2 -o "$work/perf-reference" "$root/scripts/perf-reference.cpp" $(pkg-config --cflags --libs sdl2 SDL2_mixer) ||
+  { echo "perf.sh: cannot build the reference program" >&2; exit 2; }
 source "$root/tests/e2e/lib/display.sh"
 GAME_PID=""
 cleanup() {
@@ -188,18 +199,22 @@ phase() {  # NAME PHASEFILE [COMMAND]
   echo "rss_$name $rss"
 }
 
-one_run() {  # RUN NUMBER
-  local run="$1" dir="$work/run$1" prog intro play i
+# One run at scale $2 on a screen of $3: every phase of the game, then the
+# reference program for as long, under the same display and load.
+one_run() {  # RUN SCALE SCREEN
+  local run="$1" scale="$2" screen="$3" dir="$work/run$1-s$2" prog intro play i
   mkdir -p "$dir"
   prog="$dir/Cavewright"
   cp -r "$program" "$prog"
   rm -f "$prog/Cavewright.opt"    # a first start: windowed, music off, speed 3
   export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
-  start_xvfb "$dir/xvfb.log" "$SCREEN" || die "Xvfb did not start"
+  start_xvfb "$dir/xvfb.log" "$screen" || die "Xvfb did not start"
   unset SDL_VIDEODRIVER
 
-  # The start screen, the play window with no game, a paused game.
-  launch "$prog" "$dir/ui.trace"
+  # The start screen, the play window with no game, the Extras menu over it,
+  # a level waiting for its first move, a game paused with the Pause button
+  # after a first move.
+  launch "$prog" "$dir/ui.trace" --scale "$scale"
   intro="$(wait_window "Intro Screen")"
   point "$intro" 350 250 150        # over no button; the window keeps the focus
   sleep 2
@@ -213,25 +228,43 @@ one_run() {  # RUN NUMBER
   xdotool key KP_Add KP_Add         # speed 5, kept in the options file
   sleep 2
   phase no_game "$dir/ui.phases"
+  click "$play" 640 32 377          # Extras
+  point "$play" 640 320 20          # over the title band, no button of the menu
+  sleep 1
+  phase extras "$dir/ui.phases"
+  xdotool key Escape                # closes the menu
+  sleep 1
   click "$play" 640 32 77           # Play: a new game
   point "$play" 640 320 240
   sleep 3                           # the iris opens in 1.3 s at speed 5
-  xdotool key Escape
+  phase waiting "$dir/ui.phases"
+  xdotool key Right                 # the first move
+  sleep 0.5
+  click "$play" 640 32 137          # Pause
+  point "$play" 640 320 240
   sleep 1
   phase paused "$dir/ui.phases"
   stop_game
 
   # A game at speed 5: a recorded solution replayed on its level.
-  launch "$prog" "$dir/game.trace" --replay "$solution" --level 19 --set Cavewright --seed 1
+  launch "$prog" "$dir/game.trace" --scale "$scale" --replay "$solution" --level 44 --set Cavewright --seed 1
   play="$(wait_window "Cavewright")"
   point "$play" 640 320 240
   sleep 2
   phase game "$dir/game.phases"
   stop_game
 
+  # The reference program, under the same display and load.
+  (SDL_AUDIODRIVER=dummy exec "$work/perf-reference") >>"$work/game.log" 2>&1 &
+  GAME_PID=$!
+  wait_window "Reference" >/dev/null
+  sleep 1
+  phase reference "$dir/ref.phases"
+  stop_game
+
   # More start-ups for the start time.
   for ((i = 1; i <= STARTS; i++)); do
-    launch "$prog" "$dir/start$i.trace"
+    launch "$prog" "$dir/start$i.trace" --scale "$scale"
     wait_window "Intro Screen" >/dev/null
     sleep 0.5
     stop_game
@@ -297,7 +330,7 @@ count_instructions() {
   sleep 2
   stop_game
 
-  launch "$prog" "$dir/game.trace" --replay "$solution" --level 19 --set Cavewright --seed 1
+  launch "$prog" "$dir/game.trace" --replay "$solution" --level 44 --set Cavewright --seed 1
   play="$(wait_window "Cavewright")"
   point "$play" 640 320 240
   sleep 20                          # past the iris, even at valgrind's pace
@@ -329,24 +362,6 @@ if [ "$instructions" = 1 ]; then
   exit 0
 fi
 
-echo "measuring: $RUNS runs of 4 phases of $PHASE_SECONDS s (about $((RUNS * (4 * PHASE_SECONDS + 30) / 60 + 1)) min)" >&2
-for ((r = 1; r <= RUNS; r++)); do
-  # A run that fails (a display that would not open on a loaded machine, a
-  # window that never came) is tried once more from the start.
-  for attempt in 1 2; do
-    echo "run $r of $RUNS" >&2
-    set +e
-    (set -e; trap 'stop_game; stop_xvfb' EXIT; one_run "$r") >"$work/figures$r.txt"
-    status=$?
-    set -e
-    [ "$status" = 0 ] && break
-    [ "$attempt" = 2 ] && { echo "perf.sh: run $r failed twice" >&2; exit 1; }
-    rm -rf "$work/run$r"
-  done
-  sed "s/^/  /" "$work/figures$r.txt" >&2
-done
-cat "$work"/figures*.txt >"$work/figures.txt"
-
 # The median of a key's values and the values themselves.
 median() {
   awk -v k="$1" '$1 == k { v[n++] = $2 } END {
@@ -359,24 +374,66 @@ median() {
 values() { awk -v k="$1" '$1 == k { printf "%s%s", (n++ ? ", " : ""), $2 }' "$work/figures.txt"; }
 mb() { awk -v k="$1" 'BEGIN { if (k == "-") print "-"; else printf "%.1f", k / 1024 }'; }
 mbs() { values "$1" | awk -F', ' '{ for (i = 1; i <= NF; i++) printf "%s%.1f", (i > 1 ? ", " : ""), $i / 1024 }'; }
+cpu_row() {  # KEY TEXT AIM
+  echo "| CPU, $2 | $3 | $(median "cpu_$1") % ($(values "cpu_$1")) | $(median "ratio_$1") ($(values "ratio_$1")) |"
+}
 
-speed="$(median speed_ms)"
-cat <<EOF
-| measured | aim | median | runs |
+table() {  # SCALE SCREEN
+  local speed
+  speed="$(median speed_ms)"
+  cat <<TABLE
+Scale $1 (Xvfb $2):
+
+| measured | aim | median (runs) | ratio to the reference (runs) |
 |---|---|---|---|
-| CPU, a game at speed 5 | under 1.5 % of one core | $(median cpu_game) % | $(values cpu_game) |
-| CPU, a paused game | under 0.3 % | $(median cpu_paused) % | $(values cpu_paused) |
-| CPU, the play window with no game | under 0.3 % | $(median cpu_no_game) % | $(values cpu_no_game) |
-| CPU, the start screen | | $(median cpu_start_screen) % | $(values cpu_start_screen) |
-| resident memory, a game at speed 5, music off | under 32 MB (30.5 MiB) | $(mb "$(median rss_game)") MiB | $(mbs rss_game) |
-| resident memory, a paused game | | $(mb "$(median rss_paused)") MiB | $(mbs rss_paused) |
-| resident memory, the play window with no game | | $(mb "$(median rss_no_game)") MiB | $(mbs rss_no_game) |
-| resident memory, the start screen | | $(mb "$(median rss_start_screen)") MiB | $(mbs rss_start_screen) |
-| start to the first window | under 50 ms | $(median start_ms) ms | $(values start_ms) |
-| (of which the program's own code, from before main) | | $(median code_ms) ms | $(values code_ms) |
-| Play to the play window's first picture | under 60 ms | $(median play_ms) ms | $(values play_ms) |
-| mean frame interval at speed 5 | within 0.5 % of ${speed} ms | $(median interval_ms) ms | $(values interval_ms) |
-| frames later than half an interval | under 0.2 % | $(median late_pct) % | $(values late_pct) |
+$(cpu_row game "a replayed game at speed 5" "at most 1.1x the reference")
+$(cpu_row waiting "the level waiting for the first move" "under 1 %")
+$(cpu_row paused "paused with the Pause button after a first move" "under 0.2 %")
+$(cpu_row no_game "the play window with no game" "under 0.2 %")
+$(cpu_row extras "the Extras menu open over it" "under 0.5 %")
+$(cpu_row start_screen "the start screen" "")
+| CPU, the reference program | | $(median cpu_reference) % ($(values cpu_reference)) | 1 |
+| resident memory, a game at speed 5, music off | under 32 MB | $(mb "$(median rss_game)") MiB ($(mbs rss_game)) | |
+| resident memory, paused / no game / Extras / start screen | | $(mb "$(median rss_paused)") / $(mb "$(median rss_no_game)") / $(mb "$(median rss_extras)") / $(mb "$(median rss_start_screen)") MiB | |
+| start to the first window | | $(median start_ms) ms ($(values start_ms)) | |
+| Play to the play window's first picture | | $(median play_ms) ms ($(values play_ms)) | |
+| mean frame interval at speed 5 | within 0.5 % of ${speed} ms | $(median interval_ms) ms ($(values interval_ms)) | |
+| frames later than half an interval | under 0.2 % | $(median late_pct) % ($(values late_pct)) | |
+TABLE
+}
 
-$RUNS runs of $PHASE_SECONDS s a phase ($(median frames) frames in the game phase), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Xvfb ($SCREEN) $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '(version unknown)'), SDL audio driver "$AUDIO", load average at the end $(cut -d' ' -f1-3 /proc/loadavg).
-EOF
+echo "measuring: $RUNS runs at scales $SCALES of 7 phases of $PHASE_SECONDS s" >&2
+report=""
+for scale in $SCALES; do
+  screen="$SCREEN"
+  [ "$scale" -ge 2 ] && screen="$SCREEN2"
+  rm -f "$work"/figures*.txt
+  for ((r = 1; r <= RUNS; r++)); do
+    # A run that fails (a display that would not open on a loaded machine, a
+    # window that never came) is tried once more from the start.
+    for attempt in 1 2; do
+      echo "run $r of $RUNS at scale $scale ($screen)" >&2
+      set +e
+      (set -e; trap 'stop_game; stop_xvfb' EXIT; one_run "$r" "$scale" "$screen") >"$work/figures$r.txt"
+      status=$?
+      set -e
+      [ "$status" = 0 ] && break
+      [ "$attempt" = 2 ] && { echo "perf.sh: run $r failed twice" >&2; exit 1; }
+      rm -rf "$work/run$r-s$scale"
+    done
+    # Each CPU figure's ratio to the reference's in the same run.
+    awk '$1 == "cpu_reference" { ref = $2 } { line[n++] = $0 } END {
+      for (i = 0; i < n; i++) {
+        print line[i]
+        split(line[i], f, " ")
+        if (f[1] ~ /^cpu_/ && f[1] != "cpu_reference" && ref > 0) printf "ratio_%s %.2f\n", substr(f[1], 5), f[2] / ref
+      }
+    }' "$work/figures$r.txt" >"$work/ratios$r.txt"
+    sed "s/^/  /" "$work/ratios$r.txt" >&2
+  done
+  cat "$work"/ratios*.txt >"$work/figures.txt"
+  rm -f "$work"/ratios*.txt
+  table "$scale" "$screen"
+  echo
+done
+echo "$RUNS runs of $PHASE_SECONDS s a phase, $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '(version unknown)'), SDL audio driver \"$AUDIO\", load average at the end $(cut -d' ' -f1-3 /proc/loadavg)."

@@ -9,8 +9,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libx11-dev
   timgm6mb-soundfont fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick
-  dpkg-dev file desktop-file-utils appstream
+  xvfb xdotool imagemagick x11-utils weston
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

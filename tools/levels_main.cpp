@@ -5,7 +5,9 @@
 //   cavewright-levels check SET.lms|TEXT      check every level (one line each)
 //
 // A dump built back gives the same file byte for byte (status, reserved bytes
-// and tiles). Exit status: 0 done, 1 the input was bad, a file failed or
+// and tiles). Level names and hints, which the set file has no room for, go
+// to the names file beside it (SET.names, engine/LevelNames.h): build writes
+// it (or removes a stale one when no level has a name), dump reads it. Exit status: 0 done, 1 the input was bad, a file failed or
 // (check) a level failed, 2 the command line was wrong.
 #include <array>
 #include <climits>
@@ -23,6 +25,7 @@
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
 #include "engine/InputFile.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
@@ -68,7 +71,13 @@ int Dump(const std::string& path) {
     std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record of " << tail
               << " bytes after " << count << " whole levels; those bytes are not dumped\n";
 
-  std::cout << FormatTextLevels(levels);
+  // The names file is read as the game reads it: whatever it holds that is
+  // not usable is no name.
+  std::vector<TLevelText> texts;
+  std::string names;
+  // The names file is optional: a missing or unreadable one means no names.
+  if (ReadPlainFile(NamesPathFor(path), 1024u * 1024, names, "names file")) texts = ParseLevelNames(names);
+  std::cout << FormatTextLevels(levels, texts);
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
@@ -96,6 +105,22 @@ int Build(const std::string& textPath, const std::string& outPath) {
   const TWriteResult written = WriteFileReplacing(outPath, bytes);
   if (!written) {
     std::cerr << "cavewright-levels: " << written.Error << "\n";
+    return 1;
+  }
+  const std::string namesPath = NamesPathFor(outPath);
+  const std::string names = FormatLevelNames(parsed.Texts);
+  if (names.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(namesPath, ec);
+    if (ec) {
+      std::cerr << "cavewright-levels: cannot remove the stale " << namesPath << ": " << ec.message() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  const TWriteResult namesWritten = WriteFileReplacing(namesPath, names);
+  if (!namesWritten) {
+    std::cerr << "cavewright-levels: " << namesWritten.Error << "\n";
     return 1;
   }
   return 0;

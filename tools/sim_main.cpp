@@ -1,15 +1,18 @@
 // cavewright-sim: runs the real rules frame by frame without a window.
 //
 //   cavewright-sim --set FILE.lms [--level N] [--seed S] [--frames N]
-//                  [--script FILE] [--trace]
+//                  [--script FILE] [--trace] [--summary]
 //
 // The folder of FILE is the "Level Maps" folder and its name the map set;
 // completions are written into it as the game writes them. Without --level
 // the run is a new game; with it, the designer's test play of level N. The
 // script holds "FRAME COMMAND" lines; a command is applied as a key press just
 // before its frame runs. Each frame prints one JSON line with --trace; the
-// last line is always the state after the last frame. Message boxes go to
-// standard error. Exit status: 0 after a run, 2 on a usage or input error.
+// last line is always the state after the last frame. --summary then adds one
+// line per guard of the first level played, "guard N moved" when it left its
+// start cell at some frame of that level, else "guard N stayed". Message
+// boxes go to standard error. Exit status: 0 after a run, 2 on a usage or input error.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +38,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cavewright-sim --set FILE.lms [--level N] [--seed S] [--frames N] [--script FILE] [--trace]\n";
+    "usage: cavewright-sim --set FILE.lms [--level N] [--seed S] [--frames N] [--script FILE] [--trace]\n"
+    "                     [--summary]\n";
 
 // What the game would show or play: messages go to standard error.
 class TSimHost : public TGameHost {
@@ -57,6 +61,7 @@ struct TArgs {
   std::int64_t Frames = 1000;
   std::string ScriptFile;
   bool Trace = false;
+  bool Summary = false;
 };
 
 class TInputError : public std::runtime_error {
@@ -90,6 +95,10 @@ TArgs ParseArgs(int argc, char** argv) {
     const std::string opt = argv[i];
     if (opt == "--trace") {
       a.Trace = true;
+      continue;
+    }
+    if (opt == "--summary") {
+      a.Summary = true;
       continue;
     }
     if (opt != "--set" && opt != "--level" && opt != "--seed" && opt != "--frames" && opt != "--script")
@@ -263,6 +272,12 @@ int Run(const TArgs& args) {
   std::string out;
   out.reserve(4096);
   size_t next = 0;
+  // Which guards of the first level have left their start cells.
+  const std::int32_t firstLevel = Game.Level;
+  bool started = false, levelOver = false;
+  std::array<TCell, kMaxGuards + 1> startCell{};
+  std::array<bool, kMaxGuards + 1> moved{};
+  int guards = 0;
   for (std::int64_t frame = 1; frame <= args.Frames; ++frame) {
     // Like the play window's event loop: a file failure that the rules do not
     // handle is shown, and play goes on from the state it left.
@@ -271,6 +286,17 @@ int Run(const TArgs& args) {
       RunFrame(rng);
     } catch (const EInOutError& e) {
       host.ShowMessage(e.what());
+    }
+    if (!started && Game.State == gsReady) {
+      started = true;
+      guards = Game.GuardCount;
+      for (int i = 1; i <= guards; ++i) startCell[i] = PixelToCell(Game.Guards[i].X, Game.Guards[i].Y);
+    } else if (started && !levelOver) {
+      levelOver = Game.Level != firstLevel || Game.State == gsEnding || Game.State == gsLoading;
+      for (int i = 1; i <= guards && !levelOver; ++i) {
+        const TCell c = PixelToCell(Game.Guards[i].X, Game.Guards[i].Y);
+        moved[i] = moved[i] || c.Row != startCell[i].Row || c.Col != startCell[i].Col;
+      }
     }
     if (args.Trace) {
       out.clear();
@@ -283,6 +309,8 @@ int Run(const TArgs& args) {
     AppendState(out, args.Frames);
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
+  if (args.Summary)
+    for (int i = 1; i <= guards; ++i) std::printf("guard %d %s\n", i, moved[i] ? "moved" : "stayed");
   std::fflush(stdout);
   SetHost(nullptr);
   return 0;

@@ -3,7 +3,7 @@
 //
 //   cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W]
 //                    [--seconds S] [--max-frames F] [--per-place K]
-//                    [--layered 0|1] [-o SCRIPT]
+//                    [--layered 0|1] [--max-nodes N] [--stats] [-o SCRIPT]
 //
 // The level is played as cavewright-sim --level N plays it (the designer's
 // test play), on a private copy of the set file. A search node is the game at
@@ -19,9 +19,16 @@
 // count of chests left its own share of the beam. A hero who must fall has
 // one child. The script's first line names the frame that completes the
 // level and every seed of 1 to 3 (and those given) it holds for.
+// --max-nodes stops the search after N games (a budget that, unlike
+// --seconds, gives the same answer on any machine). --stats prints one line
+// for the level's difficulty table: "stats solved=0|1 nodes=N" and, when
+// solved, the script's frames, commands, digs, trapped guards and the
+// closest a free guard came to the hero (in cells) under the first seed.
 // Exit status: 0 found (and checked), 1 not found, 2 usage or input error.
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +62,8 @@ struct TArgs {
   int MaxFrames = 6000;
   int PerPlace = 6;
   bool Layered = false;
+  size_t MaxNodes = 4000000;
+  bool Stats = false;
   std::string Output;
 };
 
@@ -367,7 +376,7 @@ class TSolver {
       for (const int n : beam) keep[static_cast<size_t>(n)] = 1;
       for (const int n : next)
         if (!keep[static_cast<size_t>(n)]) nodes_[static_cast<size_t>(n)].Games.clear();
-      if (nodes_.size() > 4000000) {
+      if (nodes_.size() > args_.MaxNodes) {
         std::cerr << "cavewright-solve: too many nodes\n";
         return -1;
       }
@@ -386,6 +395,40 @@ class TSolver {
     return lines;
   }
   int EndFrame(int node) const { return nodes_[static_cast<size_t>(node)].Frame - 1; }
+  size_t NodeCount() const { return nodes_.size(); }
+
+  // What a replay of the script with one seed shows: digs started, guards
+  // trapped, and the nearest a free guard came to the hero, in cells.
+  struct TStats {
+    int Digs = 0;
+    int Traps = 0;
+    double Closest = 99;
+  };
+  TStats Measure(const std::vector<std::pair<int, std::uint8_t>>& lines, std::uint64_t seed) {
+    TStats st;
+    TRandom rng(seed);
+    OpenLevel(CountLevels(name_));
+    const int last = lines.empty() ? 0 : lines.back().first;
+    size_t k = 0;
+    std::array<std::uint8_t, kMaxGuards + 1> was{};
+    std::uint8_t heroWas = 0;
+    for (int frame = 1; frame <= last + 600 && Outcome() == oRunning; ++frame) {
+      for (; k < lines.size() && lines[k].first == frame; ++k) ApplyCommand(lines[k].second);
+      RunFrame(rng);
+      const std::uint8_t hs = Game.Hero.State;
+      if ((hs == asDigLeft || hs == asDigRight) && hs != heroWas) ++st.Digs;
+      heroWas = hs;
+      for (int i = 1; i <= Game.GuardCount; ++i) {
+        const TActor& g = Game.Guards[i];
+        if (g.State == asTrapped && was[i] != asTrapped) ++st.Traps;
+        was[i] = g.State;
+        if (Game.State != gsPlaying || g.State == asTrapped || g.State == asReborn || g.State == asWaiting) continue;
+        const double dx = (g.X - Game.Hero.X) / 20.0, dy = (g.Y - Game.Hero.Y) / 22.0;
+        st.Closest = std::min(st.Closest, std::sqrt(dx * dx + dy * dy));
+      }
+    }
+    return st;
+  }
 
   // Plays a script from the start with one seed, as cavewright-sim does:
   // true when the level is completed within its last frame plus 600.
@@ -506,9 +549,13 @@ class TSolver {
 
 bool ParseArgs(int argc, char** argv, TArgs& a, std::string& error) {
   const std::vector<std::string> known = {"--set", "-o", "--level", "--beam", "--seconds", "--max-frames",
-                                          "--per-place", "--layered", "--seeds"};
+                                          "--per-place", "--layered", "--seeds", "--max-nodes"};
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (opt == "--stats") {
+      a.Stats = true;
+      continue;
+    }
     if (std::find(known.begin(), known.end(), opt) == known.end()) {
       error = "unknown option " + opt;
       return false;
@@ -531,6 +578,8 @@ bool ParseArgs(int argc, char** argv, TArgs& a, std::string& error) {
       a.Seconds = std::strtod(v.c_str(), &end);
     } else if (opt == "--per-place") {
       a.PerPlace = static_cast<int>(std::strtol(v.c_str(), &end, 10));
+    } else if (opt == "--max-nodes") {
+      a.MaxNodes = static_cast<size_t>(std::strtoul(v.c_str(), &end, 10));
     } else if (opt == "--layered") {
       a.Layered = v == "1";
     } else if (opt == "--max-frames") {
@@ -572,7 +621,8 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, args, error)) {
     std::cerr << "cavewright-solve: " << error << "\n"
               << "usage: cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W] [--seconds S]\n"
-                 "                        [--max-frames F] [--per-place K] [--layered 0|1] [-o SCRIPT]\n";
+                 "                        [--max-frames F] [--per-place K] [--layered 0|1] [--max-nodes N]\n"
+                 "                        [--stats] [-o SCRIPT]\n";
     return 2;
   }
   TSolver solver(args);
@@ -583,9 +633,17 @@ int main(int argc, char** argv) {
   const int found = solver.Search();
   if (found < 0) {
     std::cerr << "cavewright-solve: no solution found for level " << args.Level << "\n";
+    if (args.Stats) std::printf("stats solved=0 nodes=%zu\n", solver.NodeCount());
     return 1;
   }
   const auto lines = solver.Script(found);
+  if (args.Stats) {
+    const size_t nodes = solver.NodeCount();
+    const auto st = solver.Measure(lines, args.Seeds.front());
+    std::printf("stats solved=1 nodes=%zu frames=%d commands=%zu digs=%d traps=%d closest=%.1f\n", nodes,
+                solver.EndFrame(found), lines.size(), st.Digs, st.Traps, st.Closest);
+    std::fflush(stdout);
+  }
   // Check it as the replay will run it; a script found for some seeds often
   // holds for the others of 1, 2 and 3 too, and then says so.
   std::vector<std::uint64_t> holds;
@@ -608,7 +666,7 @@ int main(int argc, char** argv) {
   text << ".\n";
   for (const auto& [frame, command] : lines) text << frame << " " << CommandId(command) << "\n";
   if (args.Output.empty()) {
-    std::cout << text.str() << std::flush;
+    if (!args.Stats) std::cout << text.str() << std::flush;
     if (!std::cout) {
       std::cerr << "cavewright-solve: cannot write the solution to standard output\n";
       return 2;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,3 +216,54 @@ TEST_F(FrameTest, PauseRemembersTheStateAndTheCheatsCostEligibility) {
 }
 
 }  // namespace
+
+// The frames StillFrames lets the play window leave out must be frames that
+// change nothing drawn: running them and skipping them leave the same game.
+TEST_F(FrameTest, StillFramesChangeNothingButTheBlinkCounter) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    bool still;  // some frames may be left out
+  };
+  const std::vector<Case> cases = {
+      {"no game", [] { Game.State = gsNone; Game.PendingScore = 40; }, true},
+      {"paused", [] { StartPlay(Art({"$", "..C.....G"})); ApplyCommand(cmdMoveRight); Frames(5); ApplyCommand(cmdPause); }, true},
+      {"paused while points count up", [] { StartPlay(Art({"$", "..C"})); ApplyCommand(cmdPause); Game.PendingScore = 250; }, false},
+      {"waiting for the first move", [] { StartPlay(Art({"$", "..C.....G"})); Frames(3); }, true},
+      {"waiting, the blink due next frame", [] { StartPlay(Art({"$", "..C"})); Frames(14); }, false},
+      {"waiting for a background copy", [] { StartPlay(Art({"$", "..C"})); RedrawBackground = true; }, false},
+      {"playing", [] { StartPlay(Art({"$", "..C.....G"})); ApplyCommand(cmdMoveRight); Frames(2); }, false},
+      {"game over, animating", [] { FinishGame(); }, false},
+      {"game over, at rest", [] { FinishGame(); Frames(300); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame(host_);
+    c.setUp();
+    const int n = StillFrames();
+    EXPECT_EQ(n > 0, c.still);
+    if (n <= 0) continue;
+    const int k = std::min(n, 40);
+    const TGameRecord before = Game;
+    const bool redraw = RedrawBackground;
+    Frames(k);
+    const TGameRecord ran = Game;
+    Game = before;
+    RedrawBackground = redraw;
+    SkipStillFrames(k);
+    for (const TGameRecord* g : std::initializer_list<const TGameRecord*>{&ran, &Game}) EXPECT_EQ(g->HeroVisible, before.HeroVisible) << "a still frame showed no change";
+    EXPECT_EQ(Game.BlinkTime, ran.BlinkTime);
+    EXPECT_EQ(Game.State, ran.State);
+    EXPECT_EQ(Game.Score, ran.Score);
+    EXPECT_EQ(Game.PendingScore, ran.PendingScore);
+    EXPECT_EQ(Game.GameOverPos, ran.GameOverPos);
+    EXPECT_EQ(Game.Hero.X, ran.Hero.X);
+    EXPECT_EQ(Game.Guards[1].X, ran.Guards[1].X);
+    EXPECT_EQ(Game.Guards[1].Y, ran.Guards[1].Y);
+    if (n < kStillForever) {
+      Game = ran;
+      Frames(n - k + 1);
+      EXPECT_NE(Game.HeroVisible, before.HeroVisible) << "the frame after the still ones blinks";
+    }
+  }
+}

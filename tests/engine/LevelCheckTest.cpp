@@ -124,6 +124,77 @@ TEST(LevelCheck, DesignerRulesAndWarnings) {
   EXPECT_EQ(Joined(r.Warnings), "no guards; no chest");
 }
 
+// Warnings of what makes a level weaker than it looks; the base level is a
+// ladder up from the hero's floor, and each case changes a few rows.
+TEST(LevelCheck, WarnsOfPennedGuardsPropsOutOfReachAndSealedAreas) {
+  const std::vector<TCase> cases = {
+      {"guard walled in by solid floor",
+       {"...H........................",
+        "...H........................",
+        ".C.H......=.................",
+        "==========G================="},
+       "the guard at row 4 column 11 can never leave its cell"},
+      {"the same guard between bricks the hero can dig: freed",
+       {"...H........................",
+        "...H........................",
+        ".C.H......=.................",
+        "=========#G#================"},
+       ""},
+      {"guard pacing a closed pocket",
+       {"...H........................",
+        "...H........................",
+        ".C.H.....===................",
+        "=========.G.================"},
+       "the guard at row 4 column 11 is shut in where the hero can never meet it"},
+      {"guard on the hero's floor",
+       {"...H........................",
+        "...H........................",
+        ".C.H.......G................"},
+       ""},
+      {"a bar off the ladder's side is reached, one over the void is not",
+       {"...H............----........",
+        "...H-------.................",
+        ".C.H........................"},
+       "the bar at row 1 column 17 can never be reached"},
+      {"a hidden ladder shown after the chest is reached; one in mid-air is not",
+       {"...H....h..................h",
+        "...H....h..................h",
+        ".C.H......$................h"},
+       "the hidden ladder at row 1 column 9 can never be reached"},
+      {"a sealed box under the floor; the air above the floor is not sealed",
+       {"...H........................",
+        "...H........................",
+        ".C.H........................",
+        "============================",
+        "==........=================="},
+       "a sealed empty area of 8 cells at row 5 column 3"},
+      {"a box under brick: the hero digs in",
+       {"...H........................",
+        "...H........................",
+        ".C.H........................",
+        "=====#======================",
+        "==........=================="},
+       ""},
+      {"two cells sealed are too few to tell",
+       {"...H........................",
+        "...H........................",
+        ".C.H........................",
+        "============================",
+        "==..========================"},
+       ""},
+  };
+  for (const TCase& c : cases) {
+    const TTileGrid t = Grid(c.Rows);
+    EXPECT_EQ(Joined(PlayabilityWarnings(t)), c.Errors) << c.Name;
+    // Never a reason to fail the level: the checker lists them as warnings.
+    const TLevelCheck r = CheckLevel(t);
+    EXPECT_TRUE(r.Ok()) << c.Name << ": " << Joined(r.Errors);
+    if (*c.Errors) {
+      EXPECT_NE(Joined(r.Warnings).find(c.Errors), std::string::npos) << c.Name;
+    }
+  }
+}
+
 TEST(LevelCheck, DistancesCountFramesAndDigs) {
   const TTileGrid t = Grid({"...H........................",
                             "...H........................",

@@ -140,19 +140,19 @@ TEST_F(LevelFiles, NewSetIsEmptyAndGrowsByAppending) {
   EXPECT_EQ(dest, SampleLevel(2));
   EXPECT_TRUE(host_.Messages.empty());
 
-  // Creating an existing set truncates it, unless it was made read-only.
-  fs::permissions(SetFile("Fresh"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  try {
-    CreateSet("Fresh");
-    ADD_FAILURE() << "a read-only set was emptied";
-  } catch (const EInOutError& e) {
-    EXPECT_NE(std::string(e.what()).find(SetFile("Fresh").string() + ": " + std::strerror(EACCES)), std::string::npos)
-        << e.what();
+  // A set of that name that exists (another copy of the game made it since
+  // the names were listed, or it is read-only) is never emptied.
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) fs::permissions(SetFile("Fresh"), fs::perms::owner_write, fs::perm_options::remove);
+    try {
+      CreateSet("Fresh");
+      ADD_FAILURE() << "an existing set was emptied";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create level map set file " + SetFile("Fresh").string() + ": a set of that name exists already");
+    }
+    EXPECT_EQ(CountLevels("Fresh"), 2);
   }
-  EXPECT_EQ(CountLevels("Fresh"), 2);
-  fs::permissions(SetFile("Fresh"), fs::perms::owner_write, fs::perm_options::add);
-  CreateSet("Fresh");
-  EXPECT_EQ(CountLevels("Fresh"), 0);
 }
 
 TEST_F(LevelFiles, ReadOutsideTheSetGivesFalseAndKeepsDestination) {
@@ -226,6 +226,16 @@ TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {
     }
     EXPECT_THROW(ReadLevel(name, 1, dest), EInOutError) << name;
     EXPECT_EQ(dest, SampleLevel(4));
+  }
+  // Each with its reason: a link that loops is no missing file.
+  fs::create_symlink("Loop.lms", dir_ / "Loop.lms");
+  for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"Missing", "file not found"}, {"Folder", "not a readable file"}, {"Loop", std::strerror(ELOOP)}}) {
+    try {
+      CountLevels(name);
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open level map set file " + SetFile(name).string() + ": " + reason);
+    }
   }
   EXPECT_THROW(CreateSet("a/b"), EInOutError);
   LevelMapsFolder = (dir_ / "no such folder").string() + "/";

@@ -42,6 +42,27 @@ TEST(TextLevels, ParsesStatusReservedCommentsAndRoundTrips) {
   EXPECT_EQ(again.Levels, r.Levels);
 }
 
+TEST(TextLevels, NameAndHintFollowTheLevelLine) {
+  const std::string text = "level 1\nreserved 00000000000000000000000000000001\nname The Long Drop\n"
+                           "hint Dig where the floor is brown; the grey will not give.\n" +
+                           Rows(16) + "level\nhint Only a hint, no name\n" + Rows(16) + "level\n" + Rows(16) +
+                           "level\nname Caf\xc3\xa9 \xe2\x80\x94 forty characters long, exactly!!!\n" + Rows(16);
+  const TTextParseResult r = ParseTextLevels(text);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  ASSERT_EQ(r.Texts.size(), 4u);
+  EXPECT_EQ(r.Texts[0].Name, "The Long Drop");
+  EXPECT_EQ(r.Texts[0].Hint, "Dig where the floor is brown; the grey will not give.");
+  EXPECT_EQ(r.Levels[0].Reserved[15], 1);
+  EXPECT_EQ(r.Texts[1], (TLevelText{"", "Only a hint, no name"}));
+  EXPECT_TRUE(r.Texts[2].Empty());
+  EXPECT_EQ(r.Texts[3].Name.size(), 43u);  // 40 characters, two of them wide
+
+  const TTextParseResult again = ParseTextLevels(FormatTextLevels(r.Levels, r.Texts));
+  ASSERT_TRUE(again.Ok) << again.Error;
+  EXPECT_EQ(again.Levels, r.Levels);
+  EXPECT_EQ(again.Texts, r.Texts);
+}
+
 TEST(TextLevels, ErrorsNameTheLine) {
   const std::string good = Rows(16);
   const struct {
@@ -64,6 +85,13 @@ TEST(TextLevels, ErrorsNameTheLine) {
       {"level\n" + Rows(7) + "\n" + Rows(9), "line 9: row 8 has 0 tiles"},
       {"level\n" + good + "stray\n", "line 18: unexpected text"},
       {"level\n" + good + "\nlevel 1\n" + Rows(10), "line 30: level ends after 10 rows, expected 16"},
+      {"level\nname " + std::string(41, 'x') + "\n" + good, "line 2: name must be one line of at most 40"},
+      {"level\nname A\nname B\n" + good, "line 3: a second name line"},
+      {"level\nname\n" + good, "line 2: name needs a text"},
+      {"level\nhint a\tb\n" + good, "line 2: hint must be one line"},
+      {"level\nname \xff\xfe\n" + good, "line 2: name must be one line"},
+      {"level\nname A\n" + Rows(1) + "hint too late\n" + Rows(15), "line 4: row 2 has 13 tiles"},
+      {"level\n" + good + "name after the rows\n", "line 18: unexpected text"},
   };
   for (const auto& c : cases) {
     const TTextParseResult r = ParseTextLevels(c.text);

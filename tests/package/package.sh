@@ -2,13 +2,17 @@
 # The Debian package, installed as on a fresh system: cpack builds it from the
 # Release build; dpkg installs it into an empty root whose package list holds
 # only this machine's runtime packages named in its Depends, so dpkg itself
-# checks them, versions included; the installed tree is the install layout
-# (program, link on the PATH, read-only files with nothing a player of the
-# build folder added, icons at every size, menu entry, metainfo, manual);
-# desktop-file-validate and appstreamcli accept what it installed; the
-# installed program answers --version and --help with no display; and,
-# started from the scratch root under Xvfb by an unprivileged user, the game
-# shows its start screen and leaves every installed file as it was.
+# checks them, versions included; lintian finds no error and no warning in
+# it; the installed tree is the install layout (program and level tool in
+# games/ alone, read-only files with nothing a player of the build folder
+# added and no fonts of its own, icons at every size, menu entry, metainfo,
+# manual pages, copyright and changelog); the program is built hardened
+# (PIE, full RELRO, immediate binding, stack protector, fortified
+# functions); desktop-file-validate and appstreamcli accept what it
+# installed; the installed program answers --version and --help with no
+# display; and, started from the scratch root under Xvfb by an unprivileged
+# user, the game shows its start screen with the menu entry's class and an
+# icon, and leaves every installed file as it was.
 # Usage: package.sh <build dir> <source dir>
 set -euo pipefail
 build="$1"
@@ -34,9 +38,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer \"$(field Maintainer)\" is no name with an address"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the description has no long text"
 depends="$(field Depends)"
-for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 timgm6mb-soundfont; do
-  grep -qE "(^|[ ,|])$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+has() { grep -qE "(^|[ ,|])$1( |,|$)" <<<"$2"; }
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 fonts-liberation2; do
+  has "$p" "$depends" || fail "Depends lacks $p: $depends"
 done
+# The music is off until the player turns it on: its sound font is only
+# recommended.
+! has timgm6mb-soundfont "$depends" || fail "the sound font is a hard dependency: $depends"
+has timgm6mb-soundfont "$(field Recommends)" || fail "Recommends lacks the sound font: $(field Recommends)"
+
+# No error and no warning (lintian exits non-zero on either).
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$E2E_TMP/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$E2E_TMP/lintian.log")"
 
 # --- installed into a scratch root -------------------------------------------
 # Its package list: this machine's entries for every package the Depends name
@@ -55,13 +68,39 @@ dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' cavewright | grep -
 
 usr="$root/usr"
 data="$usr/share/games/cavewright"
-[ -x "$usr/games/cavewright" ] || fail "no program in games/"
-[ "$(readlink "$usr/bin/cavewright")" = ../games/cavewright ] || fail "bin/cavewright is no link to ../games/cavewright"
+[ -x "$usr/games/cavewright" ] && [ -x "$usr/games/cavewright-levels" ] || fail "no program or level tool in games/"
+[ ! -e "$usr/bin" ] || fail "the package installs into /usr/bin: $(ls "$usr/bin")"
+"$usr/games/cavewright-levels" check "$data/Level Maps/Cavewright.lms" >/dev/null ||
+  fail "the installed cavewright-levels cannot check the installed Cavewright set"
+
+# Hardened as the distribution builds: a position-independent executable,
+# relocations read-only after start (full RELRO: immediate binding), the
+# stack protector and the fortified C functions.
+prog="$usr/games/cavewright"
+# (Read whole first: grep -q would end the pipe early under pipefail.)
+elf="$(readelf -hldW "$prog")"
+syms="$(readelf -sW --dyn-syms "$prog")"
+grep -qE 'Type:[[:space:]]+DYN' <<<"$elf" || fail "the program is no PIE"
+grep -q GNU_RELRO <<<"$elf" || fail "the program has no RELRO segment"
+grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$elf" || fail "the program is not bound at start (BIND_NOW)"
+grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
+grep -v __stack_chk_fail <<<"$syms" | grep -qE '__[a-z0-9_]+_chk(@|[[:space:]]|$)' ||
+  fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+
+# The licence: a machine-readable copyright file naming the GPL 3 or later
+# from the system's copy, and a changelog whose last entry is this version.
+doc="$usr/share/doc/cavewright"
+head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$doc/copyright" && grep -q '/usr/share/common-licenses/GPL-3' "$doc/copyright" ||
+  fail "the copyright file does not name the GPL 3 or later"
+[ "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] ||
+  fail "the changelog's last entry is not version $version"
 # Only the build's own files, never a player's: the eight folders, the shipped
 # sets built afresh from their text (no completion counted), the shipped
 # tunes and help pages, no scores, options or saved games.
 listing() { (cd "$1" && ls -1 | sort); }
-[ "$(listing "$data")" = "$(printf '%s\n' Assets Demos Fonts Help "High Scores" "Level Maps" Music Sounds | sort)" ] ||
+[ "$(listing "$data")" = "$(printf '%s\n' Assets Demos Help "High Scores" Icons "Level Maps" Music Sounds | sort)" ] ||
   fail "the data folder holds: $(listing "$data" | tr '\n' ' ')"
 [ -z "$(listing "$data/High Scores")" ] || fail "High Scores is not empty"
 # The names in a folder of files whose names match $2, without extensions.
@@ -77,7 +116,7 @@ for text in "$src"/levels/*.txt; do
   "$levels_tool" build "$text" -o "$E2E_TMP/fresh.lms" >/dev/null || fail "cannot build $text"
   cmp -s "$E2E_TMP/fresh.lms" "$data/Level Maps/$name.lms" || fail "the installed $name.lms is not the shipped set as built"
 done
-for f in Assets/Intro.png Assets/Original.png Fonts/LiberationSans-Regular.ttf Sounds/DigHole.wav; do
+for f in Assets/Intro.png Assets/Original.png Sounds/DigHole.wav; do
   [ -s "$data/$f" ] || fail "no $f in the data folder"
 done
 
@@ -93,8 +132,13 @@ metainfo="$usr/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
 grep -qx "Exec=cavewright" "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx "Categories=Game;ArcadeGame;" "$desktop" ||
   fail "the desktop entry does not start cavewright with its icon among the arcade games"
+grep -qx "StartupWMClass=$id" "$desktop" || fail "the desktop entry does not name the windows' class"
+# The windows' icon is the menu's.
+cmp -s "$data/Icons/cavewright-64.png" "$usr/share/icons/hicolor/64x64/apps/$id.png" ||
+  fail "the windows' icon is not the menu's 64 x 64 icon"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metainfo names no licence"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not name the desktop entry"
 # The screenshot the metainfo names is kept in the repository.
 shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
@@ -103,20 +147,26 @@ shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
 
 man="$usr/share/man/man6/cavewright.6.gz"
 zcat "$man" | grep -qF -- '\-\-version' || fail "no manual page naming the options at $man"
+for section in FILES ENVIRONMENT; do
+  zcat "$man" | grep -qx "\.SH $section" || fail "the manual page has no $section"
+done
+zcat "$man" | grep -q 'XDG_DATA_HOME' || fail "the manual page does not name the player's folder"
+zcat "$usr/share/man/man6/cavewright-levels.6.gz" | grep -q '^\.SH SYNOPSIS' || fail "cavewright-levels has no manual page"
 
 # --- the installed program ---------------------------------------------------
 # --version and --help answer without a display: with none, opening a window
 # would fail.
-out="$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$usr/bin/cavewright" --version)" ||
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prog" --version)" ||
   fail "cavewright --version failed"
-[ "$out" = "Cavewright $version" ] || fail "cavewright --version printed \"$out\""
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$usr/bin/cavewright" --help >"$E2E_TMP/help.txt" ||
+[ "$(head -n1 <<<"$out")" = "Cavewright $version" ] && grep -q "GPLv3+" <<<"$out" ||
+  fail "cavewright --version printed \"$out\""
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prog" --help >"$E2E_TMP/help.txt" ||
   fail "cavewright --help failed"
 grep -q -- "--version" "$E2E_TMP/help.txt" && grep -q "^usage: cavewright" "$E2E_TMP/help.txt" ||
   fail "cavewright --help printed: $(cat "$E2E_TMP/help.txt")"
 
-# Started from the scratch root through the link on the PATH, by a user who
-# may not write the install (as root, "nobody").
+# Started from the scratch root, by a user who may not write the install (as
+# root, "nobody").
 snapshot() {
   (cd "$root" && find usr -printf '%y %m %s %T@ %p %l\n' | sort && find usr -type f -exec md5sum {} + | sort)
 }
@@ -133,7 +183,7 @@ export HOME="$E2E_TMP/home" XDG_DATA_HOME="$E2E_TMP/xdg"
 before="$(snapshot)"
 
 e2e_start_display
-start_program "$usr/bin" "$E2E_TMP/game.log"
+start_program "$usr/games" "$E2E_TMP/game.log"
 E2E_GAME_PID=$PROGRAM_PID
 intro="$(e2e_wait_window "Intro Screen")"
 e2e_geometry "$intro"
@@ -153,6 +203,8 @@ convert "$E2E_TMP/after.png" -crop 50x25+$((WX + 15))+$((WY + 135)) +repage "$E2
 convert "$data/Assets/Intro.png" -crop 50x25+15+135 +repage "$E2E_TMP/asset2.png"
 [ "$(compare -metric AE "$E2E_TMP/shown2.png" "$E2E_TMP/asset2.png" null: 2>&1)" = 0 ] ||
   fail "a message box covers the start screen: $(cat "$E2E_TMP/game.log")"
+# Its class is the menu entry's id, and it carries the installed icon.
+e2e_window_identity "$intro" "$id"
 kill -TERM "$E2E_GAME_PID"
 e2e_wait_exit
 [ "$(snapshot)" = "$before" ] || fail "the game changed the installed files: $(diff <(echo "$before") <(snapshot) | head -5)"

@@ -15,7 +15,7 @@ fail() {
 }
 
 fixture="$src/tests/tools/fixtures/check-faults.txt"
-expected="level 001: ok
+expected="level 001: ok; warning: a sealed empty area of 308 cells at row 5 column 1
 level 002: the chest at row 3 column 11 cannot be reached
 level 003: no way to the top row from the chest at row 5 column 7
 level 004: no Cavewright"
@@ -34,7 +34,7 @@ rc=0
 # A set whose levels are all good exits 0 (its warnings do not fail it).
 sed -n '1,/^; 2\./p' "$fixture" | head -n -1 >"$work/Good.txt"
 "$tool" check "$work/Good.txt" >"$work/out3" || fail "a good set failed: $(cat "$work/out3")"
-[ "$(cat "$work/out3")" = "level 001: ok" ] || fail "good set: $(cat "$work/out3")"
+[ "$(cat "$work/out3")" = "level 001: ok; warning: a sealed empty area of 308 cells at row 5 column 1" ] || fail "good set: $(cat "$work/out3")"
 
 # Bad input: usage (2), unreadable or malformed files (1, the reason named).
 for args in "check" "check a b"; do

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Every shipped level is proven solvable: each set passes `cavewright-levels
-# check`, ships every level as "TESTED OK" (status 1), and has a recorded
-# solution levels/solutions/<set>/NNN.txt that cavewright-sim, run with
-# --level NNN for the script's last frame plus 600 frames, turns into a
-# completion (the level's count in the set file goes up by one). Each
-# solution is replayed with every seed its first line names ("with seeds 1 2
-# 3"); seed 1 is always among them.
-# Arguments: build dir, source dir.
+# Every shipped level is proven solvable under seeds 1 to 4: each set passes
+# `cavewright-levels check`, ships every level as "TESTED OK" (status 1), and
+# has recorded solutions in levels/solutions/<set>/: NNN.txt, one recording
+# that completes the level under each of the seeds 1, 2, 3 and 4, or else
+# NNN-s1.txt to NNN-s4.txt, one per seed. Each is replayed by cavewright-sim
+# --level NNN for the script's last frame plus 600 frames and must turn into
+# a completion (the level's count in the set file goes up by one). In the
+# seed-1 proof every guard of the level leaves its start cell at some frame.
+# Arguments: build dir, source dir, and optionally the folder holding the
+# sets' text files and their solutions/ (default SRC/levels).
 set -euo pipefail
 build="$1"
 src="$2"
+folder="${3:-$src/levels}"
 levels="$build/bin/cavewright-levels"
 sim="$build/bin/cavewright-sim"
 work="$(mktemp -d)"
@@ -21,8 +24,28 @@ fail() {
 }
 status_of() { od -An -t d4 -j $((($2 - 1) * 468)) -N 4 "$1" | tr -d ' '; }
 
+# replay SET LEVEL SCRIPT SEED: true when the script completes the level;
+# with seed 1, also that every guard moved.
+replay() {
+  local name="$1" n="$2" script="$3" seed="$4" last after
+  last="$(grep -oE '^[0-9]+' "$script" | tail -1 || true)"
+  cp "$work/$name.lms" "$work/run.lms"
+  if ! "$sim" --set "$work/run.lms" --level "$n" --seed "$seed" --frames $((${last:-0} + 600)) \
+      --script "$script" --summary >"$work/run.txt"; then
+    fail "$script does not replay"
+    return
+  fi
+  after="$(status_of "$work/run.lms" "$n")"
+  [ "$after" = 2 ] || fail "$name level $n: $(basename "$script") with seed $seed does not complete it (status $after)"
+  if [ "$seed" = 1 ] && grep -q '^guard [0-9]* stayed$' "$work/run.txt"; then
+    fail "$name level $n: in the seed-1 proof $(grep '^guard [0-9]* stayed$' "$work/run.txt" | cut -d' ' -f1,2 |
+      paste -sd, -) never leave their start cells"
+  fi
+  replays=$((replays + 1))
+}
+
 sets=0
-for text in "$src"/levels/*.txt; do
+for text in "$folder"/*.txt; do
   name="$(basename "$text" .txt)"
   [ "$name" != CMakeLists ] || continue
   sets=$((sets + 1))
@@ -32,24 +55,21 @@ for text in "$src"/levels/*.txt; do
   replays=0
   for n in $(seq 1 "$count"); do
     [ "$(status_of "$work/$name.lms" "$n")" = 1 ] || fail "$name level $n is not shipped as TESTED OK (status 1)"
-    script="$src/levels/solutions/$name/$(printf %03d "$n").txt"
-    if [ ! -f "$script" ]; then
-      fail "$name level $n has no recorded solution ($script)"
+    base="$folder/solutions/$name/$(printf %03d "$n")"
+    if [ -f "$base.txt" ]; then
+      for seed in 1 2 3 4; do replay "$name" "$n" "$base.txt" "$seed"; done
       continue
     fi
-    seeds="$(head -1 "$script" | grep -oE 'with seeds( [0-9]+)+' | cut -d' ' -f3- || true)"
-    [[ " $seeds " == *" 1 "* ]] || fail "$script: its first line does not name seed 1 (\"with seeds 1 ...\")"
-    last="$(grep -oE '^[0-9]+' "$script" | tail -1)"
-    for seed in $seeds; do
-      cp "$work/$name.lms" "$work/run.lms"
-      "$sim" --set "$work/run.lms" --level "$n" --seed "$seed" --frames $((last + 600)) --script "$script" >/dev/null
-      after="$(status_of "$work/run.lms" "$n")"
-      [ "$after" = 2 ] || fail "$name level $n: its solution with seed $seed does not complete it (status $after)"
-      replays=$((replays + 1))
+    for seed in 1 2 3 4; do
+      if [ -f "$base-s$seed.txt" ]; then
+        replay "$name" "$n" "$base-s$seed.txt" "$seed"
+      else
+        fail "$name level $n has no proof for seed $seed ($base.txt or $base-s$seed.txt)"
+      fi
     done
   done
   echo "$name: $count levels, $replays replays"
 done
-[ "$sets" -ge 1 ] || fail "no shipped sets"
+[ "$sets" -ge 1 ] || fail "no level sets in $folder"
 [ "$failures" = 0 ] || exit 1
 echo "solutions: all checks passed"

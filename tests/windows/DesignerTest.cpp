@@ -105,7 +105,8 @@ class DesignerTest : public TWindowFixture {
     if (auto* question = dynamic_cast<TfrmYesNo*>(top)) {
       if (question->Closing()) return;
       questions_.push_back(question->lblQuestion.Caption());
-      question->Close(answer_);
+      if (answer_ == mrCancel) question->OverlayKeyDown(TKeyEvent{27, 0, false});  // Esc
+      else question->Close(answer_);
     } else if (auto* report = dynamic_cast<TfrmSaveChanges*>(top)) {
       if (report->Closing()) return;
       reports_.push_back(report->memReport.Lines());
@@ -701,7 +702,7 @@ TEST_F(DesignerTest, LevelWithoutChestIsSavedAfterTheWarnings) {
   EXPECT_FALSE(d.Parms.Changed);
 }
 
-TEST_F(DesignerTest, ASealedChestIsAWarningThatDoesNotBlockTheSave) {
+TEST_F(DesignerTest, ASealedChestIsAWarningThatDoesNotBlockTheSaveNorOpensTheReport) {
   WriteSet("Mine", {TextLevel(kGoodRows, 1)});
   DesignerLevel = 1;
   TfrmDesigner d(*host_);
@@ -711,13 +712,41 @@ TEST_F(DesignerTest, ASealedChestIsAWarningThatDoesNotBlockTheSave) {
   PaintAt(d, 3, 22, tlFloor);
   PaintAt(d, 2, 21, tlFloor);
   PaintAt(d, 4, 21, tlFloor);
+  // The counts call for no report: the finding is told in the notice that
+  // says the level was saved, and no window waits for Done.
   d.ButtonClick(TfrmDesigner::btnSave);
-  EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{
-                          {"Warning: The chest at row 4 column 22 cannot be reached."}}));
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(notices_, (std::vector<std::string>{
+                          "Changes have been saved. Warning: The chest at row 4 column 22 cannot be reached."}));
   EXPECT_FALSE(d.Parms.Changed);
   TLevelMap stored;
   ASSERT_TRUE(ReadLevel("Mine", 1, stored));
   EXPECT_EQ(stored.Tiles[3][21], tlTreasure);
+}
+
+// Esc on "save the changes?" loses nothing: Done, New and Load are not
+// carried out, the designer stays with the level as it was, unsaved.
+TEST_F(DesignerTest, EscOnTheSaveQuestionGoesBackToTheLevelAsItWas) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1)});
+  DesignerLevel = 1;
+  TfrmDesigner d(*host_);
+  PaintAt(d, 12, 12, tlFloor);
+  const TTileGrid edited = d.Map.Tiles;
+  answer_ = mrCancel;
+  pickLevel_ = 1;  // Load would pick level 1 again, were it carried out
+  for (int button : {TfrmDesigner::btnDone, TfrmDesigner::btnNew, TfrmDesigner::btnLoadEdit}) {
+    SCOPED_TRACE(button);
+    questions_.clear();
+    d.ButtonClick(button);
+    EXPECT_EQ(questions_.size(), 1u);
+    EXPECT_FALSE(d.Closing());
+    EXPECT_TRUE(d.Parms.Changed);
+    EXPECT_EQ(d.Parms.Level, 1);
+    EXPECT_EQ(d.Map.Tiles, edited);
+  }
+  TLevelMap stored;
+  ASSERT_TRUE(ReadLevel("Mine", 1, stored));
+  EXPECT_NE(stored.Tiles, edited);
 }
 
 TEST_F(DesignerTest, AFailedWriteKeepsTheLevelChangedAndDoneAsksAgain) {

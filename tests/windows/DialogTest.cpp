@@ -538,6 +538,39 @@ TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
   EXPECT_GE(label.Height, static_cast<int>(lines.size()) * TBitmap::TextExtent("Ag", label.Font).second);
 }
 
+// A line break in a message starts a new line (it was drawn as a box glyph);
+// the box is as wide as its widest line, not the whole text.
+TEST_F(DialogTest, MessageBoxBreaksTheLineAtALineBreak) {
+  const std::string first = "The game could not be saved.";
+  const std::string second = "Cannot write /tmp/SavedGames.gam: No space left on device";
+  TMessageBox box(*host_, first + "\n" + second);
+  EXPECT_EQ(box.Text().Lines(), (std::vector<std::string>{first, second}));
+  TMessageBox blank(*host_, "a\n\nb");
+  EXPECT_EQ(blank.Text().Lines(), (std::vector<std::string>{"a", "", "b"}));
+  TMessageBox plain(*host_, second);
+  EXPECT_EQ(box.ClientWidth(), plain.ClientWidth());
+}
+
+// A clipped label stops a long line at its right edge: the high-score
+// table's names no longer run over the Score, Level and Date columns.
+TEST_F(DialogTest, AClippedLabelNeverDrawsPastItsRightEdge) {
+  for (const bool clip : {false, true}) {
+    TBitmap canvas(240, 30, clr::Black);
+    TLabel label(10, 5, 112, 20, TFont{});
+    label.Font.Color = clr::White;
+    label.Clip = clip;
+    label.SetCaption("WWWWWWWWWWWWWWWWWWWW");
+    label.Paint(canvas);
+    int inside = 0, beyond = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (!(canvas.GetPixel(x, y) == clr::Black)) ++(x < 10 + 112 ? inside : beyond);
+    EXPECT_GT(inside, 0) << clip;
+    if (clip) EXPECT_EQ(beyond, 0);
+    else EXPECT_GT(beyond, 0) << "the name is wide enough to show the cut";
+  }
+}
+
 // ---- start screen -----------------------------------------------------------------------
 
 class IntroTest : public DialogTest {
@@ -624,14 +657,16 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
 TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {
   // A folder that cannot hold the options file: the default file cannot be written.
   OptionsFolder = (folder_ / "missing" / "deeper").string() + "/";
-  std::string reported;
-  Application().SetMessageHandler([&](const std::string& text) { reported = text; });
+  std::vector<std::string> reported;
+  Application().SetMessageHandler([&](const std::string& text) { reported.push_back(text); });
   TfrmIntro intro;
   EXPECT_FALSE(intro.OptionsError().empty());
   EXPECT_FALSE(intro.FullScreenLit());
   EXPECT_FALSE(intro.WindowedLit());
-  intro.Start();
-  EXPECT_EQ(reported, intro.OptionsError());
+  // Why nothing can be kept (the start-up's word on the folders) comes
+  // before the failed write it explains.
+  intro.Start("nothing will be kept");
+  EXPECT_EQ(reported, (std::vector<std::string>{"nothing will be kept", intro.OptionsError()}));
   EXPECT_TRUE(intro.Visible());
 
   host_->Hide();

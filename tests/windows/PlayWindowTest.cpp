@@ -161,6 +161,39 @@ class PlayWindowTest : public TWindowFixture {
   int quits_ = 0;
 };
 
+TEST_F(PlayWindowTest, LevelNameShowsWhileTheLevelWaitsAndGoesWithTheFirstMove) {
+  // Amber pixels (the name's colour and the band's inner frame) in the band
+  // across the top of the field, which the hero's row leaves free.
+  const auto amberInBand = [this] {
+    int n = 0;
+    for (int y = kFieldY + kCellH; y < kFieldY + 4 * kCellH; ++y)
+      for (int x = kFieldX; x < kFieldX + kCols * kCellW; ++x) n += win_->Surface.GetPixel(x, y) == clr::PanelAmber;
+    return n;
+  };
+  // The level without a name: nothing new is drawn.
+  Open();
+  StartGame();
+  Frames(2);
+  EXPECT_EQ(amberInBand(), 0);
+  win_.reset();
+
+  std::ofstream(Folder() + "Level Maps/Test.names") << "The Long Walk\tRun right for the chest.\n";
+  Open();
+  StartGame();
+  Frames(2);
+  const int shown = amberInBand();
+  EXPECT_GT(shown, 2 * kCols * kCellW);  // more than the frame: the name is written in it
+  EXPECT_EQ(win_->Surface.GetPixel(kFieldX + 1, kFieldY + kCellH + 1), clr::PanelAmber);
+  // A first move that is refused (up, no ladder) keeps it; a real move ends it.
+  win_->HandleKeyDown(38, 0);
+  Frames(2);
+  EXPECT_EQ(amberInBand(), shown);
+  win_->HandleKeyDown(39, 0);
+  Frames(2);
+  EXPECT_NE(Game.Hero.State, asWaiting);
+  EXPECT_EQ(amberInBand(), 0);
+}
+
 // ---- drawing --------------------------------------------------------------------
 
 TEST_F(PlayWindowTest, TrapDoorLooksLikeBrickAndHiddenLadderIsInvisibleInPlayButNotInDesigner) {
@@ -712,6 +745,31 @@ TEST_F(PlayWindowTest, HoverLightsTheButtonAndDragMovesOnlyAWindowedWindow) {
   EXPECT_EQ(w.Top(), ft);
 }
 
+// Where the window system drags the window itself (Wayland): where our own
+// drag starts, but not on a button (a click), under a dialog, during a demo
+// (a press ends it) or in full screen.
+TEST_F(PlayWindowTest, TheWindowSystemDragsThePictureButNotAButtonADialogADemoOrFullScreen) {
+  struct TQuietOverlay : TOverlay {
+    void PaintOverlay(TBitmap&) override {}
+  } dialog;
+  TfrmMain& w = Open();
+  ASSERT_EQ(w.Scale(), 1);
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  EXPECT_TRUE(w.SystemDragAt(300, 300));  // the playfield
+  EXPECT_FALSE(w.SystemDragAt(30, 70));   // Play
+  EXPECT_FALSE(w.SystemDragAt(30, 130));  // Pause
+  w.PushOverlay(&dialog);
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.RemoveOverlay(&dialog);
+  w.OnAnyInput = [] {};
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+  w.OnAnyInput = nullptr;
+  EXPECT_TRUE(w.SystemDragAt(300, 20));
+  w.SetFullScreen(true);
+  if (!w.FullScreen()) GTEST_SKIP() << "the video driver has no full screen";
+  EXPECT_FALSE(w.SystemDragAt(300, 20));
+}
+
 // ---- music ----------------------------------------------------------------------------
 
 class PlayWindowMusicTest : public PlayWindowTest {
@@ -809,6 +867,33 @@ TEST_F(PlayWindowMusicTest, NoMusicFolderMeansSilenceAndTheSwitchStillWorks) {
   Frames(1);  // no caption, no failure
   w.ToggleMusic();
   EXPECT_EQ(Game.Options.MusicOn, 0);
+}
+
+TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
+  // The player's files kept apart (an installed game): tunes in the
+  // player's own "Music" join the shipped ones; one of a shipped tune's name
+  // is played in its place.
+  AddTunes({"a.mid", "b.mid"});
+  const fs::path own = folder_ / "player";
+  fs::create_directories(own / "Music");
+  const auto bytes = TinyMidi(70);
+  for (const char* n : {"b.mid", "mine.mid"})
+    std::ofstream(own / "Music" / n, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string before = OptionsFolder;
+  OptionsFolder = own.string() + "/";
+  TfrmMain& w = Open();
+  w.LoadTuneList();
+  std::vector<std::string> names = w.TuneList();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.mid", "b.mid", "mine.mid"}));
+  for (size_t i = 0; i < names.size(); ++i) {
+    w.OpenNextTune();
+    const std::string path = w.MidiPlayer().FileName();
+    const bool players = Name(path) != "a.mid";
+    EXPECT_EQ(fs::path(path).parent_path(), (players ? own : folder_) / "Music") << path;
+  }
+  OptionsFolder = before;
 }
 
 TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/App.h"
+#include "platform/Form.h"
 #include "platform/Present.h"
 #include "platform/Window.h"
 #include "windows/TestApp.h"
@@ -140,31 +141,52 @@ TEST(Scale, ScaleCopyMakesBlocksOfTheRectOnly) {
   }
 }
 
-TEST(Scale, TakeChangesFindsTheChangedBandsAndBringsTheCopyUpToDate) {
-  TBitmap now(40, 100, clr::Black), last = now;
-  std::vector<TRect> changed;
-  EXPECT_FALSE(TakeChanges(now, last, changed));
-  EXPECT_TRUE(changed.empty());
+TEST(Scale, MergeRectsJoinsNeighboursClipsAndBoundsTheCount) {
+  // Seven digits side by side become one; a far sprite stays apart; a
+  // rectangle partly outside the picture is clipped, one wholly outside goes.
+  std::vector<TRect> rects;
+  for (int i = 0; i < 7; ++i) rects.push_back({182 + 18 * i, 444, 200 + 18 * i, 460});
+  rects.push_back({300, 100, 320, 122});
+  rects.push_back({630, 470, 700, 500});
+  rects.push_back({700, 0, 720, 10});
+  MergeRects(rects, 640, 480);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_TRUE(SameRect(rects[0], {182, 444, 308, 460})) << Text(rects[0]);
+  EXPECT_TRUE(SameRect(rects[1], {300, 100, 320, 122})) << Text(rects[1]);
+  EXPECT_TRUE(SameRect(rects[2], {630, 470, 640, 480})) << Text(rects[2]);
 
-  now.SetPixel(5, 3, clr::Red);
-  now.SetPixel(9, 4, clr::Red);     // the same band, wider
-  now.SetPixel(30, 80, clr::Lime);  // far below: a band of its own
-  ASSERT_TRUE(TakeChanges(now, last, changed));
-  ASSERT_EQ(changed.size(), 2u);
-  EXPECT_TRUE(SameRect(changed[0], {5, 3, 10, 5})) << Text(changed[0]);
-  EXPECT_TRUE(SameRect(changed[1], {30, 80, 31, 81})) << Text(changed[1]);
-  EXPECT_EQ(last.GetPixel(9, 4), clr::Red);
-  EXPECT_EQ(last.GetPixel(30, 80), clr::Lime);
-  EXPECT_FALSE(TakeChanges(now, last, changed)) << "the copy is up to date";
+  // Many scattered ones: one rectangle around them all.
+  rects.clear();
+  for (int i = 0; i < 60; ++i) rects.push_back({(i * 37) % 600, (i * 53) % 440, (i * 37) % 600 + 4, (i * 53) % 440 + 4});
+  const std::vector<TRect> given = rects;
+  MergeRects(rects, 640, 480);
+  ASSERT_LE(rects.size(), 24u);
+  for (const TRect& g : given) {
+    bool inside = false;
+    for (const TRect& r : rects) inside = inside || (r.Left <= g.Left && r.Top <= g.Top && r.Right >= g.Right && r.Bottom >= g.Bottom);
+    EXPECT_TRUE(inside) << Text(g);
+  }
+}
 
-  // Changes on every other band-gap make many bands: sent as one rect.
-  for (int y = 0; y < 100; y += 10) now.SetPixel(y % 40, y, clr::White);
-  ASSERT_TRUE(TakeChanges(now, last, changed));
-  EXPECT_LE(changed.size(), 16u);
-  for (int y = 0; y < 100; y += 10) EXPECT_EQ(last.GetPixel(y % 40, y), clr::White);
-
-  TBitmap other(41, 100);
-  EXPECT_FALSE(TakeChanges(other, last, changed)) << "pictures of another size are not compared";
+TEST(Scale, PolygonRectsCoverExactlyThePolygonsPixelsAtEveryScale) {
+  const std::vector<std::vector<std::pair<int, int>>> shapes = {
+      WindowOutline(640, 480), WindowOutline(350, 300), {{0, 0}, {30, 5}, {10, 40}}, {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {11, 11}}};
+  for (const auto& points : shapes) {
+    TBitmap filled(64 * 10, 48 * 10, clr::Black), fromRects(64 * 10, 48 * 10, clr::Black);
+    filled.FillPolygon(points, clr::White);
+    const std::vector<TRect> rects = PolygonRects(points, filled.Width(), filled.Height(), 1);
+    for (const TRect& r : rects) fromRects.FillRect(r, clr::White);
+    int differ = 0;
+    for (int y = 0; y < filled.Height(); ++y)
+      for (int x = 0; x < filled.Width(); ++x) differ += filled.GetPixel(x, y) != fromRects.GetPixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_LE(rects.size(), 40u) << "rows alike are joined";
+    // At scale 3 the same rectangles, three times as large.
+    const std::vector<TRect> big = PolygonRects(points, filled.Width(), filled.Height(), 3);
+    ASSERT_EQ(big.size(), rects.size());
+    for (size_t i = 0; i < big.size(); ++i)
+      EXPECT_TRUE(SameRect(big[i], {rects[i].Left * 3, rects[i].Top * 3, rects[i].Right * 3, rects[i].Bottom * 3}));
+  }
 }
 
 // ---- real windows -----------------------------------------------------------------------
@@ -323,12 +345,13 @@ TEST_P(ScaledWindow, APresentThatChangesNothingDrawsNothing) {
     for (int dx = 0; dx < s; ++dx) EXPECT_EQ(WindowPixel(w, 20 * s + dx, 30 * s + dy), clr::White);
   EXPECT_EQ(WindowPixel(w, 1, 1), clr::Lime) << "drawn beyond the change";
 
-  // A dialog that paints the same every time: drawn once, then not again.
+  // A dialog: painted and drawn when it comes, then neither painted nor
+  // drawn again while nothing under it or in it changes.
   TSameOverlay dialog;
   w.PushOverlay(&dialog);
   EXPECT_TRUE(w.Present());
   EXPECT_TRUE(w.Present());
-  EXPECT_EQ(dialog.Paints, 2);
+  EXPECT_EQ(dialog.Paints, 1);
   EXPECT_EQ(w.Presents(), first + 2);
   EXPECT_EQ(WindowPixel(w, 0, 0), clr::Red);
   w.RemoveOverlay(&dialog);

@@ -182,3 +182,14 @@ e2e_wait_exit() {
   done
   fail "the program did not end"
 }
+
+# The window's class (both names of WM_CLASS) is $2, the menu entry's id by
+# which a desktop matches the window to the entry, and the window carries an
+# icon (_NET_WM_ICON, the 64 x 64 picture of the menu's icons).
+e2e_window_identity() {  # WINDOW ID
+  local class icon
+  class="$(xprop -id "$1" WM_CLASS)"
+  [ "$class" = "WM_CLASS(STRING) = \"$2\", \"$2\"" ] || fail "window $1 has the class: $class"
+  icon="$(xprop -id "$1" _NET_WM_ICON)"
+  grep -q "Icon (64 x 64)" <<<"$icon" || fail "window $1 has no 64 x 64 icon: $(head -n2 <<<"$icon")"
+}

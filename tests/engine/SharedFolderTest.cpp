@@ -1,0 +1,298 @@
+// Two copies of the game on one folder, and record files that are there but
+// cannot be read. Each change is applied to the file as it stands on disk
+// (here another copy's change is made by writing the file between this
+// copy's read and its change), under a lock that a stale holder cannot use
+// to hang the game; what cannot be merged or read is refused, never written
+// over.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "engine/Errors.h"
+#include "engine/FileLock.h"
+#include "engine/Global.h"
+#include "engine/HighScores.h"
+#include "engine/Levels.h"
+#include "engine/Options.h"
+#include "engine/SavedGames.h"
+#include "engine/UserData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the check as the unprivileged "nobody" when the test runs as root,
+// for whom no permission bit keeps a file from being read.
+bool AsPlayer(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TSavedGame Saved(const std::string& name) {
+  TSavedGame g;
+  g.Name = name;
+  g.MapSetName = "Cavewright";
+  g.Level = 2;
+  g.Lives = 3;
+  return g;
+}
+
+std::string Encoded(const std::vector<TSavedGame>& games) {
+  std::string b(games.size() * kSavedGameSize, '\0');
+  for (size_t i = 0; i < games.size(); ++i)
+    EncodeSavedGame(games[i], reinterpret_cast<std::uint8_t*>(b.data()) + i * kSavedGameSize);
+  return b;
+}
+
+std::vector<std::string> Names(const std::vector<TSavedGame>& games) {
+  std::vector<std::string> names;
+  for (const TSavedGame& g : games) names.push_back(g.Name);
+  return names;
+}
+
+TLevelMap Numbered(int n) {
+  TLevelMap l;
+  l.Reserved[0] = static_cast<std::uint8_t>(n);
+  return l;
+}
+
+std::string SetBytes(const std::vector<TLevelMap>& levels) {
+  std::string b(levels.size() * kLevelRecordSize, '\0');
+  for (size_t i = 0; i < levels.size(); ++i)
+    EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(b.data()) + i * kLevelRecordSize);
+  return b;
+}
+
+class SharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("cw-shared-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "High Scores");
+    fs::create_directories(dir_ / "Level Maps");
+    chmod(dir_.c_str(), 0777);
+    chmod((dir_ / "High Scores").c_str(), 0777);
+    OptionsFolder = dir_.string() + "/";
+    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    ShippedLevelMapsFolder.clear();
+    ResetGame(host_);
+    Game.MapSetName = "Cavewright";
+    HighScores = THighScoreTable{};
+    FileLockWaitMs = 3000;
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    FileLockWaitMs = 3000;
+    fs::remove_all(dir_);
+  }
+  fs::path SavedFile() const { return dir_ / "SavedGames.gam"; }
+  fs::path TableFile() const { return dir_ / "High Scores" / "Cavewright.ten"; }
+  fs::path SetFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".lms"); }
+
+  fs::path dir_;
+  TRecordingHost host_;
+};
+
+TEST_F(SharedFolder, SavedGamesChangeTheFileAsItStandsNow) {
+  WriteBytes(SavedFile(), Encoded({Saved("Alpha"), Saved("Bravo")}));
+  std::vector<TSavedGame> shown;  // this copy's Resume dialog
+  ASSERT_TRUE(LoadSavedGames(shown));
+  // Meanwhile the other copy saves Charlie.
+  WriteBytes(SavedFile(), Encoded({Saved("Alpha"), Saved("Bravo"), Saved("Charlie")}));
+
+  TSavedGamesChange resumed = RemoveSavedGame(shown[0]);
+  ASSERT_TRUE(resumed.Ok) << resumed.Error;
+  EXPECT_EQ(Names(resumed.Games), (std::vector<std::string>{"Bravo", "Charlie"}));
+  std::vector<TSavedGame> onDisk;
+  LoadSavedGames(onDisk);
+  EXPECT_EQ(Names(onDisk), (std::vector<std::string>{"Bravo", "Charlie"}));
+
+  // The other copy resumed Bravo too: it is gone, and nothing is written.
+  WriteBytes(SavedFile(), Encoded({Saved("Charlie")}));
+  TSavedGamesChange again = RemoveSavedGame(shown[1]);
+  EXPECT_FALSE(again.Ok);
+  EXPECT_TRUE(again.Gone);
+  EXPECT_EQ(Names(again.Games), std::vector<std::string>{"Charlie"});
+  EXPECT_EQ(ReadBytes(SavedFile()), Encoded({Saved("Charlie")}));
+
+  // A name the other copy took since the Save dialog listed the games.
+  TSavedGamesChange taken = AddSavedGame(Saved("CHARLIE"));
+  EXPECT_FALSE(taken.Ok);
+  EXPECT_TRUE(taken.Taken);
+  EXPECT_EQ(ReadBytes(SavedFile()), Encoded({Saved("Charlie")}));
+  ASSERT_TRUE(AddSavedGame(Saved("Delta")).Ok);
+  EXPECT_EQ(ReadBytes(SavedFile()), Encoded({Saved("Charlie"), Saved("Delta")}));
+}
+
+TEST_F(SharedFolder, AHighScoreIsNamedInTheTableAsItStandsNow) {
+  Game.Level = 3;
+  Game.Score = 500;
+  ASSERT_EQ(EnterHighScore(), 1);  // this copy's name dialog opens
+  // Meanwhile the other copy enters BBB above it, on the file.
+  THighScoreTable other = DecodeHighScores(reinterpret_cast<const std::uint8_t*>(ReadBytes(TableFile()).data()));
+  ASSERT_EQ(PlaceHighScore(other, 4, 100, 40000.0), 1);
+  other[0].SetName("BBB");
+  const auto bytes = EncodeHighScores(other);
+  WriteBytes(TableFile(), std::string(bytes.begin(), bytes.end()));
+
+  EXPECT_TRUE(NameHighScore("AAA"));
+  LoadHighScores();
+  EXPECT_EQ(HighScores[0].Name(), "BBB");
+  EXPECT_EQ(HighScores[1].Name(), "AAA");
+  EXPECT_EQ(HighScores[1].Score, 500);
+  EXPECT_EQ(HighScores[2].Level, 0);
+}
+
+TEST_F(SharedFolder, AnOptionChangeKeepsTheOtherCopysChanges) {
+  ReadOptions();  // the first start writes the defaults
+  ASSERT_EQ(Game.Options.SoundOn, 1);
+  // The other copy switches sound effects off and rebinds Dig Left.
+  TOptions other = Game.Options;
+  other.SoundOn = 0;
+  other.KeyBindings[5] = {0, 81};
+  const auto theirs = EncodeOptions(other);
+  WriteBytes(dir_ / "Cavewright.opt", std::string(theirs.begin(), theirs.end()));
+
+  Game.Options.KeyBindings[1] = {0, 65};  // this copy binds Move Left to A
+  WriteOptions();
+  TOptions stored;
+  const std::string bytes = ReadBytes(dir_ / "Cavewright.opt");
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(kOptionsSize));
+  ASSERT_TRUE(DecodeOptions(reinterpret_cast<const std::uint8_t*>(bytes.data()), stored));
+  EXPECT_EQ(stored.SoundOn, 0);
+  EXPECT_EQ(stored.KeyBindings[5], (TKeyBinding{0, 81}));
+  EXPECT_EQ(stored.KeyBindings[1], (TKeyBinding{0, 65}));
+  // This copy's next change writes only itself again.
+  Game.Options.Speed = 5;
+  WriteOptions();
+  const std::string after = ReadBytes(dir_ / "Cavewright.opt");
+  ASSERT_TRUE(DecodeOptions(reinterpret_cast<const std::uint8_t*>(after.data()), stored));
+  EXPECT_EQ(stored.SoundOn, 0);
+  EXPECT_EQ(stored.Speed, 5);
+}
+
+TEST_F(SharedFolder, SetsTakeNewLevelsAtTheirEndAndRefuseAnOrderReadBefore) {
+  WriteBytes(SetFile("Mine"), SetBytes({Numbered(1), Numbered(2), Numbered(3)}));
+  // The organizer reads the set; the other copy's designer then saves level 4.
+  const std::vector<TLevelMap> read = {Numbered(1), Numbered(2), Numbered(3)};
+  const std::uint64_t stamp = LevelSetStamp(read);
+  EXPECT_EQ(AppendLevel("Mine", Numbered(4)), 4);
+  // This copy's designer counted three levels too: its new level is the fifth.
+  EXPECT_EQ(AppendLevel("Mine", Numbered(5)), 5);
+  const std::string five = SetBytes({Numbered(1), Numbered(2), Numbered(3), Numbered(4), Numbered(5)});
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), five);
+
+  std::string error;
+  EXPECT_FALSE(RewriteSet("Mine", {Numbered(3), Numbered(1)}, &error, &stamp));
+  EXPECT_NE(error.find(SetFile("Mine").string() + " has been changed by another copy"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), five);
+  // Onto the set as it is now, the new order is written.
+  const std::vector<TLevelMap> now = {Numbered(1), Numbered(2), Numbered(3), Numbered(4), Numbered(5)};
+  const std::uint64_t current = LevelSetStamp(now);
+  ASSERT_TRUE(RewriteSet("Mine", {Numbered(5), Numbered(1)}, &error, &current)) << error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes({Numbered(5), Numbered(1)}));
+  EXPECT_TRUE(host_.Messages.empty());
+}
+
+TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
+  FileLockWaitMs = 100;
+  WriteBytes(SavedFile(), Encoded({Saved("Alpha")}));
+  WriteBytes(SetFile("Mine"), SetBytes({Numbered(1)}));
+  Game.Level = 2;
+  const struct {
+    const char* What;
+    fs::path File;
+    std::function<void()> Change;
+  } cases[] = {
+      {"saving a game", SavedFile(), [] { EXPECT_NE(AddSavedGame(Saved("Bravo")).Error.find("another copy"), std::string::npos); }},
+      {"resuming a game", SavedFile(), [] { EXPECT_FALSE(RemoveSavedGame(Saved("Alpha")).Ok); }},
+      {"entering a high score", TableFile(), [] { EXPECT_THROW(EnterHighScore(), EInOutError); }},
+      {"writing a level", SetFile("Mine"), [] { EXPECT_FALSE(WriteLevel("Mine", 1, Numbered(7))); }},
+      {"writing an option", dir_ / "Cavewright.opt", [] { EXPECT_THROW(WriteOptions(), EInOutError); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const bool existed = fs::exists(c.File);
+    const std::string before = existed ? ReadBytes(c.File) : std::string();
+    TFileLock stale(c.File.string());  // a holder that does not let go
+    ASSERT_TRUE(stale);
+    c.Change();
+    EXPECT_EQ(fs::exists(c.File), existed);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(c.File), before);
+    }
+  }
+  ASSERT_EQ(host_.Messages.size(), 1u);  // the level's, through the host
+  EXPECT_NE(host_.Messages[0].find(SetFile("Mine").string()), std::string::npos) << host_.Messages[0];
+}
+
+TEST_F(SharedFolder, RecordFilesThatCannotBeReadAreReportedAndNeverWrittenOver) {
+  const std::string games = Encoded({Saved("Alpha"), Saved("Bravo")});
+  WriteBytes(SavedFile(), games);
+  THighScoreTable t{};
+  PlaceHighScore(t, 9, 9999, 40000.0);
+  const auto table = EncodeHighScores(t);
+  WriteBytes(TableFile(), std::string(table.begin(), table.end()));
+  chmod(SavedFile().c_str(), 0200);
+  chmod(TableFile().c_str(), 0200);
+  EXPECT_TRUE(AsPlayer([&] {
+    bool ok = true;
+    std::vector<TSavedGame> list;
+    std::string error;
+    ok &= !LoadSavedGames(list, &error) && list.empty();
+    ok &= error == "Cannot read " + SavedFile().string() + ": " + std::strerror(EACCES);
+    const TSavedGamesChange added = AddSavedGame(Saved("Charlie"));
+    ok &= !added.Ok && added.Error == error;
+    try {
+      LoadHighScores();
+      ok = false;
+    } catch (const EInOutError& e) {
+      ok &= std::string(e.what()).find(TableFile().string() + ": " + std::strerror(EACCES)) != std::string::npos;
+    }
+    Game.Level = 20;
+    try {
+      EnterHighScore();
+      ok = false;
+    } catch (const EInOutError&) {
+    }
+    if (!ok) std::fprintf(stderr, "saved games: \"%s\"\n", error.c_str());
+    return ok;
+  }));
+  chmod(SavedFile().c_str(), 0600);
+  chmod(TableFile().c_str(), 0600);
+  EXPECT_EQ(ReadBytes(SavedFile()), games);
+  EXPECT_EQ(ReadBytes(TableFile()), std::string(table.begin(), table.end()));
+}
+
+TEST_F(SharedFolder, AnInstalledGameKeepsThePlayersFilesInThePlayersFolderEvenWhenItCouldWriteItsOwn) {
+  const fs::path program = dir_ / "program";
+  fs::create_directories(program / "Level Maps");
+  setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+  const std::string own = program.string() + "/";
+  EXPECT_EQ(SetUpDataFolders(own, true), "");
+  EXPECT_EQ(OptionsFolder, (dir_ / "xdg" / "cavewright").string() + "/");
+  EXPECT_EQ(ShippedLevelMapsFolder, own + "Level Maps/");
+  // A portable program folder that can be written keeps everything.
+  EXPECT_EQ(SetUpDataFolders(own, false), "");
+  EXPECT_EQ(OptionsFolder, own);
+  EXPECT_EQ(ShippedLevelMapsFolder, "");
+  unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
