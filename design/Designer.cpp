@@ -10,6 +10,7 @@
 #include "engine/Errors.h"
 #include "engine/Host.h"
 #include "engine/LevelCheck.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/MapSets.h"
@@ -41,7 +42,7 @@ constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
     "", "pbSelectMapSet", "pbNew", "pbLoadEdit", "pbCopy", "pbSave", "pbPlay", "pbDone", "pbClear", "pbHelp"};
 
 // Virtual-key codes and modifier bits of the designer's keys.
-constexpr std::uint16_t kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
+constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
 
 int ToolIndex(std::uint8_t tool) { return tool == ToolArrow ? 0 : tool + 1; }
 
@@ -77,6 +78,14 @@ class TfrmDesigner::TTileCursor : public TControl {
   void Paint(TBitmap& canvas) override { canvas.Draw(Left, Top, Picture); }
   TBitmap Picture;
 };
+
+// ---- the name field ----------------------------------------------------------------------------
+
+void TNameEdit::Paint(TBitmap& canvas) {
+  TEdit::Paint(canvas);
+  // A frame while typing goes here; none on a read-only name.
+  if (HasFocus()) canvas.FrameRect(Bounds(), kLabelColour);
+}
 
 // ---- the grid ----------------------------------------------------------------------------------
 
@@ -117,6 +126,8 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
       lblCell(Add<TLabel>(180, 22, 80, 16, LabelFont())),
       lblHint(Add<TLabel>(0, 0, 10, 10, TFont{})),
       lblStatus(Add<TLabel>(kGridLeft, kGridTop + kGridHeight - 18, kGridWidth, 18, TFont{})),
+      lblName(Add<TLabel>(172, 40, 44, 16, LabelFont())),
+      edtLevelName(Add<TNameEdit>(218, 38, 156, 19, LabelFont())),
       tmrHint(kHintDelayMs),
       tmrStatus(kStatusMs),
       opener_(opener) {
@@ -139,6 +150,11 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     tool.OnClick = [this, code] { ChooseTool(code); };
     Tools[k] = &tool;
   }
+  lblName.SetCaption("Name :");
+  edtLevelName.Name = "edtLevelName";
+  edtLevelName.MaxLength = static_cast<int>(kLevelNameMax);
+  edtLevelName.Font.Style = fsBold;
+  edtLevelName.Font.HeightPx = 12;
   marker_ = &Add<TToolMarker>();
   marker_->Place(0);
   cursor_ = &Add<TTileCursor>();
@@ -259,6 +275,7 @@ bool TfrmDesigner::ReadIntoGrid() {
     return false;
   }
   ShowLevelLabel();
+  ShowLevelName();
   DrawGrid();
   Parms.Changed = false;
   Parms.Blank = false;
@@ -276,6 +293,7 @@ void TfrmDesigner::OpenInitialLevel() {
       marker_->Place(0);
       Parms.Level = Parms.LevelCount + 1;
       ShowLevelLabel();
+      ShowLevelName();
       ResetHistory();
       return;
     }
@@ -289,11 +307,15 @@ void TfrmDesigner::OpenInitialLevel() {
 }
 
 void TfrmDesigner::ShowMapSetLabel() {
+  lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName + (!CanEdit() ? " (read-only)" : ""));
   // A set that cannot be changed says so before the first click.
-  const bool readOnly = !CanEdit();
-  lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName + (readOnly ? " (read-only)" : ""));
-  if (readOnly) ShowStatus(ProtectedSetReason(Parms.MapSetName));
+  if (!CanEdit()) ShowStatus(ProtectedSetReason(Parms.MapSetName));
   else ShowStatus("");
+  // Another set: no level's name is shown until one is opened.
+  LeaveNameField();
+  edtLevelName.ReadOnly = !CanEdit();
+  edtLevelName.SetText("");
+  shownName_.clear();
 }
 
 void TfrmDesigner::ShowLevelLabel() {
@@ -341,7 +363,72 @@ void TfrmDesigner::StartNewLevel() {
   HideTileCursor();
   Parms.Level = Parms.LevelCount + 1;
   ShowLevelLabel();
+  ShowLevelName();
   ResetHistory();
+}
+
+// ---- the level's name ------------------------------------------------------------------------
+
+std::string TfrmDesigner::EditedName() const {
+  const std::string& text = edtLevelName.Text();
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool TfrmDesigner::NameEdited() const { return CanEdit() && EditedName() != shownName_; }
+
+void TfrmDesigner::ShowLevelName() {
+  // A level past the end of the set is new: a name left in the file beyond
+  // the last level belongs to none.
+  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
+  const TLevelText text = inFile ? ReadLevelText(Parms.MapSetName, Parms.Level) : TLevelText{};
+  LeaveNameField();
+  edtLevelName.ReadOnly = !CanEdit();
+  // The field shows what it can of the name (it takes plain ASCII); what it
+  // showed is the yardstick for "edited", so an untouched name is kept as
+  // it is stored.
+  edtLevelName.SetText(text.Name);
+  shownName_ = EditedName();
+}
+
+bool TfrmDesigner::NameFieldFocused() const { return Focused() == &edtLevelName; }
+
+void TfrmDesigner::EnterNameField() {
+  if (edtLevelName.ReadOnly) {
+    Refuse();
+    return;
+  }
+  HideTileCursor();
+  SetFocus(&edtLevelName);
+  edtLevelName.Invalidate();
+}
+
+void TfrmDesigner::LeaveNameField() {
+  if (!NameFieldFocused()) return;
+  SetFocus(nullptr);
+  edtLevelName.Invalidate();
+}
+
+bool TfrmDesigner::StoreName(bool appended) {
+  // The whole names file is read and written again with this level's name;
+  // the hint that goes with it stays.
+  std::vector<TLevelText> texts = ReadLevelNames(Parms.MapSetName);
+  const std::vector<TLevelText> before = texts;
+  const size_t n = static_cast<size_t>(Parms.Level);
+  if (texts.size() > static_cast<size_t>(Parms.LevelCount)) texts.resize(static_cast<size_t>(Parms.LevelCount));
+  if (texts.size() < n) texts.resize(n);
+  if (appended) texts[n - 1] = {};
+  texts[n - 1].Name = EditedName();
+  if (FormatLevelNames(texts) != FormatLevelNames(before)) {
+    std::string error;
+    if (!WriteLevelNames(Parms.MapSetName, texts, &error)) {
+      Host().ShowMessage("The level's name could not be saved. " + error);
+      return false;
+    }
+  }
+  shownName_ = EditedName();
+  return true;
 }
 
 // ---- undo and redo -------------------------------------------------------------------------
@@ -490,6 +577,8 @@ void TfrmDesigner::imgCursorMouseUp(int x, int y) {
 
 void TfrmDesigner::OverlayMouseDown(const TMouseEvent& e) {
   lastButton_ = e.Button;
+  // A click anywhere else ends typing in the name field.
+  if (!edtLevelName.Contains(e.X - Left, e.Y - Top)) LeaveNameField();
   lblHint.SetVisible(false);
   tmrHint.Stop();
   TForm::OverlayMouseDown(e);
@@ -517,7 +606,15 @@ void TfrmDesigner::ToolHover(int x, int y) {
 
 void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   const std::uint8_t mods = e.Shift & (kShiftBit | kAltBit | kCtrlBit);
-  if (mods == kCtrlBit && e.Key == kKeyS) {
+  if (NameFieldFocused()) {
+    // Typing belongs to the name: only leaving the field and saving act.
+    if (mods == 0 && (e.Key == kEnter || e.Key == kEsc || e.Key == kTab)) LeaveNameField();
+    else if (mods == kCtrlBit && e.Key == kKeyS) pbSaveClick();
+    return;
+  }
+  if (mods == 0 && e.Key == kTab) {
+    EnterNameField();
+  } else if (mods == kCtrlBit && e.Key == kKeyS) {
     pbSaveClick();
   } else if (mods == kCtrlBit && e.Key == kKeyZ) {
     Undo();
@@ -560,32 +657,41 @@ bool TfrmDesigner::ValidateLevel(std::vector<std::string>& untold) {
 }
 
 bool TfrmDesigner::SaveLevel(bool confirm) {
-  if (!Parms.Changed) return true;
+  if (!Unsaved()) return true;
   std::vector<std::string> untold;
-  if (!CanEdit() || !ValidateLevel(untold)) return false;
-  const std::int32_t status = Map.Status;
-  Map.Status = 0;
-  // A new level goes after the set's last level as the file stands now
-  // (another copy of the game may have added one since), and takes that
-  // number; a level of the set is written in its place.
-  const bool append = Parms.Level == Parms.LevelCount + 1;
-  const int written = append ? AppendLevel(Parms.MapSetName, Map)
-                             : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
-  if (written == 0) {
-    // WriteLevel has said why. The level is not stored: it stays changed,
-    // so Done, New, Load and Play ask again instead of dropping it.
-    Map.Status = status;
+  if (!CanEdit()) return false;
+  // A level not yet in the file is stored with its name; a name alone goes
+  // only to the names file.
+  const bool appended = Parms.Level == Parms.LevelCount + 1;
+  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
+  if (Parms.Changed || !inFile) {
+    if (!ValidateLevel(untold)) return false;
+    const std::int32_t status = Map.Status;
+    Map.Status = 0;
+    // A new level goes after the set's last level as the file stands now
+    // (another copy of the game may have added one since), and takes that
+    // number; a level of the set is written in its place.
+    const int written = appended ? AppendLevel(Parms.MapSetName, Map)
+                                 : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
+    if (written == 0) {
+      // WriteLevel has said why. The level is not stored: it stays changed,
+      // so Done, New, Load and Play ask again instead of dropping it.
+      Map.Status = status;
+      DrawGrid();
+      return false;
+    }
+    Parms.Changed = false;
+    history_.MarkSaved();
+    if (written != Parms.Level) {
+      Parms.Level = written;
+      ShowLevelLabel();
+    }
+    Parms.LevelCount = CountLevels(Parms.MapSetName);
     DrawGrid();
-    return false;
   }
-  Parms.Changed = false;
-  history_.MarkSaved();
-  if (written != Parms.Level) {
-    Parms.Level = written;
-    ShowLevelLabel();
-  }
-  Parms.LevelCount = CountLevels(Parms.MapSetName);
-  DrawGrid();
+  // A failed name write has been reported; the name stays edited, so the
+  // questions come again.
+  if ((appended || NameEdited()) && !StoreName(appended)) return false;
   // The checker's findings, in a notice (no window to answer) after saving.
   std::string said;
   if (confirm) said = untold.empty() ? "Changes have been saved" : "Changes have been saved.";
@@ -599,7 +705,7 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
 
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
-  if (!Parms.Changed) return true;
+  if (!Unsaved()) return true;
   const int answer = AskQuestion(kSaveQuestion, true);
   if (answer == mrNo) return true;  // No: the changes are dropped
   if (answer != mrYes) return false;  // Esc: back to the level as it was
@@ -678,7 +784,7 @@ void TfrmDesigner::pbCopyClick() {
 }
 
 void TfrmDesigner::pbSaveClick() {
-  const bool changed = Parms.Changed;
+  const bool changed = Unsaved();
   if (!SaveLevel(true)) {
     Refuse();
     return;
@@ -713,7 +819,7 @@ void TfrmDesigner::pbPlayClick() {
 }
 
 void TfrmDesigner::pbDoneClick() {
-  if (!Parms.Changed) {
+  if (!Unsaved()) {
     Close(mrOk);
     return;
   }

@@ -3,7 +3,10 @@
 // and pasted, checked and saved, and handed to the play window for a test
 // play. Levels of a protected set can be looked at, copied and played, not
 // changed. Beyond the buttons: undo and redo, keys for the tools and Save,
-// and the cell under the tile cursor shown beside the level number.
+// and the cell under the tile cursor shown beside the level number. The
+// level's name sits in a small field above the grid: editable in the
+// player's own sets (click it or press Tab; Enter, Esc or Tab leave it) and
+// stored in the set's names file when the level is saved.
 #pragma once
 
 #include <array>
@@ -13,6 +16,7 @@
 #include "engine/DesignHistory.h"
 #include "engine/Global.h"
 #include "platform/Form.h"
+#include "platform/TextControls.h"
 #include "platform/Timer.h"
 
 // The tool with no tile attached to the pointer.
@@ -30,6 +34,24 @@ struct TDesignerParms {
 };
 
 class TfrmDesigner;
+
+// The name field `edtLevelName`: an edit box that takes keys only while it
+// has the focus (the designer's tool keys go on working without), and none
+// at all when read-only.
+class TNameEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+  bool ReadOnly = false;
+  void Paint(TBitmap& canvas) override;
+  bool KeyDown(const TKeyEvent& e) override { return !ReadOnly && HasFocus() && TEdit::KeyDown(e); }
+  void TextInput(const std::string& text) override {
+    if (!ReadOnly && HasFocus()) TEdit::TextInput(text);
+  }
+  void MouseDown(int x, int y) override {
+    if (!ReadOnly) TEdit::MouseDown(x, y);
+  }
+  bool WantsFocus() const override { return !ReadOnly; }
+};
 
 // The design grid `pbLevelMap`: draws Map.Tiles with the tool pictures and
 // passes the mouse to the designer's painting.
@@ -93,6 +115,18 @@ class TfrmDesigner : public TForm {
   // The unsaved-changes question before New, Load / Edit and Done: true
   // when the operation may go on.
   bool AskSaveChanges(bool& saveFailed);
+  // Unsaved work: the grid changed, or the name was edited.
+  bool Unsaved() const { return Parms.Changed || NameEdited(); }
+  // The name in the field differs from the stored one.
+  bool NameEdited() const;
+  // The name as it would be stored: the field's text without outer spaces.
+  std::string EditedName() const;
+  // Shows the stored name of the level in hand (none for a new level).
+  void ShowLevelName();
+  // Typing goes to the name field until Enter, Esc, Tab or a click elsewhere.
+  void EnterNameField();
+  void LeaveNameField();
+  bool NameFieldFocused() const;
   void ChooseTool(std::uint8_t tool);
   void Undo();
   void Redo();
@@ -129,6 +163,8 @@ class TfrmDesigner : public TForm {
   TLabel& lblStatus;
   static constexpr int kStatusMs = 6000;
   void ShowStatus(const std::string& text);
+  TLabel& lblName;
+  TNameEdit& edtLevelName;
   TDesignGrid* pbLevelMap = nullptr;
   TClickArea* Buttons[kButtonCount + 1] = {};
   TClickArea* Tools[11] = {};  // 0 arrow, 1..10 the tile tools (tile code k - 1)
@@ -164,6 +200,7 @@ class TfrmDesigner : public TForm {
   void ResetHistory();
   void RecordStep();
   bool ReadIntoGrid();
+  bool StoreName(bool appended);
 
   TForm* opener_;
   std::array<TBitmap, 11> toolPictures_;  // 0 arrow, 1..10 tile codes 0..9
@@ -176,6 +213,7 @@ class TfrmDesigner : public TForm {
   int strokeX_ = 0, strokeY_ = 0;  // the drag's last position
   int hintTool_ = -1;
   TDesignHistory history_;
+  std::string shownName_;  // the field's text as the stored name showed
 };
 
 // Opens the designer over the play window from the Extras menu.

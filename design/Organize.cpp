@@ -3,6 +3,7 @@
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
 #include "dialogs/Help4.h"
@@ -97,6 +98,12 @@ void TfrmOrganize::pbDoneClick() {
       Host().ShowMessage("The changes could not be saved. " + error);
       return;
     }
+    // The names follow their levels; a set that had none gets no names file.
+    if (Browser.TextsMoved && !WriteLevelNames(Game.MapSetName, Browser.Texts, &error)) {
+      Host().ShowMessage("The levels were saved, but not their names. " + error);
+      return;
+    }
+    Browser.TextsMoved = false;
     readStamp_ = LevelSetStamp(Browser.Levels);
     Changed = false;
   }

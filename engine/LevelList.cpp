@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 
 void TLevelList::PageRange(int i, int& first, int& last) const {
@@ -21,7 +22,15 @@ std::string TLevelList::PageCaption(int i) const {
 
 void TLevelList::LoadLevels(const std::string& setName) {
   Levels.clear();
+  Texts.clear();
+  Named = false;
+  TextsMoved = false;
   Levels = ReadSet(setName);
+  // Names past the last level belong to no level: a level added later must
+  // not inherit one.
+  Texts = ReadLevelNames(setName);
+  Named = !Texts.empty();
+  if (Named) Texts.resize(Levels.size());
 }
 
 bool TLevelList::FetchLevel(int n) {
@@ -39,6 +48,12 @@ TPageSpan TLevelList::MoveSelection(int t) {
   // way round: a rotation of the range either way.
   if (s < t) std::rotate(from, from + 1, to + 1);
   else std::rotate(to, from, from + 1);
+  if (Named && Texts.size() == Levels.size()) {
+    const auto tf = Texts.begin() + (s - 1), tt = Texts.begin() + (t - 1);
+    if (s < t) std::rotate(tf, tf + 1, tt + 1);
+    else std::rotate(tt, tf, tf + 1);
+    TextsMoved = true;
+  }
   Selection = t;
   return {std::min(a, b), std::max(a, b)};
 }
@@ -46,6 +61,10 @@ TPageSpan TLevelList::MoveSelection(int t) {
 bool TLevelList::DeleteSelection(int& fromPage) {
   if (Selection <= 0 || Selection > Count()) return false;
   fromPage = PageOf(Selection);
+  if (Named && Texts.size() == Levels.size()) {
+    Texts.erase(Texts.begin() + (Selection - 1));
+    TextsMoved = true;
+  }
   Levels.erase(Levels.begin() + (Selection - 1));
   if (Selection > Count()) --Selection;
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "engine/TextLevels.h"
 
 constexpr int kLevelsPerPage = 12;
 
@@ -22,6 +23,13 @@ struct TPageSpan {
 class TLevelList {
  public:
   std::vector<TLevelMap> Levels;  // level n is Levels[n - 1]
+  // The levels' names and hints from the set's names file, moved and
+  // deleted with their levels: one entry per level when the set has names
+  // (Named), else empty. TextsMoved: a move or deletion changed their order,
+  // so the names file must be written with the set.
+  std::vector<TLevelText> Texts;
+  bool Named = false;
+  bool TextsMoved = false;
   std::int32_t FirstLevel = 1;    // level shown in slot 1
   std::int32_t CurrentPage = 0;   // page whose picture is highlighted
   std::int32_t Selection = 0;     // selected level; 0 = none
@@ -38,7 +46,8 @@ class TLevelList {
   std::string PageCaption(int i) const;
 
   // Empties Levels and reads level 1, 2, 3 ... of the set until one cannot
-  // be read. Throws EInOutError when the set file cannot be opened at all.
+  // be read, and the set's names. Throws EInOutError when the set file
+  // cannot be opened at all.
   void LoadLevels(const std::string& setName);
   // Copies level n into Scratch; false (Scratch untouched) when there is none.
   bool FetchLevel(int n);

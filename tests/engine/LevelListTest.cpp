@@ -157,3 +157,33 @@ TEST(LevelList, ResetTurnsSolvedIntoTestedOk) {
   EXPECT_EQ(after, (std::vector<int>{0, 1, 1, 1}));
   EXPECT_FALSE(list.ResetSolved()) << "nothing SOLVED is left: no change";
 }
+
+TEST(LevelList, NamesMoveAndGoWithTheirLevels) {
+  // Every level's name is its id: after moves and a deletion each level must
+  // still carry its own.
+  TLevelList list = ListOf(30);
+  list.Named = true;
+  for (int n = 1; n <= 30; ++n) list.Texts.push_back({"Level " + std::to_string(n), n == 5 ? "Hint" : ""});
+  list.Selection = 5;
+  list.MoveSelection(30);
+  list.Selection = 29;
+  list.MoveSelection(2);
+  int fromPage = 0;
+  list.Selection = 10;
+  ASSERT_TRUE(list.DeleteSelection(fromPage));
+  ASSERT_EQ(list.Texts.size(), list.Levels.size());
+  EXPECT_TRUE(list.TextsMoved);
+  for (int n = 1; n <= list.Count(); ++n) {
+    const TLevelText& text = list.Texts[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(text.Name, "Level " + std::to_string(Id(list, n))) << "level " << n;
+    EXPECT_EQ(text.Hint, Id(list, n) == 5 ? "Hint" : "") << "the hint travels too";
+  }
+
+  // A set without names keeps none, whatever moves.
+  TLevelList plain = ListOf(5);
+  plain.Selection = 1;
+  plain.MoveSelection(5);
+  ASSERT_TRUE(plain.DeleteSelection(fromPage));
+  EXPECT_TRUE(plain.Texts.empty());
+  EXPECT_FALSE(plain.TextsMoved);
+}

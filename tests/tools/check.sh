@@ -45,7 +45,7 @@ for args in "check" "check a b"; do
 done
 rc=0
 "$tool" check "$work/missing.txt" 2>"$work/err" >/dev/null || rc=$?
-[ "$rc" = 1 ] && grep -q "cannot read" "$work/err" || fail "missing file: $rc $(cat "$work/err")"
+[ "$rc" = 1 ] && grep -qi "cannot read" "$work/err" || fail "missing file: $rc $(cat "$work/err")"
 printf 'level\n....\n' >"$work/bad.txt"
 rc=0
 "$tool" check "$work/bad.txt" 2>"$work/err" >/dev/null || rc=$?

@@ -73,7 +73,7 @@ if timeout 20 "$tool" dump /dev/zero >/dev/null 2>"$work/zero.err"; then fail "d
 else grep -q 'not a plain file' "$work/zero.err" && pass || fail "dump of /dev/zero: $(cat "$work/zero.err")"; fi
 if truncate -s $((2147483647 * 468 + 468)) "$work/huge.lms" 2>/dev/null; then
   if timeout 20 "$tool" dump "$work/huge.lms" >/dev/null 2>"$work/huge.err"; then fail "dump of a 1 TB set succeeded"
-  else grep -q 'larger than a set can be' "$work/huge.err" && pass || fail "huge dump: $(cat "$work/huge.err")"; fi
+  else grep -q 'larger than any level map set file can be' "$work/huge.err" && pass || fail "huge dump: $(cat "$work/huge.err")"; fi
   rm -f "$work/huge.lms"
 fi
 
@@ -114,6 +114,7 @@ for text in "${sets[@]}"; do
     /^;/ { next }
     /^level/ { check(); n++; rows = heroes = guards = chests = top = 0; next }
     /^reserved/ { next }
+    /^(name|hint)( |$)/ { next }
     NF { rows++
          heroes += gsub(/C/, "C"); guards += gsub(/G/, "G"); chests += gsub(/\$/, "$")
          if (rows <= 2) top += gsub(/[Hh]/, "&") }

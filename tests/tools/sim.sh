@@ -125,7 +125,7 @@ script '65 cmdSpeedUp\n'
 expect_error "line 1: unknown command" --set "$work/Pair.lms" --script "$work/bad.txt"
 printf '65 cmdMoveRight\n66 cmdMove\000Left\n' >"$work/bad.txt"
 expect_error "line 2: a NUL byte" --set "$work/Pair.lms" --script "$work/bad.txt"
-expect_error "cannot read script" --set "$work/Pair.lms" --script "$work/none.txt"
+expect_error "Cannot read script" --set "$work/Pair.lms" --script "$work/none.txt"
 expect_error "--set" --frames 10
 expect_error "unknown option" --set "$work/Pair.lms" --fast
 expect_error "--frames" --set "$work/Pair.lms" --frames -3

@@ -703,6 +703,57 @@ TEST_F(DesignTest, FailedRewriteIsReportedAndTheOrganizerKeepsItsChanges) {
   EXPECT_EQ(FileOrder("Mine"), (std::vector<int>{2, 3, 1}));
 }
 
+TEST_F(DesignTest, OrganizerRewritesTheNamesInTheNewOrderOnlyOnDone) {
+  const fs::path names = dir_ / "Level Maps" / "Mine.names";
+  const auto readNames = [&] {
+    std::ifstream in(names, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  // Move 1 onto 3, then delete the new level 1 (the old 2): Done leaves
+  // the old 3 and 1, each with its own name and hint.
+  const auto moveAndDelete = [&](TfrmOrganize& organizer, bool done) {
+    return Soon([&organizer, done, this] {
+      PushClick(ThumbX(1), ThumbY(1));
+      PushClick(ThumbX(3), ThumbY(3), SDL_BUTTON_RIGHT);
+      PushClick(ThumbX(1), ThumbY(1));  // selects 1 (3 is deselected)
+      PushKey(SDLK_DELETE, SDL_SCANCODE_DELETE);
+      PushClick(kYesX, kYesY);
+      Pump();
+      EXPECT_EQ(organizer.Browser.Count(), 2);
+      if (done) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+      else PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    });
+  };
+  WriteSet("Mine", 3);
+  Game.MapSetName = "Mine";
+  std::ofstream(names, std::ios::binary) << "One\tStart here\nTwo\nThree\nStale beyond the set\n";
+  {
+    TfrmOrganize organizer(*host_);
+    auto act = moveAndDelete(organizer, false);
+    EXPECT_EQ(organizer.ShowModal(), mrCancel);
+  }
+  EXPECT_EQ(readNames(), "One\tStart here\nTwo\nThree\nStale beyond the set\n") << "Cancel writes nothing";
+  {
+    TfrmOrganize organizer(*host_);
+    auto act = moveAndDelete(organizer, true);
+    EXPECT_EQ(organizer.ShowModal(), mrOk);
+  }
+  EXPECT_EQ(FileOrder("Mine"), (std::vector<int>{3, 1}));
+  EXPECT_EQ(readNames(), "Three\nOne\tStart here\n");
+
+  // A set without a names file gets none from a rewrite.
+  WriteSet("Plain", 3);
+  Game.MapSetName = "Plain";
+  {
+    TfrmOrganize organizer(*host_);
+    auto act = moveAndDelete(organizer, true);
+    EXPECT_EQ(organizer.ShowModal(), mrOk);
+  }
+  EXPECT_EQ(FileOrder("Plain"), (std::vector<int>{3, 1}));
+  EXPECT_FALSE(fs::exists(dir_ / "Level Maps" / "Plain.names"));
+  EXPECT_TRUE(game_.Messages.empty());
+}
+
 // ---- an installed game: shipped sets apart from the player's ------------------------------
 
 TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {

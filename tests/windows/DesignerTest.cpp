@@ -87,9 +87,9 @@ class DesignerTest : public TWindowFixture {
     for (const std::string& l : levels) text += l;
     const TTextParseResult parsed = ParseTextLevels(text);
     ASSERT_TRUE(parsed.Ok) << parsed.Error;
-    CreateSet(name);
-    for (size_t i = 0; i < parsed.Levels.size(); ++i)
-      ASSERT_TRUE(WriteLevel(name, static_cast<int>(i) + 1, parsed.Levels[i]));
+    // Written anew: a test may write the same set again (creating a set
+    // refuses one that exists).
+    ASSERT_TRUE(RewriteSet(name, parsed.Levels));
   }
   std::vector<TLevelMap> ReadSet(const std::string& name) {
     std::vector<TLevelMap> levels;
@@ -658,6 +658,136 @@ TEST_F(DesignerTest, KeysChooseToolsAndCtrlSSaves) {
   EXPECT_EQ(CountLevels("Mine"), 1);
   EXPECT_FALSE(d.Parms.Changed);
   EXPECT_EQ(notices_, (std::vector<std::string>{"Changes have been saved"}));
+}
+
+// ---- the level's name ------------------------------------------------------------------
+
+namespace {
+// Each character as the window sends it: the key, then the text.
+void TypeInto(TfrmDesigner& d, const std::string& text) {
+  for (char c : text) {
+    d.OverlayKeyDown({static_cast<std::uint16_t>(c >= 'a' && c <= 'z' ? c - 32 : c), 0, false});
+    d.OverlayTextInput(std::string(1, c));
+  }
+}
+void ClickName(TfrmDesigner& d) {
+  const int x = d.Left + d.edtLevelName.Left + 5, y = d.Top + d.edtLevelName.Top + 5;
+  d.OverlayMouseDown({x, y, 1});
+  d.OverlayMouseUp({x, y, 1});
+}
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+}  // namespace
+
+TEST_F(DesignerTest, TypingGoesToTheNameOnlyWhileItHasTheFocusAndSaveStoresIt) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 2), TextLevel(kGoodRows, 1)});
+  const fs::path names = dir_ / "Mine.names";
+  WriteFile(names, "First\tHint one\n");
+  const std::string setBytes = ReadFile(dir_ / "Mine.lms");
+  DesignerLevel = 2;
+  TfrmDesigner d(*host_);
+  EXPECT_EQ(d.edtLevelName.Text(), "");
+  d.OverlayKeyDown({'3', 0, false});
+  EXPECT_EQ(d.Parms.Tool, tlLadder);
+  d.OverlayTextInput("x");  // no focus: nothing typed
+  d.OverlayKeyDown({8, 0, false});
+  EXPECT_EQ(d.edtLevelName.Text(), "");
+
+  d.OverlayKeyDown({9, 0, false});  // Tab
+  EXPECT_TRUE(d.NameFieldFocused());
+  TypeInto(d, " A Deep Well 9 ");
+  EXPECT_EQ(d.Parms.Tool, tlLadder) << "A, digits and Esc-free typing choose no tool";
+  EXPECT_EQ(d.edtLevelName.Text(), " A Deep Well 9 ");
+  EXPECT_TRUE(d.Unsaved());
+  EXPECT_FALSE(d.Parms.Changed) << "the grid is untouched";
+  d.OverlayKeyDown({27, 0, false});  // Esc leaves the field ...
+  EXPECT_FALSE(d.NameFieldFocused());
+  EXPECT_EQ(d.Parms.Tool, tlLadder) << "... and only that";
+  d.OverlayKeyDown({27, 0, false});
+  EXPECT_EQ(d.Parms.Tool, ToolArrow);
+
+  // Ctrl+S stores the name alone: the set file and the level's status stay.
+  d.OverlayKeyDown({'S', 4, false});
+  EXPECT_EQ(ReadFile(names), "First\tHint one\nA Deep Well 9\n");
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms"), setBytes);
+  EXPECT_FALSE(d.Unsaved());
+  EXPECT_EQ(notices_, (std::vector<std::string>{"Changes have been saved"}));
+
+  // Level 1 by the picker: its name shows; a click puts the caret in it,
+  // a click on the grid ends the typing, and the hint stays with the name.
+  pickLevel_ = 1;
+  d.ButtonClick(TfrmDesigner::btnLoadEdit);
+  EXPECT_EQ(d.edtLevelName.Text(), "First");
+  ClickName(d);
+  EXPECT_TRUE(d.NameFieldFocused());
+  d.OverlayKeyDown({35, 0, false});  // End
+  TypeInto(d, " Steps");
+  d.OverlayMouseDown({d.Left + TfrmDesigner::kGridLeft + 5, d.Top + TfrmDesigner::kGridTop + 5, 1});
+  EXPECT_FALSE(d.NameFieldFocused());
+  questions_.clear();
+  d.ButtonClick(TfrmDesigner::btnDone);  // asks, Yes saves
+  EXPECT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(ReadFile(names), "First Steps\tHint one\nA Deep Well 9\n");
+  EXPECT_TRUE(rec_.Messages.empty());
+}
+
+TEST_F(DesignerTest, ANewLevelGetsItsNameAtItsNumberAndAProtectedNameIsReadOnly) {
+  WriteSet("Mine", {TextLevel(kGoodRows, 1)});
+  const fs::path names = dir_ / "Mine.names";
+  WriteFile(names, "One\nLeft from a deleted level\n");
+  TfrmDesigner d(*host_);
+  ASSERT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.edtLevelName.Text(), "") << "a name past the last level belongs to no level";
+  const auto paintGood = [&] {
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (kGoodRows[r][c] != '.') PaintAt(d, r, c, static_cast<std::uint8_t>(TileFromChar(kGoodRows[r][c])));
+  };
+  paintGood();
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(CountLevels("Mine"), 2);
+  EXPECT_EQ(ReadFile(names), "One\n") << "the new level does not inherit the stale name";
+
+  d.ButtonClick(TfrmDesigner::btnNew);
+  d.OverlayKeyDown({9, 0, false});
+  TypeInto(d, "Third");
+  d.OverlayKeyDown({13, 0, false});  // Enter leaves the field
+  EXPECT_FALSE(d.NameFieldFocused());
+  d.ButtonClick(TfrmDesigner::btnSave);  // an empty grid: refused, nothing stored
+  EXPECT_EQ(ReadFile(names), "One\n");
+  EXPECT_TRUE(d.Unsaved());
+  paintGood();
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(CountLevels("Mine"), 3);
+  EXPECT_EQ(ReadFile(names), "One\n\nThird\n");
+
+  // A set without names keeps none when a level is added without one.
+  WriteSet("Plain", {});
+  pickSet_ = "Plain";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  paintGood();
+  d.ButtonClick(TfrmDesigner::btnSave);
+  EXPECT_EQ(CountLevels("Plain"), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "Plain.names"));
+
+  // A protected set shows its name but takes no typing.
+  WriteSet("Cavewright", {TextLevel(kGoodRows, 1)});
+  WriteFile(dir_ / "Cavewright.names", "Shipped\tA hint\n");
+  pickSet_ = "Cavewright";
+  d.ButtonClick(TfrmDesigner::btnSelectMapSet);
+  EXPECT_EQ(d.edtLevelName.Text(), "Shipped");
+  rec_.Sounds.clear();
+  d.OverlayKeyDown({9, 0, false});
+  ClickName(d);
+  EXPECT_FALSE(d.NameFieldFocused());
+  TypeInto(d, "x");
+  EXPECT_EQ(d.edtLevelName.Text(), "Shipped");
+  EXPECT_FALSE(d.Unsaved());
+  EXPECT_EQ(rec_.Sounds, std::vector<int>{sndIllegalAction}) << "Tab on a read-only name is refused";
+  EXPECT_EQ(ReadFile(dir_ / "Cavewright.names"), "Shipped\tA hint\n");
 }
 
 // ---- saving: the report and a failed write ---------------------------------------------------------------
