@@ -214,6 +214,10 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     Application().ShowMessage(e.what());
   }
   ResetHistory();
+  // Tab belongs to the level's name here; the arrows light the buttons
+  // (the first arrow the top one) and Enter or Space presses the lit one.
+  TabMovesFocus = false;
+  ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) { KeyPressed(e); };
 }
 

@@ -2,7 +2,7 @@
 # The whole way through by keyboard, the mouse never moved: Enter on the start
 # screen opens the play window; F10 opens Extras and Esc closes it; F1 opens
 # the help and Esc closes it; the arrows and Enter in Extras reach High
-# Scores; the arrows and Enter in Extras open the designer, Tab and Enter its
+# Scores; the arrows and Enter in Extras open the designer, the arrows and Enter its
 # Load/Edit, and in the level picker the arrows and Enter load a level.
 # Usage: keys.sh <program folder> <source folder>
 set -euo pipefail
@@ -87,8 +87,9 @@ for _ in 1 2 3 4; do key "$play" Right; done
 key "$play" Return
 e2e_wait_until "the designer" designer_shown
 e2e_shot "$E2E_TMP/level1.png"
-# Tab: Map Set, New, Load/Edit; Enter opens the picker.
-for _ in 1 2 3; do key "$play" Tab; done
+# The first arrow lights Map Set, Down goes on to New and Load/Edit; Enter
+# opens the picker.
+for _ in 1 2 3; do key "$play" Down; done
 key "$play" Return
 e2e_wait_until "the level picker" picker_shown
 # Right selects level 1, Right again level 2; Enter loads it.
