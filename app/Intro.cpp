@@ -68,6 +68,7 @@ void TfrmIntro::Start(const std::string& firstMessage) {
 
 void TfrmIntro::pbFullScreenClick() {
   if (imgFullScreen->Visible()) return;
+  Invalidate();
   imgFullScreen->SetVisible(true);
   imgWindowed->SetVisible(false);
   Game.Options.FullScreen = 1;
@@ -76,6 +77,7 @@ void TfrmIntro::pbFullScreenClick() {
 
 void TfrmIntro::pbWindowedClick() {
   if (imgWindowed->Visible()) return;
+  Invalidate();
   imgWindowed->SetVisible(true);
   imgFullScreen->SetVisible(false);
   Game.Options.FullScreen = 0;
@@ -139,7 +141,25 @@ void TfrmIntro::IdleElapsed() {
 
 void TfrmIntro::pbExitClick() { Application().Terminate(); }
 
-void TfrmIntro::Paint() { Panel.PaintControls(Surface); }
+void TfrmIntro::Paint() {
+  Panel.PaintControls(Surface);
+  // An indicator under the keyboard's highlight gets a frame of the lit
+  // buttons' colour just outside it (lighting it would look like choosing).
+  const TClickArea* framed = keyFocus_ == kfFullScreen ? pbFullScreen : keyFocus_ == kfWindowed ? pbWindowed : nullptr;
+  if (framed) {
+    const TRect r = framed->Bounds();
+    Surface.FrameRect({r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3}, Panel.FocusColor);
+    Surface.FrameRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}, Panel.FocusColor);
+  }
+}
+
+void TfrmIntro::SetKeyFocus(int focus) {
+  keyFocus_ = focus >= kfFullScreen && focus < kfCount ? focus : kfNone;
+  Panel.PutOutLights();
+  if (keyFocus_ == kfPlay) Panel.FocusButton(pbPlay);
+  else if (keyFocus_ == kfExit) Panel.FocusButton(pbExit);
+  Panel.Invalidate();
+}
 
 // Any input over the start screen starts the idle count again.
 void TfrmIntro::RestartIdle() {
@@ -155,6 +175,11 @@ void TfrmIntro::MouseMove(const TMouseEvent& e) {
   RestartIdle();
   const bool hand = Panel.ContainerMouseMove(e.X, e.Y);
   if (hand != Application().HandCursor()) Application().SetHandCursor(hand);
+  // The mouse and the keyboard share the lit buttons.
+  const TClickArea* lit = Panel.LitButton();
+  if (lit == pbPlay) keyFocus_ = kfPlay;
+  else if (lit == pbExit) keyFocus_ = kfExit;
+  else if (keyFocus_ == kfPlay || keyFocus_ == kfExit) keyFocus_ = kfNone;
 }
 
 void TfrmIntro::MouseUp(const TMouseEvent& e) {
@@ -162,8 +187,26 @@ void TfrmIntro::MouseUp(const TMouseEvent& e) {
   Panel.ContainerMouseUp(e.X, e.Y);
 }
 
-void TfrmIntro::KeyDown(const TKeyEvent&) {
+void TfrmIntro::KeyDown(const TKeyEvent& e) {
   RestartIdle();
+  constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkSpace = 32, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40;
+  const bool back = e.Key == vkUp || e.Key == vkLeft || (e.Key == vkTab && (e.Shift & 1) != 0);
+  const bool forward = e.Key == vkDown || e.Key == vkRight || (e.Key == vkTab && (e.Shift & 1) == 0);
+  if (back || forward) {
+    const int from = keyFocus_ == kfNone ? (back ? kfCount : -1) : keyFocus_;
+    SetKeyFocus(((from + (back ? -1 : 1)) % kfCount + kfCount) % kfCount);
+    return;
+  }
+  if ((e.Key != vkReturn && e.Key != vkSpace) || e.Repeat) return;
+  switch (keyFocus_) {
+    case kfFullScreen: pbFullScreenClick(); break;
+    case kfWindowed: pbWindowedClick(); break;
+    case kfExit: pbExitClick(); break;
+    case kfPlay: pbPlayClick(); break;
+    default:
+      if (e.Key == vkReturn) pbPlayClick();
+      break;
+  }
 }
 
 void TfrmIntro::MouseWheel(int) {

@@ -1,6 +1,10 @@
 // The start screen: the program's first window. The player picks full
 // screen or windowed (written through to the options file) and starts the
 // play window; Exit ends the program. The play window's Quit comes back here.
+// By keyboard: Tab, Shift+Tab and the arrows move a highlight over Full
+// Screen, Windowed, Play and Exit (a frame round an indicator, the lit
+// picture of a button); Enter or Space acts on it, Enter with nothing
+// highlighted plays. Esc does nothing here: only Exit ends the program.
 // Left alone for 30 s it shows the demo in the play window until a key, a
 // click or a gamepad button brings it back.
 #pragma once
@@ -49,6 +53,10 @@ class TfrmIntro : public TWindow {
   bool WindowedLit() const { return imgWindowed->Visible(); }
   TfrmMain* PlayWindowOpen() const { return play_.get(); }
   const std::string& OptionsError() const { return optionsError_; }
+  // What the keyboard highlights: kfFullScreen .. kfExit, or kfNone.
+  enum TKeyFocus : int { kfNone = -1, kfFullScreen = 0, kfWindowed, kfPlay, kfExit, kfCount };
+  int KeyFocus() const { return keyFocus_; }
+  void SetKeyFocus(int focus);
 
   // The controls, in client coordinates.
   class TPanel : public TControlContainer {
@@ -88,4 +96,5 @@ class TfrmIntro : public TWindow {
   TTimer tmrIdle_;
   std::shared_ptr<const TDemoProgress> demo_;
   std::string optionsError_;
+  int keyFocus_ = kfNone;
 };

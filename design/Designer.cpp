@@ -125,9 +125,11 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
       lblSolveCount(Add<TLabel>(12, 40, 200, 16, LabelFont())),
       lblCell(Add<TLabel>(180, 22, 80, 16, LabelFont())),
       lblHint(Add<TLabel>(0, 0, 10, 10, TFont{})),
+      lblStatus(Add<TLabel>(kGridLeft, kGridTop + kGridHeight - 18, kGridWidth, 18, TFont{})),
       lblName(Add<TLabel>(172, 40, 44, 16, LabelFont())),
       edtLevelName(Add<TNameEdit>(218, 38, 156, 19, LabelFont())),
       tmrHint(kHintDelayMs),
+      tmrStatus(kStatusMs),
       opener_(opener) {
   Background = LoadFormPicture("Designer.png");
   for (int k = 0; k <= 10; ++k) toolPictures_[static_cast<size_t>(k)] = LoadFormPicture(kToolFiles[k]);
@@ -180,6 +182,19 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     lblHint.SetVisible(true);
   };
 
+  TFont statusFont = hintFont;
+  lblStatus.Name = "lblStatus";
+  lblStatus.Font = statusFont;
+  lblStatus.Alignment = taCenter;
+  lblStatus.Transparent = false;
+  lblStatus.Color = TColor{255, 240, 160};
+  lblStatus.HitTest = false;
+  lblStatus.SetVisible(false);
+  tmrStatus.OnTimer = [this] {
+    tmrStatus.Stop();
+    lblStatus.SetVisible(false);
+  };
+
   // Opening: the set of the game, a fresh level or the level of the last
   // test play.
   Clipboard = TTileGrid{};
@@ -199,6 +214,10 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     Application().ShowMessage(e.what());
   }
   ResetHistory();
+  // Tab belongs to the level's name here; the arrows light the buttons
+  // (the first arrow the top one) and Enter or Space presses the lit one.
+  TabMovesFocus = false;
+  ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) { KeyPressed(e); };
 }
 
@@ -234,6 +253,7 @@ void TfrmDesigner::FormShow() {
 
 void TfrmDesigner::FormClose() {
   tmrHint.Stop();
+  tmrStatus.Stop();
   Application().SetPointerHidden(false);
 }
 
@@ -241,7 +261,17 @@ void TfrmDesigner::FormClose() {
 
 bool TfrmDesigner::CanEdit() const { return IsMapSetWritable(Parms.MapSetName); }
 
-void TfrmDesigner::Refuse() { Host().PlaySound(sndIllegalAction); }
+void TfrmDesigner::Refuse() {
+  Host().PlaySound(sndIllegalAction);
+  if (!CanEdit()) ShowStatus(ProtectedSetReason(Parms.MapSetName));
+}
+
+void TfrmDesigner::ShowStatus(const std::string& text) {
+  lblStatus.SetCaption(text);
+  lblStatus.SetVisible(!text.empty());
+  if (text.empty()) tmrStatus.Stop();
+  else tmrStatus.Start();
+}
 
 bool TfrmDesigner::ReadIntoGrid() {
   if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
@@ -281,7 +311,10 @@ void TfrmDesigner::OpenInitialLevel() {
 }
 
 void TfrmDesigner::ShowMapSetLabel() {
-  lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName);
+  lblLevelMapSet.SetCaption("Level Map Set : " + Parms.MapSetName + (!CanEdit() ? " (read-only)" : ""));
+  // A set that cannot be changed says so before the first click.
+  if (!CanEdit()) ShowStatus(ProtectedSetReason(Parms.MapSetName));
+  else ShowStatus("");
   // Another set: no level's name is shown until one is opened.
   LeaveNameField();
   edtLevelName.ReadOnly = !CanEdit();
@@ -677,7 +710,7 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
   if (!Unsaved()) return true;
-  const int answer = AskQuestion(kSaveQuestion);
+  const int answer = AskQuestion(kSaveQuestion, true);
   if (answer == mrNo) return true;  // No: the changes are dropped
   if (answer != mrYes) return false;  // Esc: back to the level as it was
   if (SaveLevel()) return true;
@@ -794,7 +827,7 @@ void TfrmDesigner::pbDoneClick() {
     Close(mrOk);
     return;
   }
-  const int answer = AskQuestion(kSaveQuestion);
+  const int answer = AskQuestion(kSaveQuestion, true);
   if (answer == mrNo) {
     Close(mrOk);
     return;

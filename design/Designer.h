@@ -157,6 +157,12 @@ class TfrmDesigner : public TForm {
   TLabel& lblSolveCount;
   TLabel& lblCell;  // "row, column" of the cell under the tile cursor
   TLabel& lblHint;  // the tool hint
+  // The status line along the foot of the grid: why an edit was refused (a
+  // protected set says so as the designer opens on it); it goes after a
+  // few seconds.
+  TLabel& lblStatus;
+  static constexpr int kStatusMs = 6000;
+  void ShowStatus(const std::string& text);
   TLabel& lblName;
   TNameEdit& edtLevelName;
   TDesignGrid* pbLevelMap = nullptr;
@@ -168,6 +174,7 @@ class TfrmDesigner : public TForm {
   const TDesignHistory& History() const { return history_; }
   static const char* ToolHint(int k);  // k 0 (arrow) .. 10
   TTimer tmrHint;
+  TTimer tmrStatus;
 
   // TOverlay input: the button that went down is needed for erasing, and
   // moves over the rest of the window put out the tile cursor.
@@ -183,6 +190,7 @@ class TfrmDesigner : public TForm {
   class TToolMarker;
   class TTileCursor;
   void KeyPressed(const TKeyEvent& e);
+  // The buzz; on a protected set also the reason in the status line.
   void Refuse();
   void ShowTileCursorAt(int x, int y);
   void ShowCellReadout(int x, int y);

@@ -1,5 +1,6 @@
 #include "design/LevelBrowser.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const std::array<TThumbTile, 10> ThumbTiles = {{
@@ -277,4 +278,29 @@ bool TLevelBrowser::ResetAll() {
   const bool changed = ResetSolved();
   SelectPage(CurrentPage);
   return changed;
+}
+
+int TLevelBrowser::KeyTarget(std::uint16_t key) const {
+  constexpr std::uint16_t vkEnd = 35, vkHome = 36, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40;
+  if (Count() == 0) return 0;
+  const int from = Selection > 0 ? Selection : std::clamp(static_cast<int>(FirstLevel), 1, Count());
+  int to = 0;
+  switch (key) {
+    case vkHome: return 1;
+    case vkEnd: return Count();
+    case vkLeft: to = from - 1; break;
+    case vkRight: to = from + 1; break;
+    case vkUp: to = from - 3; break;
+    case vkDown: to = from + 3; break;
+    default: return 0;
+  }
+  // Nothing selected: the first key only picks the first level shown.
+  if (Selection <= 0) return from;
+  return std::clamp(to, 1, Count());
+}
+
+void TLevelBrowser::SelectLevel(int n) {
+  if (n < 1 || n > Count()) return;
+  if (PageOf(n) != CurrentPage) SelectPage(PageOf(n));
+  if (Selection != n) ToggleSelection(n);
 }

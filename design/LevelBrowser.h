@@ -100,6 +100,14 @@ class TLevelBrowser : public TLevelList {
   bool DeleteSelected();
   bool ResetAll();  // true when a status changed
 
+  // The keyboard over the thumbnails: the level the key leads to from the
+  // selection (Left / Right one level, Up / Down a row of three, across
+  // pages; Home and End the set's first and last level), from the first
+  // level shown when nothing is selected; 0 for another key or no levels.
+  int KeyTarget(std::uint16_t key) const;
+  // Shows level n's page and selects it (kept selected when it already is).
+  void SelectLevel(int n);
+
   // The page index scrolls with the wheel and Page Up / Page Down.
   void ScrollPages(int pictures) { sbPageIndex.ScrollBy(pictures); }
 

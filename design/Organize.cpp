@@ -15,8 +15,18 @@ constexpr std::uint16_t vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34,
 constexpr int kPagesPerScroll = 4;
 }  // namespace
 
-TfrmOrganize::TfrmOrganize(TWindow& host) : TForm(host, "Organize Levels", 640, 480), Browser(*this) {
+TfrmOrganize::TfrmOrganize(TWindow& host)
+    : TForm(host, "Organize Levels", 640, 480),
+      Browser(*this),
+      lblReason(Add<TLabel>(236, 8, 394, 30, ReasonFont())) {
   Background = LoadFormPicture("Organize.png");
+  // Over the hint in the title strip, on the strip's colour, while it shows.
+  lblReason.Name = "lblReason";
+  lblReason.Alignment = taRightJustify;
+  lblReason.WordWrap = true;
+  lblReason.Transparent = false;
+  lblReason.Color = clr::PanelBrown;
+  lblReason.SetVisible(false);
   for (int k = 1; k <= kLevelsPerPage; ++k)
     Browser.Slots[static_cast<size_t>(k)].Thumb->OnMouseUp = [this](TThumbnail& t) { ThumbnailMouseUp(t.Tag, 1); };
   const TBitmap lit = LoadFormPicture("RoundLit.png");
@@ -31,6 +41,7 @@ TfrmOrganize::TfrmOrganize(TWindow& host) : TForm(host, "Organize Levels", 640, 
   pbHelp = &AddButton(220, 430, lit, [this] { pbHelpClick(); }, 5);
   pbHelp->Name = "pbHelp";
   OnKeyDown = [this](const TKeyEvent& e) {
+    if (BrowseKey(e)) return;
     switch (e.Key) {
       case vkEscape: pbCancelClick(); break;
       case vkReturn: pbDoneClick(); break;
@@ -46,6 +57,8 @@ void TfrmOrganize::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
   Changed = false;
+  Carrying = false;
+  ShowCarry();
   try {
     Browser.Open(Game.MapSetName);
   } catch (const EInOutError& e) {
@@ -58,9 +71,15 @@ void TfrmOrganize::FormShow() {
 void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
   if (t <= 0) return;
   if (button == 1) {
+    Carrying = false;
+    ShowCarry();
     Browser.ToggleSelection(t);
   } else if (button == 3) {
-    if (Browser.Selection == 0 || !IsMapSetWritable(Game.MapSetName)) {
+    if (!IsMapSetWritable(Game.MapSetName)) {
+      RefuseProtected();
+      return;
+    }
+    if (Browser.Selection == 0) {
       Host().PlaySound(sndIllegalAction);
       return;
     }
@@ -95,9 +114,10 @@ void TfrmOrganize::pbCancelClick() { Close(mrCancel); }
 
 void TfrmOrganize::pbDeleteClick() {
   if (!IsMapSetWritable(Game.MapSetName)) {
-    Host().PlaySound(sndIllegalAction);
+    RefuseProtected();
     return;
   }
+  Carrying = false;
   if (!AskYesNo("Do you really want to delete the selected level map?")) return;
   if (Browser.Selection <= 0 || Browser.Selection > Browser.Count()) {
     Host().PlaySound(sndIllegalAction);
@@ -110,6 +130,61 @@ void TfrmOrganize::pbDeleteClick() {
 void TfrmOrganize::pbResetClick() {
   if (Browser.ResetAll()) Changed = true;
   ShowNotice("Solved status reset for all levels");
+}
+
+bool TfrmOrganize::RefuseProtected() {
+  Host().PlaySound(sndIllegalAction);
+  lblReason.SetCaption(ProtectedSetReason(Game.MapSetName));
+  lblReason.SetVisible(true);
+  return false;
+}
+
+void TfrmOrganize::ShowCarry() {
+  lblReason.SetVisible(Carrying);
+  if (Carrying)
+    lblReason.SetCaption("Moving level " + std::to_string(Browser.Selection) +
+                         ": the arrows carry it, Space puts it down");
+}
+
+void TfrmOrganize::ToggleCarry() {
+  if (Carrying) {
+    Carrying = false;
+    ShowCarry();
+    return;
+  }
+  if (!IsMapSetWritable(Game.MapSetName)) {
+    RefuseProtected();
+    return;
+  }
+  if (Browser.Selection <= 0) {
+    Host().PlaySound(sndIllegalAction);
+    return;
+  }
+  Carrying = true;
+  ShowCarry();
+}
+
+bool TfrmOrganize::BrowseKey(const TKeyEvent& e) {
+  constexpr std::uint16_t vkSpace = 32;
+  if (e.Shift != 0) return false;
+  if (e.Key == vkSpace) {
+    if (!e.Repeat) ToggleCarry();
+    return true;
+  }
+  if (e.Key == vkEscape && Carrying) {
+    Carrying = false;
+    ShowCarry();
+    return true;
+  }
+  const int t = Browser.KeyTarget(e.Key);
+  if (t <= 0) return false;
+  if (!Carrying) {
+    Browser.SelectLevel(t);
+  } else if (t != Browser.Selection && Browser.MoveSelectionTo(t)) {
+    Changed = true;
+    ShowCarry();
+  }
+  return true;
 }
 
 void TfrmOrganize::pbHelpClick() {

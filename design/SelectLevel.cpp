@@ -24,7 +24,10 @@ TfrmSelectLevel::TfrmSelectLevel(TWindow& host) : TForm(host, "Select Level Map"
       case vkReturn: pbSelectClick(); break;
       case vkPrior: Browser.ScrollPages(-kPagesPerScroll); break;
       case vkNext: Browser.ScrollPages(kPagesPerScroll); break;
-      default: break;
+      default:
+        // The arrows, Home and End choose the level.
+        if (const int t = Browser.KeyTarget(e.Key); t > 0) Browser.SelectLevel(t);
+        break;
     }
   };
 }

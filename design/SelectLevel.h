@@ -3,8 +3,10 @@
 // MapSetName and shows it modally; it answers OK with the chosen level in
 // SelectedLevel, or Cancel with SelectedLevel 0.
 //
-// Keys: Enter acts as Select, Esc as Cancel; Page Up / Page Down and the
-// mouse wheel scroll the page index. A double click on a thumbnail chooses
+// Keys: the arrows move the selection over the thumbnails (on to the next
+// or previous page), Home and End go to the first and last level; Enter
+// acts as Select, Esc as Cancel; Page Up / Page Down and the mouse wheel
+// scroll the page index; Tab lights Select and Cancel in turn. A double click on a thumbnail chooses
 // that level.
 #pragma once
 

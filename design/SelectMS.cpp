@@ -8,7 +8,7 @@
 #include "dialogs/Notice.h"
 
 namespace {
-constexpr std::uint16_t vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
+constexpr std::uint16_t vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34, vkUp = 38, vkDown = 40;
 
 TFont ListFont() {
   TFont f;
@@ -22,7 +22,14 @@ TFont ListFont() {
 TfrmSelectMS::TfrmSelectMS(TWindow& host)
     : TForm(host, "Select Map Set", 200, 240),
       edtNewMapSetName(Add<TEdit>(12, 36, 133, 24, ListFont())),
-      lstMapSetNames(Add<TListBox>(10, 84, 175, 103, ListFont())) {
+      lstMapSetNames(Add<TListBox>(10, 84, 175, 103, ListFont())),
+      lblReason(Add<TLabel>(8, 63, 184, 16, ReasonFont())) {
+  // Over the list's caption, on the dialog's colour, while it shows.
+  lblReason.Name = "lblReason";
+  lblReason.Alignment = taRightJustify;
+  lblReason.Transparent = false;
+  lblReason.Color = clr::PanelBrown;
+  lblReason.SetVisible(false);
   Background = LoadFormPicture("SelectMS.png");
   edtNewMapSetName.Name = "edtNewMapSetName";
   edtNewMapSetName.MaxLength = kNewMapSetNameMax;
@@ -49,10 +56,6 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
         if (inList) pbSelectClick();
         else pbNewMapSetClick();
         break;
-      case vkTab:
-        SetFocus(inList ? static_cast<TControl*>(&edtNewMapSetName) : &lstMapSetNames);
-        Invalidate();
-        break;
       case vkUp:
       case vkDown:
       case vkPrior:
@@ -74,6 +77,7 @@ void TfrmSelectMS::FormShow() {
   CentreOnPlayWindow(*this);
   SetFocus(&edtNewMapSetName);
   edtNewMapSetName.SetText("");
+  lblReason.SetVisible(false);
   FillList();
   edtNewMapSetName.SetText("");
 }
@@ -105,10 +109,16 @@ void TfrmSelectMS::pbSelectClick() {
 
 void TfrmSelectMS::pbNewMapSetClick() {
   const std::string name = edtNewMapSetName.Text();
-  if (CheckNewMapSetName(name, names_) != nmOk) {
+  const TNewMapSetFault fault = CheckNewMapSetName(name, names_);
+  if (fault != nmOk) {
     Host().PlaySound(sndIllegalAction);
+    static constexpr const char* kReasons[] = {"", "Type a name for the new set", "That name is too long",
+                                               "That name cannot be a file name", "That name is already used"};
+    lblReason.SetCaption(kReasons[fault]);
+    lblReason.SetVisible(true);
     return;
   }
+  lblReason.SetVisible(false);
   Host().PlaySound(sndButtonClick);
   try {
     // The folder as it is now: another copy of the game may have made a

@@ -4,10 +4,12 @@
 // then makes the chosen set the game's set) and by the designer.
 //
 // Keys: the edit box has the focus when the dialog opens (typing, Backspace,
-// Delete, Left, Right, Home, End); Enter there acts as New map set. Tab, Up
-// or Down move into the list, where Up, Down, Home, End, Page Up, Page Down
-// and the wheel move and Enter acts as Select; Tab leads back to the edit
-// box. A double click on an entry selects it; Esc cancels.
+// Delete, Left, Right, Home, End); Enter there acts as New map set. Up or
+// Down move into the list, where Up, Down, Home, End, Page Up, Page Down
+// and the wheel move and Enter acts as Select. Tab steps from the edit box
+// to the list and on over the three buttons (framed or lit where it is);
+// Enter or Space on a button clicks it. A double click on an entry selects
+// it; Esc cancels.
 #pragma once
 
 #include <string>
@@ -26,6 +28,8 @@ class TfrmSelectMS : public TForm {
   TClickArea* pbNewMapSet = nullptr;
   TClickArea* pbSelect = nullptr;
   TClickArea* pbCancel = nullptr;
+  // Why New map set was refused, under the edit box.
+  TLabel& lblReason;
 
   // Fills the list from the folder, sorted without regard to case; false
   // (empty list, the reason shown in a message box) when the folder cannot

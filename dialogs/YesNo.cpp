@@ -31,15 +31,17 @@ TfrmYesNo::TfrmYesNo(TWindow& host)
 void TfrmYesNo::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
+  FocusButton(DefaultResult == mrYes ? pbYes : pbNo);
 }
 
-int AskQuestion(const std::string& question) {
+int AskQuestion(const std::string& question, bool defaultYes) {
   TWindow* host = DialogHostWindow();
   if (!host) return mrCancel;
   TfrmYesNo dialog(*host);
   dialog.lblQuestion.SetCaption(question);
+  dialog.DefaultResult = defaultYes ? mrYes : mrNo;
   const int answer = dialog.ShowModal();
   return answer == mrYes || answer == mrNo ? answer : mrCancel;
 }
 
-bool AskYesNo(const std::string& question) { return AskQuestion(question) == mrYes; }
+bool AskYesNo(const std::string& question, bool defaultYes) { return AskQuestion(question, defaultYes) == mrYes; }

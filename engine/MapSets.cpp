@@ -38,6 +38,10 @@ bool SameMapSetName(const std::string& a, const std::string& b) { return UpperAs
 
 bool IsMapSetWritable(const std::string& name) { return !IsProtectedMapSet(name) || Game.EditProtected; }
 
+std::string ProtectedSetReason(const std::string& name) {
+  return name + " is a protected map set: choose or make your own in Map Set";
+}
+
 TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<std::string>& listed) {
   if (name.empty()) return nmEmpty;
   if (name.size() > static_cast<size_t>(kNewMapSetNameMax)) return nmTooLong;

@@ -16,6 +16,8 @@ extern const std::array<const char*, 14> ProtectedMapSets;
 bool IsProtectedMapSet(const std::string& name);
 // False only for a protected set while Game.EditProtected is off.
 bool IsMapSetWritable(const std::string& name);
+// What the windows say when an edit of protected set `name` is refused.
+std::string ProtectedSetReason(const std::string& name);
 
 // Whether two set names are the same without regard to the case of a to z.
 bool SameMapSetName(const std::string& a, const std::string& b);

@@ -7,6 +7,7 @@
 #include "engine/Host.h"
 #include "dialogs/Credits.h"
 #include "dialogs/Help.h"
+#include "dialogs/Notice.h"
 #include "records/DefineKeys.h"
 #include "records/HighScores.h"
 #include "records/Resume.h"
@@ -51,6 +52,7 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   Open.SaveGame = [](TfrmExtras& menu) {
     TfrmSave save(menu.HostWindow());
     if (save.ShowModal() != mrOk) return;
+    ShowNotice("Game saved as " + save.SavedName());
     if (menu.OnGameSaved) menu.OnGameSaved();
     menu.Close(mrOk);
   };

@@ -165,7 +165,53 @@ void TControlContainer::PaintControls(TBitmap& canvas) {
   if (!Background.Empty()) canvas.Draw(0, 0, Background);
   for (auto& c : controls_)
     if (c->Visible()) c->Paint(canvas);
+  // Where the keyboard is: a lit button shows itself; a field gets a frame
+  // just outside it, when Tab could take the focus elsewhere.
+  if (focused_ && focused_->Visible() && focused_->WantsFocus() && !ButtonFocused() && TabStops().size() > 1) {
+    const TRect r = focused_->Bounds();
+    canvas.FrameRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2}, FocusColor);
+    canvas.FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, FocusColor);
+  }
   dirty_ = false;
+}
+
+std::vector<TControl*> TControlContainer::TabStops() const {
+  std::vector<TControl*> stops;
+  for (auto& c : controls_) {
+    if (!c->Visible()) continue;
+    auto* area = dynamic_cast<TClickArea*>(c.get());
+    if (c->WantsFocus() || (area && area->Lit)) stops.push_back(c.get());
+  }
+  return stops;
+}
+
+void TControlContainer::FocusButton(TClickArea* area) {
+  if (!area || !area->Lit) return;
+  PutOutLights();
+  area->Lit->SetVisible(true);
+  buttonFocus_ = true;
+  Invalidate();
+}
+
+bool TControlContainer::TabStep(int direction) {
+  const std::vector<TControl*> stops = TabStops();
+  if (stops.empty()) return false;
+  TControl* at = ButtonFocused() ? static_cast<TControl*>(LitButton()) : focused_;
+  const int n = static_cast<int>(stops.size());
+  int i = -1;
+  for (int k = 0; k < n; ++k)
+    if (stops[static_cast<size_t>(k)] == at) i = k;
+  const int next = i < 0 ? (direction > 0 ? 0 : n - 1) : ((i + direction) % n + n) % n;
+  TControl* stop = stops[static_cast<size_t>(next)];
+  if (auto* area = dynamic_cast<TClickArea*>(stop); area && !stop->WantsFocus()) {
+    FocusButton(area);
+  } else {
+    PutOutLights();
+    focused_ = stop;
+    buttonFocus_ = false;
+    Invalidate();
+  }
+  return true;
 }
 
 TControl* TControlContainer::ControlAt(int x, int y) const {
@@ -188,7 +234,11 @@ void TControlContainer::ContainerMouseDown(int x, int y) {
   lastMouseY_ = y;
   captured_ = ControlAt(x, y);
   if (!captured_) return;
-  if (captured_->WantsFocus()) focused_ = captured_;
+  if (captured_->WantsFocus()) {
+    focused_ = captured_;
+    buttonFocus_ = false;
+    Invalidate();
+  }
   captured_->MouseDown(x, y);
 }
 
@@ -205,6 +255,8 @@ bool TControlContainer::ContainerMouseMove(int x, int y) {
     }
   } else if (!over || over->PutsOutLights()) {
     PutOutLights();
+    // The keyboard goes back to the field it was on.
+    buttonFocus_ = false;
   }
   if (over && over != captured_) over->MouseMove(x, y);
   return over && over->HandCursor();
@@ -228,6 +280,18 @@ void TControlContainer::ContainerWheel(int dy) {
 }
 
 void TControlContainer::ContainerKeyDown(const TKeyEvent& e) {
+  if (TabMovesFocus && e.Key == 9 && (e.Shift & ~1) == 0 && TabStep((e.Shift & 1) != 0 ? -1 : 1)) return;
+  if (ButtonFocused()) {
+    if (e.Key == 13 || e.Key == 32) {
+      if (e.Repeat) return;
+      LitButton()->Click();  // may close the dialog: nothing of it is touched after
+      return;
+    }
+    if (e.Key >= 37 && e.Key <= 40 && ChooseButton(e)) return;
+    if (OnKeyDown) OnKeyDown(e);
+    return;
+  }
+  buttonFocus_ = false;
   if (focused_ && focused_->Visible() && focused_->KeyDown(e)) return;
   if (!focused_) {
     // Scrolling keys go to the first control that takes them.
@@ -285,10 +349,7 @@ bool TControlContainer::ChooseButton(const TKeyEvent& e) {
       best = score;
     }
   }
-  if (next) {
-    PutOutLights();
-    next->Lit->SetVisible(true);
-  }
+  if (next) FocusButton(next);
   return true;
 }
 

@@ -169,7 +169,16 @@ class TControlContainer {
   TControl* ControlAt(int x, int y) const;
   void PutOutLights();
   TControl* Focused() const { return focused_; }
-  void SetFocus(TControl* control) { focused_ = control; }
+  void SetFocus(TControl* control) {
+    focused_ = control;
+    buttonFocus_ = false;
+    Invalidate();
+  }
+  // Lights a button as the keyboard's choice (a question's default): Enter
+  // or Space then clicks it, the arrows and Tab move on from it.
+  void FocusButton(TClickArea* area);
+  // Whether the keyboard is on a lit button rather than on a field.
+  bool ButtonFocused() const { return buttonFocus_ && LitButton() != nullptr; }
 
   // Something changed: the picture is painted again before it is next shown.
   virtual void Invalidate() { dirty_ = true; }
@@ -178,7 +187,20 @@ class TControlContainer {
   // Menus of picture buttons: the arrow keys light the next button that
   // way (the first one when none is lit) and Enter clicks the lit button;
   // with none lit Enter goes to OnKeyDown as before.
+  //
+  // In every container Tab and Shift+Tab step through the fields (edit
+  // boxes, lists that take the focus) and the lit buttons in the order they
+  // were added; on a button Enter and Space click it and the arrows move to
+  // the next button that way. A field with the focus is framed when there
+  // is more than one place to be.
   bool ArrowsChooseButtons = false;
+  // Off for a dialog that takes every key as data (Define Keys): Tab then
+  // reaches OnKeyDown like any other key.
+  bool TabMovesFocus = true;
+  // The colour of the focus frame around a field.
+  TColor FocusColor{255, 240, 160};
+  // The places Tab visits, in order.
+  std::vector<TControl*> TabStops() const;
   // The click area whose lit image shows, if any.
   TClickArea* LitButton() const;
 
@@ -194,9 +216,11 @@ class TControlContainer {
  private:
   void AddControl(std::unique_ptr<TControl> control);
   bool ChooseButton(const TKeyEvent& e);
+  bool TabStep(int direction);
   std::vector<std::unique_ptr<TControl>> controls_;
   TControl* captured_ = nullptr;
   TControl* focused_ = nullptr;
+  bool buttonFocus_ = false;
   int width_, height_;
 };
 

@@ -211,6 +211,14 @@ void CentreOnPlayWindow(TForm& form) {
   form.Invalidate();
 }
 
+TFont ReasonFont() {
+  TFont f;
+  f.HeightPx = 11;
+  f.Style = fsBold;
+  f.Color = TColor{255, 240, 160};
+  return f;
+}
+
 // ---- message box ---------------------------------------------------------------------
 namespace {
 constexpr int kBoxMargin = 16;

@@ -115,6 +115,10 @@ void ShapeWindow(TWindow& window);
 // Centres a dialog over the play window it is drawn on (its host surface).
 void CentreOnPlayWindow(TForm& form);
 
+// The short line a dialog shows where the player is looking when it
+// refuses an action ("That name is already used"), besides the buzz.
+TFont ReasonFont();
+
 // ---- message box -----------------------------------------------------------------
 // A dialog with the text and an OK button (Enter and Esc also close it).
 class TMessageBox : public TForm {

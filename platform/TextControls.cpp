@@ -150,6 +150,10 @@ void TListBox::Paint(TBitmap& canvas) {
     }
     box.TextOut(5, y + (ItemHeight - lineHeight) / 2, items_[static_cast<size_t>(i)], f);
   }
+  if (Count() == 0 && !EmptyText.empty()) {
+    const auto [w, h] = TBitmap::TextExtent(EmptyText, Font);
+    box.TextOut(std::max(2, (Width - w) / 2), std::max(2, (Height - h) / 2), EmptyText, Font);
+  }
   // A thin bar at the right shows where the view is in a longer list.
   if (Count() > VisibleRows()) {
     const int track = Height - 4;

@@ -61,6 +61,8 @@ class TListBox : public TControl {
   TColor SelectedTextColor{255, 240, 160};
   int ItemHeight = 16;
   bool Focusable = true;
+  // Shown, centred, while the list has no entries ("No saved games").
+  std::string EmptyText;
   std::function<void()> OnDblClick;
   // The selection changed.
   std::function<void()> OnChange;

@@ -23,6 +23,7 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Trace.h"
+#include "dialogs/Help.h"
 #include "dialogs/Notice.h"
 
 std::int32_t MusicIndex = 0;
@@ -558,6 +559,16 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     return;
   }
   const std::uint8_t c = CommandForKey(shift, key);
+  // F10 and F1 open the Extras menu and the help, as the Extras button and
+  // its Help would, unless the player has bound the key to a command.
+  if (c == cmdNone && shift == 0 && key == kExtrasKey) {
+    ButtonClick(btnExtras);
+    return;
+  }
+  if (c == cmdNone && shift == 0 && key == kHelpKey) {
+    OpenHelp();
+    return;
+  }
   switch (c) {
     case cmdSpeedUp: ChangeSpeed(+1); return;
     case cmdSpeedDown: ChangeSpeed(-1); return;
@@ -710,6 +721,18 @@ void TfrmMain::OpenExtrasMenu() {
 }
 
 void TfrmMain::OpenHighScores() { ShowHighScores(*this); }
+
+void TfrmMain::OpenHelp() {
+  // The game waits under the help as it does under the Extras menu.
+  PlaySound(sndButtonClick);
+  const bool pause = Game.State != gsPaused;
+  if (pause) TogglePause(false);
+  {
+    TfrmHelp help(*this);
+    help.ShowModal();
+  }
+  if (pause) TogglePause(false);
+}
 
 void TfrmMain::ResumeSavedGame() {
   // The set name becomes part of a path: a name that could leave the level

@@ -109,6 +109,10 @@ class TfrmMain : public TWindow, public TGameHost {
   // The dialogs the commands open; they return when the dialog has closed.
   void OpenExtrasMenu();
   void OpenHighScores();
+  // F1: the game's help over the paused game.
+  void OpenHelp();
+  static constexpr std::uint16_t kExtrasKey = 121;  // F10
+  static constexpr std::uint16_t kHelpKey = 112;    // F1
   // What the resume timer does: the game held in ResumeSlot starts.
   void ResumeSavedGame();
 

@@ -56,6 +56,8 @@ TfrmDefineKeys::TfrmDefineKeys(TWindow& host) : TForm(host, "Define Keys", 250, 
     WriteOptions();
   }, 3);
   pbReset->Name = "pbReset";
+  // Every key is a binding here, Tab too.
+  TabMovesFocus = false;
   OnKeyDown = [this](const TKeyEvent& e) {
     // A game controller defines no keys: its up and down choose the row,
     // B (Esc) is Done.

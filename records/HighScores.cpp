@@ -79,7 +79,14 @@ void TfrmHighScores::FillLabels() {
     lblScore[k]->SetCaption(empty ? "" : std::to_string(e.Score));
     lblLevel[k]->SetCaption(empty ? "" : std::to_string(e.Level));
     lblDate[k]->SetCaption(empty ? "" : FormatHighScoreDate(e.Date));
+    const bool marked = !empty && static_cast<int>(k) + 1 == MarkedRank;
+    for (TLabel* l : {lblName[k], lblScore[k], lblLevel[k], lblDate[k]}) {
+      l->Transparent = !marked;
+      l->Color = kMarkColor;
+      l->Font.Color = marked ? clr::Maroon : clr::Black;
+    }
   }
+  Invalidate();
 }
 
 void TfrmHighScores::pbResetClick() {
@@ -90,11 +97,13 @@ void TfrmHighScores::pbResetClick() {
   } catch (const EInOutError& e) {
     Application().ShowMessage(e.what());
   }
+  MarkedRank = 0;
   FillLabels();
 }
 
-void ShowHighScores(TWindow& host) {
+void ShowHighScores(TWindow& host, int markedRank) {
   TfrmHighScores table(host);
+  table.MarkedRank = markedRank;
   table.ShowModal();
 }
 
@@ -108,6 +117,7 @@ void OfferHighScoreToTable(TWindow& host) {
     return;
   }
   if (NewHighScoreRank == 0) return;
+  const THighScoreEntry entered = HighScores[static_cast<size_t>(NewHighScoreRank - 1)];
   {
     TfrmNewHS name(host);
     name.ShowModal();
@@ -116,7 +126,15 @@ void OfferHighScoreToTable(TWindow& host) {
     // Named in the table as it stands now: another copy of the game may
     // have entered its own games while the name was typed.
     NameHighScore(NewHighScoreName);
-    ShowHighScores(host);
+    // Marked where it stands now, found by what it holds.
+    int marked = 0;
+    for (int k = 0; k < 10 && marked == 0; ++k) {
+      const THighScoreEntry& e = HighScores[static_cast<size_t>(k)];
+      if (e.Level == entered.Level && e.Score == entered.Score && e.Date == entered.Date &&
+          e.Name() == NewHighScoreName)
+        marked = k + 1;
+    }
+    ShowHighScores(host, marked);
   } catch (const EInOutError& e) {
     Application().ShowMessage(std::string("Your name could not be stored in the high-score table.\n") + e.what());
   }

@@ -14,8 +14,12 @@ class TfrmHighScores : public TForm {
  public:
   explicit TfrmHighScores(TWindow& host);
 
-  // Row k (0..9) shows entry k + 1, or nothing for an empty entry.
+  // Row k (0..9) shows entry k + 1, or nothing for an empty entry; the row
+  // of MarkedRank stands out.
   void FillLabels();
+  // The entry just made (1..10), marked in the table; 0 for none.
+  int MarkedRank = 0;
+  static constexpr TColor kMarkColor{255, 240, 160};
 
   TLabel& lblLevelMapSet;
   std::array<TLabel*, 10> lblName{}, lblScore{}, lblLevel{}, lblDate{};
@@ -30,8 +34,9 @@ class TfrmHighScores : public TForm {
   void pbResetClick();
 };
 
-// Shows the table modally over host.
-void ShowHighScores(TWindow& host);
+// Shows the table modally over host, with the entry of rank `markedRank`
+// (1..10, the one just made) marked.
+void ShowHighScores(TWindow& host, int markedRank = 0);
 // The game-over steps of an eligible game: enter it in its set's table; when
 // it earns a place, ask the name, store it and show the table. A table that
 // cannot be stored is reported in a message box and the game goes on.

@@ -16,6 +16,7 @@ TfrmResume::TfrmResume(TWindow& host)
       lblDetails(Add<TLabel>(14, 214, 249, 16, TFont{"Arial", 8, 12, fsBold, TColor{255, 240, 160}})) {
   Background = LoadFormPicture("ResumeGame.png");
   lstSavedGames.Name = "lstSavedGames";
+  lstSavedGames.EmptyText = "No saved games";
   lstSavedGames.OnDblClick = [this] { pbResume->Click(); };
   lstSavedGames.OnChange = [this] { ShowDetails(); };
   lblDetails.Alignment = taCenter;

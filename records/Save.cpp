@@ -14,7 +14,10 @@ constexpr std::uint16_t kEnter = 13, kEsc = 27;
 TfrmSave::TfrmSave(TWindow& host)
     : TForm(host, "Save Current Game", 277, 300),
       lstSavedGames(Add<TListBox>(20, 56, 237, 150, RecordEntryFont())),
-      edtName(Add<TEdit>(70, 216, 187, 21, RecordEntryFont())) {
+      edtName(Add<TEdit>(70, 216, 187, 21, RecordEntryFont())),
+      lblReason(Add<TLabel>(20, 238, 237, 12, ReasonFont())) {
+  lblReason.Name = "lblReason";
+  lblReason.Alignment = taRightJustify;
   Background = LoadFormPicture("SaveGame.png");
   lstSavedGames.Name = "lstSavedGames";
   lstSavedGames.Focusable = false;  // the keyboard stays with the name
@@ -39,6 +42,7 @@ void TfrmSave::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
   edtName.SetText("");
+  lblReason.SetCaption("");
   SetFocus(&edtName);
   std::string error;
   LoadSavedGames(games_, &error);
@@ -56,25 +60,28 @@ void TfrmSave::pbSaveClick() {
   const std::string name = edtName.Text();
   const bool taken = std::any_of(games_.begin(), games_.end(),
                                  [&](const TSavedGame& g) { return SameSavedName(g.Name, name); });
-  if (name.empty() || taken || !Game.ScoreEligible) {
-    Host().PlaySound(sndIllegalAction);
-    return;
-  }
+  if (!Game.ScoreEligible) return Refuse("This game can no longer be saved");
+  if (name.empty()) return Refuse("Type a name for the game");
+  if (taken) return Refuse("That name is already used");
+  lblReason.SetCaption("");
   // Added to the file as it stands now: another copy of the game may have
   // saved or resumed games since the list was read.
   TSavedGamesChange added = AddSavedGame(SavedGameFromGame(name));
   games_ = std::move(added.Games);
   FillList();
-  if (added.Taken) {
-    Host().PlaySound(sndIllegalAction);
-    return;
-  }
+  if (added.Taken) return Refuse("That name is already used");
   if (!added.Ok) {
     // Nothing was saved: the game goes on as it was and may be saved again.
     Application().ShowMessage("The game could not be saved.\n" + added.Error);
     return;
   }
   Host().PlaySound(sndButtonClick);
+  savedName_ = name;
   Game.ScoreEligible = false;
   Close(mrOk);
+}
+
+void TfrmSave::Refuse(const std::string& reason) {
+  Host().PlaySound(sndIllegalAction);
+  lblReason.SetCaption(reason);
 }

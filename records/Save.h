@@ -1,7 +1,8 @@
 // TfrmSave, "Save Current Game": the saved games so far, and a name for the
 // present one. Save (or Enter) stores it under a new name, which ends the
 // game's eligibility; Cancel (or Esc) leaves everything as it was. The
-// result is mrOk only when the game was stored.
+// result is mrOk only when the game was stored. A refused Save says why
+// under the name (lblReason) as well as buzzing.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,9 @@ class TfrmSave : public TForm {
   TEdit& edtName;
   TClickArea* pbSave = nullptr;
   TClickArea* pbCancel = nullptr;
+  TLabel& lblReason;
+  // The name the game was stored under (after mrOk).
+  const std::string& SavedName() const { return savedName_; }
   const std::vector<TSavedGame>& Games() const { return games_; }
 
  protected:
@@ -25,6 +29,8 @@ class TfrmSave : public TForm {
 
  private:
   void pbSaveClick();
+  void Refuse(const std::string& reason);
   void FillList();
   std::vector<TSavedGame> games_;  // the list's entries, in its order
+  std::string savedName_;
 };

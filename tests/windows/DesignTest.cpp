@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "design/Designer.h"
 #include "design/LevelBrowser.h"
 #include "design/Organize.h"
 #include "design/SelectLevel.h"
@@ -168,6 +169,8 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
     PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     Pump();
     EXPECT_FALSE(fs::exists(SetFile("ALPHA")));
+    EXPECT_TRUE(dialog.lblReason.Visible());
+    EXPECT_EQ(dialog.lblReason.Caption(), "That name is already used");
     // Sixteen characters typed: the edit box keeps fifteen.
     for (int i = 0; i < 5; ++i) PushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
     PushText("Sixteen chars 12");
@@ -232,9 +235,9 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
     Pump();
     EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
-    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);
+    PushKey(SDLK_TAB, SDL_SCANCODE_TAB);  // on to the New button
     Pump();
-    EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+    EXPECT_EQ(dialog.LitButton(), dialog.pbNewMapSet);
     PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
@@ -810,3 +813,140 @@ TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
 }
 
 }  // namespace
+
+// ---- the keyboard in the map set dialog, the picker and the organizer --------------
+
+TEST_F(DesignTest, MapSetDialogTabFramesTheFieldsAndLightsTheButtons) {
+  WriteSet("Alpha", 1);
+  TfrmSelectMS dialog(*host_);
+  // The focus frame: two pixels just outside the field, in FocusColor.
+  auto framed = [&](const TControl& c) {
+    return dialog.Picture().GetPixel(c.Left - 1, c.Top + c.Height / 2) == dialog.FocusColor &&
+           dialog.Picture().GetPixel(c.Left - 2, c.Top + c.Height / 2) == dialog.FocusColor;
+  };
+  auto act = Soon([&] {
+    EXPECT_TRUE(framed(dialog.edtNewMapSetName));
+    EXPECT_FALSE(framed(dialog.lstMapSetNames));
+    Press(dialog, 9);  // Tab: the list
+    EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
+    EXPECT_TRUE(framed(dialog.lstMapSetNames));
+    EXPECT_FALSE(framed(dialog.edtNewMapSetName));
+    Press(dialog, 9);  // the New button: lit, no field framed
+    EXPECT_EQ(dialog.LitButton(), dialog.pbNewMapSet);
+    EXPECT_FALSE(framed(dialog.lstMapSetNames));
+    Press(dialog, 9, 1);  // Shift+Tab: back to the list
+    EXPECT_EQ(dialog.LitButton(), nullptr);
+    EXPECT_TRUE(framed(dialog.lstMapSetNames));
+    Press(dialog, 9);
+    Press(dialog, 32);  // Space on New with no name: refused, with the reason
+    EXPECT_EQ(dialog.lblReason.Caption(), "Type a name for the new set");
+    Press(dialog, 40);  // Down from New: the nearer button below, Cancel
+    EXPECT_EQ(dialog.LitButton(), dialog.pbCancel);
+    Press(dialog, 37);  // Left: Select
+    EXPECT_EQ(dialog.LitButton(), dialog.pbSelect);
+    Press(dialog, 39);  // Right: Cancel again, and Enter takes it
+    EXPECT_EQ(dialog.LitButton(), dialog.pbCancel);
+    Press(dialog, 13);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(game_.Sounds, (std::vector<int>{4}));
+}
+
+TEST_F(DesignTest, PickerArrowsHomeAndEndChooseALevelAcrossPages) {
+  WriteSet("Many", 25);
+  TfrmSelectLevel picker(*host_);
+  picker.MapSetName = "Many";
+  TLevelBrowser& b = picker.Browser;
+  struct TStep {
+    std::uint16_t Key;
+    int Selection, Page;
+  };
+  // Nothing selected: the first arrow picks the first level shown. Left and
+  // Right step one level, Up and Down a row of three; stepping off a page
+  // turns it; the ends hold.
+  const TStep steps[] = {{39, 1, 0},  {37, 1, 0},  {40, 4, 0},  {40, 7, 0},  {40, 10, 0}, {40, 13, 1},
+                         {38, 10, 0}, {39, 11, 0}, {39, 12, 0}, {39, 13, 1}, {35, 25, 2}, {40, 25, 2},
+                         {39, 25, 2}, {36, 1, 0},  {38, 1, 0}};
+  auto act = Soon([&] {
+    for (const TStep& s : steps) {
+      Press(picker, s.Key);
+      EXPECT_EQ(b.Selection, s.Selection) << "key " << s.Key;
+      EXPECT_EQ(b.CurrentPage, s.Page) << "key " << s.Key;
+    }
+    // The selected thumbnail is shaded wherever the keys led.
+    EXPECT_EQ(b.Slots[1].Thumb->Picture.GetPixel(0, 0), (TColor{128, 128, 128}));
+    Press(picker, 39);
+    Press(picker, 39);
+    Press(picker, 13);  // Enter: Select
+  });
+  EXPECT_EQ(picker.ShowModal(), mrOk);
+  EXPECT_EQ(SelectedLevel, 3);
+}
+
+TEST_F(DesignTest, OrganizerSpacePicksALevelUpAndTheArrowsCarryIt) {
+  WriteSet("Mine", 14);
+  Game.MapSetName = "Mine";
+  TfrmOrganize organizer(*host_);
+  auto act = Soon([&] {
+    TLevelBrowser& b = organizer.Browser;
+    Press(organizer, 32);  // nothing selected: nothing to pick up
+    EXPECT_FALSE(organizer.Carrying);
+    Press(organizer, 39);  // level 1
+    Press(organizer, 39);  // level 2
+    EXPECT_EQ(b.Selection, 2);
+    EXPECT_FALSE(organizer.Changed) << "moving the selection changes nothing";
+    Press(organizer, 32);  // pick level 2 up
+    EXPECT_TRUE(organizer.Carrying);
+    EXPECT_TRUE(organizer.lblReason.Visible());
+    Press(organizer, 40);  // carried down a row: it becomes level 5
+    Press(organizer, 35);  // and on to the end: level 14, on the second page
+    EXPECT_EQ(b.Selection, 14);
+    EXPECT_EQ(b.CurrentPage, 1);
+    EXPECT_EQ(IdOf(b.Levels[13]), 2);
+    EXPECT_TRUE(organizer.Changed);
+    Press(organizer, 32);  // put it down: the arrows select again
+    EXPECT_FALSE(organizer.Carrying);
+    EXPECT_FALSE(organizer.lblReason.Visible());
+    Press(organizer, 36);
+    EXPECT_EQ(b.Selection, 1);
+    EXPECT_EQ(IdOf(b.Levels[0]), 1);
+    Press(organizer, 27);  // Esc while carrying nothing: Cancel
+  });
+  EXPECT_EQ(organizer.ShowModal(), mrCancel);
+  EXPECT_EQ(FileOrder("Mine")[13], 14) << "Cancel writes nothing";
+}
+
+TEST_F(DesignTest, RefusalsOnAProtectedSetSayWhy) {
+  WriteSet("Summit Hall", 4);
+  Game.MapSetName = "Summit Hall";
+  const std::string reason = "Summit Hall is a protected map set: choose or make your own in Map Set";
+  {
+    TfrmOrganize organizer(*host_);
+    auto act = Soon([&] {
+      EXPECT_FALSE(organizer.lblReason.Visible());
+      Press(organizer, 39);
+      Press(organizer, 32);  // pick up: refused
+      EXPECT_FALSE(organizer.Carrying);
+      EXPECT_TRUE(organizer.lblReason.Visible());
+      EXPECT_EQ(organizer.lblReason.Caption(), reason);
+      Press(organizer, 27);
+    });
+    organizer.ShowModal();
+  }
+  EXPECT_EQ(game_.Sounds, (std::vector<int>{4}));
+  // The designer says it before the first click, and again on a refusal.
+  TfrmDesigner designer(*host_);
+  EXPECT_EQ(designer.lblLevelMapSet.Caption(), "Level Map Set : Summit Hall (read-only)");
+  EXPECT_TRUE(designer.lblStatus.Visible());
+  EXPECT_EQ(designer.lblStatus.Caption(), reason);
+  designer.lblStatus.SetVisible(false);
+  designer.ChooseTool(tlLadder);
+  EXPECT_TRUE(designer.lblStatus.Visible());
+  EXPECT_EQ(game_.Sounds, (std::vector<int>{4, 4}));
+  // Another set of the player's own is no such thing.
+  WriteSet("Mine", 1);
+  Game.MapSetName = "Mine";
+  TfrmDesigner own(*host_);
+  EXPECT_EQ(own.lblLevelMapSet.Caption(), "Level Map Set : Mine");
+  EXPECT_FALSE(own.lblStatus.Visible());
+}

@@ -436,7 +436,7 @@ TEST_F(DesignerTest, LoadEditAsksFirstAndSelectMapSetDropsChangesWithoutAsking) 
   d.ButtonClick(TfrmDesigner::btnSelectMapSet);
   EXPECT_TRUE(questions_.empty());
   EXPECT_EQ(d.Parms.MapSetName, "Cavewright");
-  EXPECT_EQ(d.lblLevelMapSet.Caption(), "Level Map Set : Cavewright");
+  EXPECT_EQ(d.lblLevelMapSet.Caption(), "Level Map Set : Cavewright (read-only)");
   EXPECT_EQ(d.Parms.Level, 1);
   EXPECT_EQ(d.Map.Tiles[0][1], tlTreasure);
   EXPECT_FALSE(d.Parms.Changed);

@@ -297,6 +297,31 @@ TEST_F(DialogTest, InjectedEventsLightButtonsAndAnswerTheQuestion) {
 
 // ---- help -----------------------------------------------------------------------------
 
+TEST_F(DialogTest, QuestionsOpenWithTheirDefaultLitAndEnterTakesIt) {
+  // The lit button is the answer Enter gives; Tab and the arrows move it;
+  // Esc answers neither.
+  struct TCase {
+    bool DefaultYes;
+    std::vector<std::uint16_t> Keys;
+    int Result;
+  };
+  const TCase cases[] = {
+      {false, {13}, mrNo},     {true, {13}, mrYes},      {false, {32}, mrNo},      {false, {37, 13}, mrYes},
+      {true, {39, 13}, mrNo},  {false, {9, 13}, mrYes},  {false, {9, 9, 13}, mrNo}, {true, {27}, mrCancel},
+  };
+  for (const TCase& c : cases) {
+    TfrmYesNo question(*host_);
+    question.DefaultResult = c.DefaultYes ? mrYes : mrNo;
+    bool litAtOpen = false;
+    auto act = Soon([&] {
+      litAtOpen = question.LitButton() == (c.DefaultYes ? question.pbYes : question.pbNo);
+      for (std::uint16_t k : c.Keys) Press(question, k);
+    });
+    EXPECT_EQ(question.ShowModal(), c.Result) << c.DefaultYes << " " << c.Keys.size();
+    EXPECT_TRUE(litAtOpen);
+  }
+}
+
 TEST_F(DialogTest, HelpReopensOnIntroduction) {
   TfrmHelp help(*host_);
   ASSERT_NE(help.Pages(), nullptr);
@@ -591,6 +616,42 @@ TEST_F(IntroTest, IndicatorsWriteTheOptionsOnlyOnAChange) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 76u);
   EXPECT_EQ(bytes[8], 0);  // FullScreen
+}
+
+TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
+  TfrmIntro intro;
+  intro.Start();
+  host_->Hide();
+  auto key = [&](std::uint16_t k, std::uint8_t shift = 0) { intro.KeyDown(TKeyEvent{k, shift, false}); };
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfNone);
+  key(27);  // Esc does not quit
+  EXPECT_TRUE(intro.Visible());
+  key(40);  // Down: Full Screen, framed, not chosen
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfFullScreen);
+  EXPECT_TRUE(intro.WindowedLit());
+  intro.Paint();
+  EXPECT_EQ(intro.Surface.GetPixel(81 - 2, 73 + 10), intro.Panel.FocusColor);
+  key(32);  // Space chooses it
+  EXPECT_TRUE(intro.FullScreenLit());
+  key(9);   // Tab: Windowed
+  key(13);  // Enter chooses it
+  EXPECT_TRUE(intro.WindowedLit());
+  EXPECT_FALSE(intro.FullScreenLit());
+  key(9);  // Play: its lit picture, as under the mouse
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay);
+  key(38);  // Up: back to Windowed, Play goes out
+  EXPECT_EQ(intro.Panel.LitButton(), nullptr);
+  key(9, 1);  // Shift+Tab from Windowed: Full Screen; and round to Exit
+  key(9, 1);
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfExit);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbExit);
+  // The mouse over the background puts the light out; Enter then plays.
+  intro.MouseMove({200, 20, 0});
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfNone);
+  key(13);
+  ASSERT_NE(intro.PlayWindowOpen(), nullptr);
+  EXPECT_FALSE(intro.PlayWindowOpen()->FullScreen());
+  EXPECT_FALSE(intro.Visible());
 }
 
 TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {

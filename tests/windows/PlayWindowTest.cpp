@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Hero.h"
@@ -25,6 +26,8 @@
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
+#include "extras/Extras.h"
+#include "dialogs/Help.h"
 #include "platform/App.h"
 #include "platform/Bitmap.h"
 #include "playwindow/Main.h"
@@ -959,3 +962,37 @@ TEST_F(PlayWindowTest, ToggleSoundIsHeardExactlyOnceEachWay) {
 }
 
 }  // namespace
+
+// ---- F10 and F1 -----------------------------------------------------------------
+
+TEST_F(PlayWindowTest, F10OpensExtrasAndF1HelpOverThePausedGameUnlessBound) {
+  TfrmMain& w = Open();
+  w.Show();
+  StartGame();
+  struct TCase {
+    std::uint16_t Key;
+    bool Extras;  // else the help
+  };
+  for (const TCase c : {TCase{121, true}, TCase{112, false}}) {
+    bool seen = false;
+    std::uint8_t stateUnder = gsNone;
+    closer_ = Soon([&] {
+      TOverlay* top = win_->TopOverlay();
+      seen = c.Extras ? dynamic_cast<TfrmExtras*>(top) != nullptr : dynamic_cast<TfrmHelp*>(top) != nullptr;
+      stateUnder = Game.State;
+      if (top) top->OverlayKeyDown(TKeyEvent{27, 0, false});
+    });
+    w.HandleKeyDown(c.Key, 0);
+    EXPECT_TRUE(seen) << c.Key;
+    EXPECT_EQ(stateUnder, gsPaused) << c.Key;
+    EXPECT_EQ(Game.State, gsReady) << c.Key << ": the game goes on as it was";
+    EXPECT_FALSE(w.HasOverlays());
+  }
+  // Bound to a command, the key is that command and opens nothing.
+  Game.Options.KeyBindings[cmdSoundToggle] = TKeyBinding{0, 121};
+  const auto soundWas = Game.Options.SoundOn;
+  w.HandleKeyDown(121, 0);
+  EXPECT_NE(Game.Options.SoundOn, soundWas);
+  EXPECT_EQ(Game.State, gsReady);
+  EXPECT_FALSE(w.HasOverlays());
+}

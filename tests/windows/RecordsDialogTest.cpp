@@ -316,6 +316,12 @@ TEST_F(RecordsDialogTest, FinishedEligibleGameAsksTheNameAndShowsTheTable) {
       Press(*name, 13);
     } else if (auto* table = Top<TfrmHighScores>()) {
       seen.push_back("table:" + table->lblName[0]->Caption() + "/" + table->lblScore[0]->Caption());
+      // The entry just made stands out: its row on the mark's colour.
+      EXPECT_EQ(table->MarkedRank, 1);
+      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + 100, table->lblName[0]->Top + 1),
+                TfrmHighScores::kMarkColor);
+      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + 100, table->lblName[1]->Top + 1),
+                TfrmHighScores::kMarkColor);
       Press(*table, 13);
       return false;
     }
@@ -399,9 +405,11 @@ TEST_F(RecordsDialogTest, SaveRefusesEmptyAndDuplicateNamesThenStoresInOrder) {
     EXPECT_EQ(save.lstSavedGames.Count(), 1);
     EXPECT_TRUE(save.edtName.HasFocus());
     Press(save, 13);  // empty name
+    EXPECT_EQ(save.lblReason.Caption(), "Type a name for the game");
     save.OverlayTextInput("bOB");
     Press(save, 13);  // Bob exists, ignoring case
     EXPECT_FALSE(save.Closing());
+    EXPECT_EQ(save.lblReason.Caption(), "That name is already used");
     for (int i = 0; i < 3; ++i) Press(save, 8);
     save.OverlayTextInput("Amy");
     Press(save, 13);
@@ -465,6 +473,7 @@ TEST_F(RecordsDialogTest, SavedGameEndsHalfASecondAfterTheMenuClosesWithoutATabl
   ASSERT_TRUE(LoadSavedGames(list));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0], (TSavedGame{"Mine", "Test", 0, 0, 1, 5}));
+  EXPECT_EQ(NoticeText, "Game saved as Mine") << "the player is told under which name";
 }
 
 // ---- resuming ---------------------------------------------------------------------------------
