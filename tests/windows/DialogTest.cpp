@@ -487,9 +487,10 @@ TEST_F(DialogTest, UncaughtFailureIsShownInTheWindowAndTheProgramGoesOn) {
 TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
   std::vector<std::string> shown;
   Application().SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
+  UseFastClock();  // the timer comes due at once, however loaded the machine
   TTimer timer(1, [] { throw std::bad_alloc(); });
   timer.Start();
-  RunUntil([&] { return !shown.empty(); }, 200);
+  RunUntil([&] { return !shown.empty(); });
   timer.Stop();
   struct TGreedyWindow : TWindow {
     TGreedyWindow() : TWindow("Greedy", 100, 100) {}
@@ -503,7 +504,7 @@ TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
   e.key.keysym.sym = SDLK_a;
   e.key.keysym.scancode = SDL_SCANCODE_A;
   SDL_PushEvent(&e);
-  RunUntil([&] { return shown.size() >= 2; }, 200);
+  RunUntil([&] { return shown.size() >= 2; });
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], OutOfMemoryText("running one of its timers"));
   EXPECT_EQ(shown[1], OutOfMemoryText("answering the keyboard or the mouse"));
