@@ -488,7 +488,11 @@ TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
   std::vector<std::string> shown;
   Application().SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
   UseFastClock();  // the timer comes due at once, however loaded the machine
-  TTimer timer(1, [] { throw std::bad_alloc(); });
+  TTimer timer(1);
+  timer.OnTimer = [&timer] {
+    timer.Stop();  // once
+    throw std::bad_alloc();
+  };
   timer.Start();
   RunUntil([&] { return !shown.empty(); });
   timer.Stop();
