@@ -20,7 +20,7 @@ refused() { # expected text, arguments...
   [ "$rc" = 2 ] || fail "exit status $rc, not 2, for: $*"
   grep -qF -- "$want" "$E2E_TMP/out" || fail "no \"$want\" for: $* ($(cat "$E2E_TMP/out"))"
 }
-refused "cannot read the recording" --replay "$E2E_TMP/none.txt"
+refused "Cannot read the recording" --replay "$E2E_TMP/none.txt"
 refused "level 999 is not in the map set" --replay "$src/levels/solutions/Cavewright/001.txt" --level 999
 refused "not a usable map set name" --replay "$src/levels/solutions/Cavewright/001.txt" --set "../x"
 printf '70 cmdMoveRight\n65 cmdMoveLeft\n' >"$E2E_TMP/back.txt"
