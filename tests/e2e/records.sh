@@ -76,8 +76,9 @@ xdotool type --delay 60 "s"
 xdotool key Return
 e2e_wait_until "the high-score table" table_shown
 e2e_shot "$E2E_TMP/table.png"
-# Row 1's name cell (black text on the amber panel) is filled.
-share="$(e2e_colour_share "$E2E_TMP/table.png" "112x18+$((WX + table_x + 33))+$((WY + table_y + 97))" 'rgb(0,0,0)')"
+# Row 1's name cell is filled: the new entry's row is marked, its name in
+# maroon on the mark's colour.
+share="$(e2e_colour_share "$E2E_TMP/table.png" "112x18+$((WX + table_x + 33))+$((WY + table_y + 97))" 'rgb(128,0,0)')"
 awk -v s="$share" 'BEGIN { exit !(s > 0.04) }' || fail "no name in row 1 of the table (black share $share)"
 name="$(head -c 21 "$table" | tail -c 20 | tr -d '\0')"
 len="$(od -An -tu1 -N1 "$table" | tr -d ' ')"

@@ -99,7 +99,7 @@ saved="$user/SavedGames.gam"
 stored() { [ -f "$saved" ] && [ "$(stat -c %s "$saved")" = 60 ]; }
 e2e_wait_until "SavedGames.gam with one game in $user" stored
 [ "$(head -c 7 "$saved" | tail -c 6)" = "Keeper" ] || fail "the saved game is not named Keeper"
-sleep 1.5                     # the saved game ends half a second later
+sleep 3                       # the saved game ends half a second later, its notice two seconds after
 
 e2e_click "$play" 32 437      # Quit
 intro="$(e2e_wait_window "Intro Screen")"
