@@ -99,7 +99,7 @@ stored() { [ -f "$saved" ] && [ "$(stat -c %s "$saved")" = 60 ]; }
 e2e_wait_until "SavedGames.gam with one game" stored
 [ "$(head -c 7 "$saved" | tail -c 6)" = "Keeper" ] || fail "the saved game is not named Keeper"
 [ "$(od -An -tu1 -j52 -N1 "$saved" | tr -d ' ')" = 1 ] || fail "the saved game is not on level 1"
-sleep 1.5                     # the saved game ends half a second later
+sleep 3                       # the saved game ends half a second later, its notice two seconds after
 quit_program
 
 # ---- started again: the game resumed --------------------------------------------------------
