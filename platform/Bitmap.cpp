@@ -333,6 +333,18 @@ void TBitmap::FillEllipse(const TRect& box, TColor c) {
   }
 }
 
+void PolygonCrossings(const std::vector<std::pair<int, int>>& points, double sy, std::vector<double>& xs) {
+  xs.clear();
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto [x0, y0] = points[i];
+    const auto [x1, y1] = points[(i + 1) % n];
+    if ((y0 <= sy) == (y1 <= sy)) continue;
+    xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
+  }
+  std::sort(xs.begin(), xs.end());
+}
+
 void TBitmap::FillPolygon(const std::vector<std::pair<int, int>>& points, TColor c) {
   const size_t n = points.size();
   if (n < 3) return;
@@ -356,14 +368,7 @@ void TBitmap::FillPolygon(const std::vector<std::pair<int, int>>& points, TColor
     // Crossings of the scan line through the pixel centres; each edge is
     // half-open in y so that shared vertices count once.
     const double sy = y + 0.5;
-    xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const auto [x0, y0] = points[i];
-      const auto [x1, y1] = points[(i + 1) % n];
-      if ((y0 <= sy) == (y1 <= sy)) continue;
-      xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
-    }
-    std::sort(xs.begin(), xs.end());
+    PolygonCrossings(points, sy, xs);
     for (size_t i = 0; i + 1 < xs.size(); i += 2) {
       // Pixels whose centre lies in [xs[i], xs[i+1]).
       int l = static_cast<int>(std::ceil(xs[i] - 0.5));

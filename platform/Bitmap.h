@@ -50,6 +50,11 @@ struct TFont {
   TColor Color = clr::Black;
 };
 
+// Where the horizontal line at height sy crosses the polygon's edges, in
+// order (each edge half-open in y, so a shared vertex counts once): the
+// scan-line fill and the outline's rectangles share it.
+void PolygonCrossings(const std::vector<std::pair<int, int>>& points, double sy, std::vector<double>& xs);
+
 class TBitmap {
  public:
   TBitmap() = default;

@@ -142,14 +142,7 @@ std::vector<TRect> PolygonRects(const std::vector<std::pair<int, int>>& points, 
   for (int y = 0; y < height; ++y) {
     // Crossings of the line through the pixel centres, each edge half-open in y.
     const double sy = y + 0.5;
-    xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const auto [x0, y0] = points[i];
-      const auto [x1, y1] = points[(i + 1) % n];
-      if ((y0 <= sy) == (y1 <= sy)) continue;
-      xs.push_back(x0 + (sy - y0) * double(x1 - x0) / double(y1 - y0));
-    }
-    std::sort(xs.begin(), xs.end());
+    PolygonCrossings(points, sy, xs);
     runs.clear();
     for (size_t i = 0; i + 1 < xs.size(); i += 2) {
       const int l = std::max(0, static_cast<int>(std::ceil(xs[i] - 0.5)));
