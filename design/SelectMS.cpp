@@ -155,16 +155,21 @@ void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
 bool MakeGameMapSet(const std::string& name) {
   const std::string fault = MapSetPlayFault(name);
   if (!fault.empty()) {
-    Host().PlaySound(sndIllegalAction);
-    ShowNotice(fault);
+    Host().Refuse(fault);
     return false;
   }
   // Counted first, so a set whose file cannot be read changes nothing.
   const int count = CountLevels(name);
+  // The play window shows the new set's first level (an empty cave for an
+  // empty set, or a first record that cannot be read), never one of the
+  // set it leaves under the new set's name.
+  TLevelMap first{};
+  if (count > 0) ReadLevel(name, 1, first);
   DesignerLevel = 0;
   Game.MapSetName = name;
   Game.Level = 0;
   Game.LevelCount = count;
+  CurrentLevel = first;
   Host().RebuildBackground();
   return true;
 }

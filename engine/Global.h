@@ -154,6 +154,9 @@ struct TGameRecord {
   std::int32_t Score = 0;
   std::int32_t PendingScore = 0;
   bool ScoreEligible = false;
+  // A cheat key changed this game: it can no longer be saved or enter the
+  // high scores (ScoreEligible is false), and the refusals say so.
+  bool Cheated = false;
   std::int32_t TreasureLeft = 0;
   std::int32_t Lives = 0;
   std::int32_t GuardCount = 0;

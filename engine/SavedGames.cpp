@@ -185,8 +185,12 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   const TSavedGame slot = ResumeSlot;
   // The set name becomes part of a path: one that could leave the level
   // folder is refused before anything changes.
-  if (!IsSafeMapSetName(slot.MapSetName) || !IsPlayableSavedGame(slot)) {
-    Host().PlaySound(sndIllegalAction);
+  if (!IsSafeMapSetName(slot.MapSetName)) {
+    Host().Refuse("The saved game names a map set that cannot be a file name");
+    return false;
+  }
+  if (!IsPlayableSavedGame(slot)) {
+    Host().Refuse("The saved game holds values no game can have");
     return false;
   }
   struct TBefore {
@@ -204,6 +208,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   Game.ReplayLevel = false;
   Game.Lives = slot.Lives;
   Game.ScoreEligible = true;
+  Game.Cheated = false;
   try {
     Game.LevelCount = CountLevels(Game.MapSetName);
   } catch (const EInOutError&) {
@@ -221,7 +226,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
     throw;
   }
   if (Game.LevelCount <= 0) {
-    Host().PlaySound(sndIllegalAction);
+    Host().Refuse("The saved game's map set " + Game.MapSetName + " has no levels");
     return true;
   }
   StartNextLevel();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/Form.h"
 
@@ -27,6 +28,8 @@ class TfrmExtras : public TForm {
 
   // Whether button n acts in the game's present state.
   static bool ButtonActs(int n);
+  // Why button n does not act now (empty when it does).
+  static std::string RefusalReason(int n);
   // Top-left of button n's click area.
   static std::pair<int, int> ButtonPlace(int n);
   // What a click on button n does.

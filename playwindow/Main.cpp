@@ -101,6 +101,16 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                     FinishGame();
                   }),
       tmrMidiPause(1500, [this] { MidiPauseElapsed(); }),
+      tmrSpeedShown(2000,
+                    [this] {
+                      tmrSpeedShown.Stop();
+                      speedShown_ = 0;
+                    }),
+      tmrLevelName(4000,
+                   [this] {
+                     tmrLevelName.Stop();
+                     nameShown_ = false;
+                   }),
       programFolder_(programFolder),
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
@@ -210,6 +220,15 @@ void TfrmMain::PlaySound(int n) {
   }
 }
 
+void TfrmMain::Refuse(const std::string& reason) {
+  if (reason.empty()) {
+    PlaySound(sndIllegalAction);
+    return;
+  }
+  if (Game.Options.SoundOn != 0) PlaySound(sndIllegalAction);
+  ShowNotice(reason);
+}
+
 void TfrmMain::DrawCell(int row, int col) { DrawCellInto(row, col, BackBuffer); }
 
 void TfrmMain::ShowMessage(const std::string& text) { Application().ShowMessage(text); }
@@ -316,15 +335,26 @@ void TfrmMain::DrawOverlays() {
 // A band across the playfield with the level's name and hint, in the
 // status panel's colours, while the level waits for the player's first move
 // or dig; it sits in the half of the field the hero is not in.
-void TfrmMain::DrawLevelName() {
+void TfrmMain::DrawLevelName(bool step) {
   const bool waiting = (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
-  if (!waiting) return;
+  if (!waiting) {
+    nameTimed_ = false;
+    return;
+  }
   if (nameSet_ != Game.MapSetName || nameLevel_ != Game.Level) {
     nameSet_ = Game.MapSetName;
     nameLevel_ = Game.Level;
     levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
+    nameTimed_ = false;
   }
-  if (levelText_.Empty()) return;
+  // Each wait for a first move shows the band afresh for a few seconds; only
+  // a step of the game starts the count (a redraw under a dialog does not).
+  if (!nameTimed_ && step) {
+    nameTimed_ = true;
+    nameShown_ = true;
+    tmrLevelName.Start();
+  }
+  if (levelText_.Empty() || !nameShown_) return;
   const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
   const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
   const int width = kCols * kCellW;
@@ -357,6 +387,26 @@ void TfrmMain::DrawLevelName() {
   };
   if (!levelText_.Name.empty()) centred(levelText_.Name, nameFont, nameHeight);
   for (const std::string& line : hint) centred(line, hintFont, hintHeight);
+}
+
+void TfrmMain::DrawPaused() {
+  if (Game.State != gsPaused) return;
+  const TFont font{"Arial", 28, 0, fsBold, clr::PanelAmber};
+  const std::string text = "PAUSED";
+  const auto [w, h] = TBitmap::TextExtent(text, font);
+  const int x = kFieldX + (kIrisWidth - w) / 2, y = kFieldY + (kIrisHeight - h) / 2;
+  const TRect box{x - 18, y - 8, x + w + 18, y + h + 8};
+  Surface.FillRect(box, clr::Black);
+  Surface.FrameRect(box, clr::PanelBrown);
+  Surface.FrameRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1}, clr::PanelAmber);
+  Surface.TextOut(x, y, text, font);
+}
+
+void TfrmMain::DrawSpeed() {
+  if (speedShown_ <= 0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "Speed %d of 5", speedShown_);
+  Surface.TextOut(530, 48, text, PanelFont());
 }
 
 void TfrmMain::Frame() {
@@ -526,7 +576,9 @@ bool TfrmMain::DrawFrame(TPass pass) {
   if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
   // 16. Overlays, the level's name while it waits, and the music caption.
   DrawOverlays();
-  DrawLevelName();
+  DrawLevelName(step);
+  DrawPaused();
+  DrawSpeed();
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
   if (step) SettleDamage();
@@ -569,13 +621,22 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     OpenHelp();
     return;
   }
+  if (c == cmdNone && shift == 0 && key == kLevelNameKey) {
+    if (Game.State == gsReady && Game.Hero.State == asWaiting && !levelText_.Empty()) {
+      nameShown_ = true;
+      tmrLevelName.Start();
+    }
+    return;
+  }
   switch (c) {
     case cmdSpeedUp: ChangeSpeed(+1); return;
     case cmdSpeedDown: ChangeSpeed(-1); return;
     case cmdSoundToggle: ToggleSound(); return;
     case cmdMusicToggle: ToggleMusic(); return;
     case cmdHighScores:
-      if (Game.State == gsPaused) {
+      // Without a game there is nothing to pause: a paused state would draw
+      // the ground bar and a hero at the corner under the table.
+      if (Game.State == gsPaused || Game.State == gsNone || Game.State == gsGameOver) {
         OpenHighScores();
       } else {
         Game.ResumeState = Game.State;
@@ -610,6 +671,10 @@ void TfrmMain::ChangeSpeed(int delta) {
     changed = true;
   }
   DXTimer.SetInterval(SpeedIntervalMs(speed));
+  // The new speed is shown for two seconds, also when it could go no
+  // further, so that the key is seen to be taken.
+  speedShown_ = speed;
+  tmrSpeedShown.Start();
   if (changed) WriteOptions();
 }
 
@@ -619,7 +684,7 @@ void TfrmMain::TogglePause(bool withSound) {
     if (withSound) PlaySound(sndButtonClick);
     Game.State = ExtrasResumeState;
   } else if (s == gsNone || s == gsGameOver || s == gsDesigning) {
-    if (withSound) PlaySound(sndIllegalAction);
+    if (withSound) Refuse(s == gsDesigning ? "" : "There is no game to pause");
   } else {
     if (withSound) PlaySound(sndButtonClick);
     // Esc may end this pause: it returns to ResumeState, so keep both.
@@ -670,7 +735,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         NewGame();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse("A game is being played: end it before starting another");
       }
       break;
     case btnPause: TogglePause(true); break;
@@ -679,7 +744,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         FinishGame();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse("There is no game to end");
       }
       break;
     case btnMusic: ToggleMusic(); break;
@@ -699,7 +764,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         if (OnQuit) OnQuit();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse("End the game before you quit");
       }
       break;
     default: break;
@@ -738,7 +803,7 @@ void TfrmMain::ResumeSavedGame() {
   // The set name becomes part of a path: a name that could leave the level
   // folder is refused before anything is shown or changed.
   if (!IsSafeMapSetName(ResumeSlot.MapSetName)) {
-    PlaySound(sndIllegalAction);
+    Refuse("The saved game names a map set that cannot be a file name");
     return;
   }
   ShowNotice("Resuming game...");

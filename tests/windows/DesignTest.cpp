@@ -42,8 +42,13 @@ class TDesignHost : public TGameHost {
   void PlaySound(int n) override { Sounds.push_back(n); }
   void RebuildBackground() override { ++Rebuilds; }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void Refuse(const std::string& reason) override {
+    PlaySound(sndIllegalAction);
+    Refusals.push_back(reason);
+  }
   std::vector<int> Sounds;
   std::vector<std::string> Messages;
+  std::vector<std::string> Refusals;
   int Rebuilds = 0;
 };
 
@@ -306,6 +311,7 @@ TEST_F(DesignTest, SetWhoseNameTheGameCannotKeepIsRefusedWithTheReason) {
   UseFastClock();
   for (const std::string name : {"A name of twenty-one!", "A name of twenty-one"}) {
     game_.Sounds.clear();
+    game_.Refusals.clear();
     Game.MapSetName = "Cavewright";
     SelectedMapSet = name;
     const bool taken = MakeGameMapSet(name);
@@ -316,9 +322,26 @@ TEST_F(DesignTest, SetWhoseNameTheGameCannotKeepIsRefusedWithTheReason) {
     } else {
       EXPECT_EQ(Game.MapSetName, "Cavewright") << "nothing changes";
       EXPECT_EQ(game_.Sounds, std::vector<int>{4});
-      EXPECT_NE(NoticeText.find("longer than 20 characters"), std::string::npos) << NoticeText;
+      ASSERT_EQ(game_.Refusals.size(), 1u);
+      EXPECT_NE(game_.Refusals[0].find("longer than 20 characters"), std::string::npos) << game_.Refusals[0];
     }
   }
+}
+
+// The play window shows the chosen set's own first level, never the level of
+// the set it leaves under the new set's name; an empty set shows an empty cave.
+TEST_F(DesignTest, ChoosingAMapSetShowsItsFirstLevel) {
+  WriteSet("Old", 3);
+  WriteSet("New", {FixtureLevel(7), FixtureLevel(8)});
+  WriteSet("Empty", 0);
+  ASSERT_TRUE(ReadLevel("Old", 3, CurrentLevel));
+  Game.MapSetName = "Old";
+  ASSERT_TRUE(MakeGameMapSet("New"));
+  EXPECT_EQ(IdOf(CurrentLevel), 7);
+  EXPECT_EQ(CurrentLevel, FixtureLevel(7));
+  EXPECT_GT(game_.Rebuilds, 0);
+  ASSERT_TRUE(MakeGameMapSet("Empty"));
+  EXPECT_EQ(CurrentLevel, TLevelMap{}) << "an empty set shows an empty cave";
 }
 
 // ---- the level picker -----------------------------------------------------------------------

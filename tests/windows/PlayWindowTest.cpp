@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -192,6 +193,109 @@ TEST_F(PlayWindowTest, LevelNameShowsWhileTheLevelWaitsAndGoesWithTheFirstMove) 
   Frames(2);
   EXPECT_NE(Game.Hero.State, asWaiting);
   EXPECT_EQ(amberInBand(), 0);
+}
+
+// The band gives way after four seconds so that the whole cave can be
+// surveyed before the first move; Tab shows it again while the level waits.
+TEST_F(PlayWindowTest, LevelNameGivesWayToTheCaveAndTabBringsItBack) {
+  std::uint64_t now = 1000;
+  Application().SetClockOverride([&now] { return now; });
+  std::ofstream(Folder() + "Level Maps/Test.names") << "The Long Walk\tRun right for the chest.\n";
+  TfrmMain& w = Open();
+  StartGame();
+  Frames(2);
+  const TBitmap withBand = w.Surface;
+  EXPECT_TRUE(w.LevelNameShown());
+  now += 3900;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_TRUE(w.LevelNameShown()) << "still there before four seconds";
+  now += 200;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_FALSE(w.LevelNameShown());
+  EXPECT_EQ(Game.Hero.State, asWaiting) << "the level still waits for its first move";
+  EXPECT_TRUE(SameBlock(w.Surface, 0, 0, w.DrawWhole(), 0, 0, kPlayWidth, kPlayHeight));
+  int differ = 0;
+  for (int y = kFieldY; y < kFieldY + kIrisHeight; ++y)
+    for (int x = kFieldX; x < kFieldX + kIrisWidth; ++x) differ += !(w.Surface.GetPixel(x, y) == withBand.GetPixel(x, y));
+  EXPECT_GT(differ, 1000) << "the cave under the band is shown";
+  w.HandleKeyDown(TfrmMain::kLevelNameKey, 0);
+  Frames(1);
+  EXPECT_TRUE(w.LevelNameShown());
+  EXPECT_TRUE(SameBlock(w.Surface, kFieldX, kFieldY, withBand, kFieldX, kFieldY, kIrisWidth, kIrisHeight));
+  EXPECT_EQ(Game.Hero.State, asWaiting) << "Tab is no move";
+  Application().SetClockOverride(nullptr);
+}
+
+// A paused game says so over the playfield, and costs no frames meanwhile; a
+// speed key shows the new speed in the status area for two seconds.
+TEST_F(PlayWindowTest, PauseAndSpeedChangesAreShown) {
+  std::uint64_t now = 1000;
+  Application().SetClockOverride([&now] { return now; });
+  const auto amberIn = [this](const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += win_->Surface.GetPixel(x, y) == clr::PanelAmber;
+    return n;
+  };
+  const TRect middle{kFieldX + kIrisWidth / 2 - 100, kFieldY + kIrisHeight / 2 - 30, kFieldX + kIrisWidth / 2 + 100,
+                     kFieldY + kIrisHeight / 2 + 30};
+  const TRect status{520, 44, 640, 64};
+  TfrmMain& w = Open();
+  StartGame();
+  w.HandleKeyDown(39, 0);  // the first move: the level's band goes
+  Frames(3);
+  EXPECT_EQ(amberIn(middle), 0);
+  w.HandleKeyDown(27, 0);  // Esc pauses
+  ASSERT_EQ(Game.State, gsPaused);
+  Frames(1);
+  EXPECT_GT(amberIn(middle), 100) << "PAUSED over the playfield";
+  w.Frame();  // with its present, so that the next frame knows what is on show
+  w.Frame();
+  EXPECT_FALSE(w.LastFrameChanged()) << "drawn once: a paused game changes nothing per frame";
+  w.HandleKeyDown(27, 0);
+  Frames(1);
+  EXPECT_EQ(amberIn(middle), 0);
+
+  Game.Options.Speed = 5;
+  EXPECT_EQ(amberIn(status), 0);
+  w.HandleKeyDown(109, 0);  // keypad -
+  EXPECT_EQ(w.SpeedShown(), 4);
+  Frames(1);
+  const int shown = amberIn(status);
+  EXPECT_GT(shown, 20) << "Speed 4 of 5";
+  now += 1900;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_EQ(amberIn(status), shown);
+  now += 200;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_EQ(w.SpeedShown(), 0);
+  EXPECT_EQ(amberIn(status), 0);
+  Application().SetClockOverride(nullptr);
+}
+
+// High Scores opened before any game draw no hero at the corner and no ground
+// bar: with no game there is nothing to pause under the table.
+TEST_F(PlayWindowTest, HighScoresBeforeAnyGameLeaveThePictureAsItWas) {
+  TfrmMain& w = Open();
+  ASSERT_EQ(Game.State, gsNone);
+  Frames(1);
+  const TBitmap before = w.DrawWhole();
+  std::uint8_t under = 255;
+  TBitmap picture;
+  closer_ = Soon([&] {
+    under = Game.State;
+    picture = w.DrawWhole();
+    if (TOverlay* o = w.TopOverlay()) o->OverlayKeyDown(TKeyEvent{27, 0, false});
+  });
+  w.HandleKeyDown(13, 0);  // Enter: the high scores
+  EXPECT_EQ(under, gsNone);
+  ASSERT_EQ(picture.Width(), kPlayWidth);
+  EXPECT_TRUE(SameBlock(picture, 0, 0, before, 0, 0, kPlayWidth, kPlayHeight));
+  EXPECT_EQ(Game.State, gsNone);
 }
 
 // ---- drawing --------------------------------------------------------------------
@@ -620,10 +724,55 @@ TEST_F(PlayWindowTest, IllegalActionWithEffectsOffShowsTheNotice) {
   w.PlaySound(sndButtonClick);
   EXPECT_EQ(NoticeText, "");
   EXPECT_EQ(w.EffectsPlayed(), 0);
-  Game.State = gsPlaying;
-  PressButton(btnPlay);  // refused during a game
+  w.PlaySound(sndIllegalAction);  // a refusal that has no reason to give
   EXPECT_EQ(NoticeText, "Illegal action");
   EXPECT_EQ(w.EffectsPlayed(), 0);
+}
+
+// A refusal that has a reason says it in the notice, with the buzz when
+// effects are on and in place of the bare "Illegal action" when they are off.
+TEST_F(PlayWindowTest, RefusalsSayWhy) {
+  struct Case {
+    const char* what;
+    std::uint8_t state;
+    bool cheated;
+    std::function<void(TfrmMain&)> act;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Play during a game", gsPlaying, false, [](TfrmMain& w) { w.ButtonClick(btnPlay); },
+       "A game is being played: end it before starting another"},
+      {"Quit during a game", gsPlaying, false, [](TfrmMain& w) { w.ButtonClick(btnQuit); },
+       "End the game before you quit"},
+      {"End with no game", gsNone, false, [](TfrmMain& w) { w.ButtonClick(btnEnd); }, "There is no game to end"},
+      {"Pause with no game", gsGameOver, false, [](TfrmMain& w) { w.ButtonClick(btnPause); },
+       "There is no game to pause"},
+      {"Save after a cheat key", gsPaused, true, [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnSaveGame); },
+       "A game changed by a cheat key cannot be saved"},
+      {"a map set during a game", gsPaused, false,
+       [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnLevelMapSet); },
+       "The map set can be changed only when no game is being played"},
+  };
+  TfrmMain& w = Open();
+  int quits = 0;
+  w.OnQuit = [&] { ++quits; };
+  for (const int sound : {1, 0}) {
+    for (const Case& c : cases) {
+      Game.Options.SoundOn = sound;
+      Game.State = c.state;
+      Game.ScoreEligible = !c.cheated;
+      Game.Cheated = c.cheated;
+      NoticeText.clear();
+      const int before = w.EffectsPlayed();
+      c.act(w);
+      EXPECT_EQ(NoticeText, c.reason) << c.what << ", sound " << sound;
+      EXPECT_EQ(w.EffectsPlayed() - before, sound) << c.what << ": the buzz only with effects on";
+      if (sound) {
+        EXPECT_EQ(w.LastEffect(), sndIllegalAction) << c.what;
+      }
+    }
+  }
+  EXPECT_EQ(quits, 0);
 }
 
 TEST_F(PlayWindowTest, ButtonsActByState) {
