@@ -289,6 +289,54 @@ TEST_F(RecordsDialogTest, TableShowsEntriesAndResetEmptiesItAfterYes) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 40 + 28)], 0);
 }
 
+// Nothing of a row leaves the panel of the list (22 to 408): not the marked
+// entry's boxes, not the place number "10"; and a number never touches its name.
+TEST_F(RecordsDialogTest, EveryRowOfTheTableStaysInsideItsPanel) {
+  setenv("LC_ALL", "C", 1);
+  THighScoreTable t{};
+  for (int k = 0; k < 10; ++k) {
+    t[static_cast<size_t>(k)].SetName("WWWWWWWWWWWWWWW");
+    t[static_cast<size_t>(k)].Score = 9999999 - k;
+    t[static_cast<size_t>(k)].Level = 999;
+    t[static_cast<size_t>(k)].Date = 46009;  // 18-Dec-2025
+  }
+  const auto bytes = EncodeHighScores(t);
+  WriteAll(folder_ / "High Scores" / "Test.ten", std::string(bytes.begin(), bytes.end()));
+  constexpr int kPanelLeft = 22, kPanelRight = 408;
+  for (const int marked : {1, 10}) {
+    TfrmHighScores table(*win_);
+    table.MarkedRank = marked;
+    Drive([&] {
+      const TBitmap& p = table.Picture();
+      const int top = table.lblName[static_cast<size_t>(marked - 1)]->Top;
+      int outside = 0;
+      for (int y = top; y < top + 20; ++y)
+        for (int x = 0; x < p.Width(); ++x)
+          outside += p.GetPixel(x, y) == TfrmHighScores::kMarkColor && (x < kPanelLeft || x >= kPanelRight);
+      EXPECT_EQ(outside, 0) << "row " << marked << ": the mark's boxes leave the panel";
+      for (size_t k = 0; k < 10; ++k) {
+        const TLabel& name = *table.lblName[k];
+        // The place number's own dark pixels, between the panel's edge and the name.
+        int first = p.Width(), last = -1;
+        for (int y = name.Top; y < name.Top + name.Height; ++y)
+          for (int x = kPanelLeft; x < name.Left; ++x) {
+            const TColor c = p.GetPixel(x, y);
+            if (c.R < 160 && c.G < 100) {
+              first = std::min(first, x);
+              last = std::max(last, x);
+            }
+          }
+        EXPECT_GE(first, kPanelLeft + 2) << "place " << k + 1 << " is cut at the left";
+        EXPECT_LE(last, name.Left - 3) << "place " << k + 1 << " touches the name";
+        EXPECT_LE(table.lblDate[k]->Left + table.lblDate[k]->Width, kPanelRight);
+      }
+      Press(table, 13);
+      return false;
+    });
+    table.ShowModal();
+  }
+}
+
 TEST_F(RecordsDialogTest, TableWithoutItsFolderSaysWhyAndShowsEmpty) {
   fs::remove_all(folder_ / "High Scores");
   Drive([&] {
