@@ -212,8 +212,21 @@ TEST_F(DialogTest, LongNoticeIsWiderAndStaysCentred) {
   TfrmConfirm longNotice(*host_);
   NoticeText = "Solved status reset for all levels";
   longNotice.ShowModal();
+  // Wider than the play window in one line: broken into lines inside it.
+  TfrmConfirm tooLong(*host_);
+  NoticeText = "Changes have been saved. Warning: The chest at row 10 column 5 cannot be reached.";
+  tooLong.ShowModal();
+  EXPECT_GE(tooLong.lblNotice.Lines().size(), 2u);
+  EXPECT_GE(tooLong.Left, 0);
+  EXPECT_LE(tooLong.Left + tooLong.ClientWidth(), 640);
+  std::string joined;
+  for (const std::string& line : tooLong.lblNotice.Lines()) {
+    EXPECT_LE(TBitmap::TextExtent(line, tooLong.lblNotice.Font).first, tooLong.lblNotice.Width) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, NoticeText) << "every word is shown";
 
-  for (TfrmConfirm* n : {&shortNotice, &longNotice}) {
+  for (TfrmConfirm* n : {&shortNotice, &longNotice, &tooLong}) {
     EXPECT_EQ(n->ClientWidth(), n->lblNotice.Width + 40);
     EXPECT_EQ(n->ClientHeight(), n->lblNotice.Height + 30);
     EXPECT_EQ(n->Left, (640 - n->ClientWidth()) / 2);
