@@ -94,7 +94,7 @@ refused_writes_nothing() { # program, expected words, arguments...
   local what="$(basename "$(dirname "$program")")/cavewright $*"
   [ "$rc" = 2 ] || fail "$what exited $rc, not 2: $(cat "$work/out")"
   grep -qF -- "$want" "$work/out" || fail "$what: no '$want' in: $(cat "$work/out")"
-  [ ! -e "$data/settings.ini" ] || fail "$what wrote settings.ini"
+  [ ! -e "$data/settings.ini" ] || { fail "$what wrote settings.ini"; rm -f "$data/settings.ini"; }
   [ "$(folder_sum "$data")" = "$before" ] || fail "$what changed the program folder"
   [ "$(folder_sum "$work/home")" = "$home_before" ] || fail "$what wrote into \$HOME: $(cd "$work/home" && find .)"
 }
