@@ -95,7 +95,7 @@ TArgs ParseArgs(int argc, char** argv) {
 }
 
 // The script as the game reads a recording.
-std::vector<TScriptLine> ReadScript(const std::string& path) {
+std::vector<TScriptLine> ScriptFromFile(const std::string& path) {
   std::string bytes;
   const TInputRead read = ReadPlainFile(path, kMaxScriptBytes, bytes, "script");
   if (!read) throw TInputError(read.Error);
@@ -192,7 +192,7 @@ void StartRun(const TArgs& args) {
 
 int Run(const TArgs& args) {
   std::vector<TScriptLine> script;
-  if (!args.ScriptFile.empty()) script = ReadScript(args.ScriptFile);
+  if (!args.ScriptFile.empty()) script = ScriptFromFile(args.ScriptFile);
 
   TSimHost host;
   SetHost(&host);
