@@ -22,11 +22,7 @@
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
-
-// platform/X11Errors.cpp: keeps X protocol errors from ending the program.
-void InstallX11ErrorReport();
-// platform/X11Compose.cpp: a short compose table for X's input method.
-void UseProgramComposeTable(const std::string& programFolder);
+#include "platform/X11.h"
 
 namespace {
 

@@ -3,9 +3,7 @@
 #include "platform/Window.h"
 
 #include <SDL_image.h>
-#include <SDL_loadso.h>
 #include <SDL_shape.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "platform/App.h"
 #include "platform/Keys.h"
 #include "platform/Present.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -57,74 +56,6 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
     if (text.find(soft) != std::string::npos) return true;
   return false;
 }
-
-// The pointer's screen position straight from the X server. SDL's own global
-// mouse state is not kept up to date on every server (it is stale under
-// Xvfb with synthetic input), and window-relative event positions lag behind
-// a window that moves on every mouse move. libX11 is already loaded by SDL;
-// we look the one function up rather than link against it.
-class TX11Pointer {
- public:
-  static bool Query(SDL_Window* window, int& x, int& y) {
-    static TX11Pointer instance;
-    if (!instance.query_) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Window root = 0, child = 0;
-    int wx = 0, wy = 0;
-    unsigned int mask = 0;
-    if (!instance.query_(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &wx, &wy, &mask))
-      return false;
-    return true;
-  }
-
- private:
-  using TQuery = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned int*);
-  TX11Pointer() : lib_(SDL_LoadObject("libX11.so.6")) {
-    if (lib_) query_ = reinterpret_cast<TQuery>(SDL_LoadFunction(lib_.get(), "XQueryPointer"));
-  }
-  struct TUnload {
-    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
-  };
-  std::unique_ptr<void, TUnload> lib_;
-  TQuery query_ = nullptr;
-};
-
-// The X shape extension's rectangle call, looked up in libXext (loaded by
-// SDL's X11 driver): the outline handed over as a few rectangles, where
-// SDL's own shaper walks a mask pixel by pixel (its cost growing with the
-// square of the scale).
-class TX11Shape {
- public:
-  static bool Set(SDL_Window* window, const std::vector<TRect>& rects) {
-    static TX11Shape instance;
-    if (!instance.combine_) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    std::vector<XRectangle> xr;
-    xr.reserve(rects.size());
-    for (const TRect& r : rects)
-      xr.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
-                    static_cast<unsigned short>(r.Height())});
-    constexpr int kShapeBounding = 0, kShapeSet = 0, kUnsorted = 0;
-    instance.combine_(info.info.x11.display, info.info.x11.window, kShapeBounding, 0, 0, xr.data(),
-                      static_cast<int>(xr.size()), kShapeSet, kUnsorted);
-    return true;
-  }
-
- private:
-  using TCombine = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
-  TX11Shape() : lib_(SDL_LoadObject("libXext.so.6")) {
-    if (lib_) combine_ = reinterpret_cast<TCombine>(SDL_LoadFunction(lib_.get(), "XShapeCombineRectangles"));
-  }
-  struct TUnload {
-    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
-  };
-  std::unique_ptr<void, TUnload> lib_;
-  TCombine combine_ = nullptr;
-};
 
 // The game's icon, the picture the menu entry shows (the program folder's
 // Icons/cavewright-64.png), loaded once; nullptr when it cannot be read,
@@ -332,7 +263,7 @@ bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w != Width() * scale_ || h != Height() * scale_) return false;
-  if (TX11Shape::Set(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
+  if (X11SetShape(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
   // Without the shape extension's library: SDL's shaper, from a mask.
   // The outline drawn at the picture's size, then every pixel of it made a
   // scale x scale block, so that the cut corners are the picture's own
@@ -524,7 +455,7 @@ void TWindow::WindowPoint(int wx, int wy, int& x, int& y) const {
   x = wx;
   y = wy;
   int gx = 0, gy = 0;
-  if (Tracking() && TX11Pointer::Query(window_.get(), gx, gy)) {
+  if (Tracking() && X11PointerPosition(window_.get(), gx, gy)) {
     x = gx - left_;
     y = gy - top_;
   }
@@ -544,7 +475,7 @@ bool TWindow::Tracking() const { return globalMouse_ && !fullScreen_ && buttonsD
 // is delivered whenever it changed there.
 bool TWindow::PointerMoved(TMouseEvent& m) {
   int gx = 0, gy = 0;
-  if (!Tracking() || !TX11Pointer::Query(window_.get(), gx, gy)) return false;
+  if (!Tracking() || !X11PointerPosition(window_.get(), gx, gy)) return false;
   if (gx == screenX_ && gy == screenY_) return false;
   screenX_ = gx;
   screenY_ = gy;
