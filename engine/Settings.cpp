@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/Options.h"
 
 namespace {
@@ -86,12 +87,9 @@ bool ParseScale(std::string_view text, int& scale) {
     scale = 0;
     return true;
   }
-  if (text.empty() || text.size() > 2 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const int n = std::stoi(std::string(text));
-  if (n < 1 || n > kMaxScaleSetting) return false;
-  scale = n;
+  const std::optional<std::uint64_t> n = ParseWholeNumber(text, 1, kMaxScaleSetting);
+  if (!n) return false;
+  scale = static_cast<int>(*n);
   return true;
 }
 

@@ -140,9 +140,24 @@ bool CreateUserFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+namespace {
+
+TDataFolders StartFolders(const std::string& programFolder, bool installed) {
+  return ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
+                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace
+
+void PointAtDataFolders(const std::string& programFolder, bool installed) {
+  const TDataFolders folders = StartFolders(programFolder, installed);
+  OptionsFolder = folders.Options;
+  LevelMapsFolder = folders.LevelMaps;
+  ShippedLevelMapsFolder = folders.ShippedLevelMaps;
+}
+
 std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
-  TDataFolders folders = ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
-                                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  TDataFolders folders = StartFolders(programFolder, installed);
   if (folders.UserFolder) {
     std::string error;
     if (!CreateUserFolder(folders.Options, error)) {

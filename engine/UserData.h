@@ -52,6 +52,12 @@ bool CreateUserFolder(const std::string& folder, std::string& error);
 // be told (empty when all is well).
 std::string SetUpDataFolders(const std::string& programFolder, bool installed = false);
 
+// Sets OptionsFolder, LevelMapsFolder and ShippedLevelMapsFolder as
+// SetUpDataFolders first chooses them, but creates nothing: for the checks
+// made before the program may write anything (a command line that is
+// refused writes nothing).
+void PointAtDataFolders(const std::string& programFolder, bool installed = false);
+
 // Makes sure that the set can be written in LevelMapsFolder: when only a
 // shipped copy exists, it is copied there first (to a side file renamed
 // into place, so a failed copy leaves nothing behind). Returns the path to

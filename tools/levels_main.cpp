@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
 #include "engine/InputFile.h"
@@ -31,13 +32,10 @@
 
 namespace {
 
-int Usage(const std::string& why) {
-  if (!why.empty()) std::cerr << "cavewright-levels: " << why << "\n";
-  std::cerr << "usage: cavewright-levels dump SET.lms\n"
-               "       cavewright-levels build TEXT -o SET.lms\n"
-               "       cavewright-levels check SET.lms|TEXT\n";
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: cavewright-levels dump SET.lms\n"
+    "       cavewright-levels build TEXT -o SET.lms\n"
+    "       cavewright-levels check SET.lms|TEXT\n";
 
 // Text sets and set files come from outside: only a plain file is read, and
 // none larger than any valid input can be (a text set of the most levels a
@@ -170,37 +168,56 @@ int Check(const std::string& path) {
   return allOk && std::cout ? 0 : 1;
 }
 
+// What the command line asks for.
+struct TArgs {
+  std::string Command;  // dump, build, check; empty for --help
+  std::string Input, Output;
+};
+
+TArgs ParseArgs(int argc, char** argv) {
+  TArgs a;
+  TCommandLine line(argc, argv);
+  if (!line.Next()) throw TUsageError("a command is needed");
+  a.Command = line.Option();
+  if (a.Command == "-h" || a.Command == "--help") {
+    a.Command.clear();
+  } else if (a.Command == "dump" || a.Command == "check") {
+    const char* what = a.Command == "dump" ? "dump takes one set file" : "check takes one set file or text set";
+    if (!line.Next()) throw TUsageError(what);
+    a.Input = line.Option();
+    if (line.Next()) throw TUsageError(what);
+  } else if (a.Command == "build") {
+    while (line.Next()) {
+      if (line.Is("-o")) {
+        if (!a.Output.empty()) throw TUsageError("-o needs one output file");
+        a.Output = line.Value();
+      } else if (a.Input.empty()) {
+        a.Input = line.Option();
+      } else {
+        throw TUsageError("build takes one text file");
+      }
+    }
+    if (a.Input.empty() || a.Output.empty()) throw TUsageError("build needs a text file and -o SET.lms");
+  } else {
+    throw TUsageError("unknown command \"" + a.Command + "\"");
+  }
+  return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("");
-  if (args[0] == "-h" || args[0] == "--help") {
-    Usage("");
+  TArgs args;
+  try {
+    args = ParseArgs(argc, argv);
+  } catch (const TUsageError& e) {
+    return ReportUsageError("cavewright-levels", e, kUsage);
+  }
+  if (args.Command.empty()) {
+    std::fputs(kUsage, stderr);
     return 0;
   }
-  if (args[0] == "dump") {
-    if (args.size() != 2) return Usage("dump takes one set file");
-    return Dump(args[1]);
-  }
-  if (args[0] == "check") {
-    if (args.size() != 2) return Usage("check takes one set file or text set");
-    return Check(args[1]);
-  }
-  if (args[0] == "build") {
-    std::string text, out;
-    for (size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "-o") {
-        if (i + 1 >= args.size() || !out.empty()) return Usage("-o needs one output file");
-        out = args[++i];
-      } else if (text.empty()) {
-        text = args[i];
-      } else {
-        return Usage("build takes one text file");
-      }
-    }
-    if (text.empty() || out.empty()) return Usage("build needs a text file and -o SET.lms");
-    return Build(text, out);
-  }
-  return Usage("unknown command \"" + args[0] + "\"");
+  if (args.Command == "dump") return Dump(args.Input);
+  if (args.Command == "check") return Check(args.Input);
+  return Build(args.Input, args.Output);
 }

@@ -41,6 +41,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/Commands.h"
 #include "engine/Frame.h"
 #include "engine/Global.h"
@@ -547,84 +548,42 @@ class TSolver {
   std::vector<TNode> nodes_;
 };
 
-bool ParseArgs(int argc, char** argv, TArgs& a, std::string& error) {
-  const std::vector<std::string> known = {"--set", "-o", "--level", "--beam", "--seconds", "--max-frames",
-                                          "--per-place", "--layered", "--seeds", "--max-nodes"};
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    if (opt == "--stats") {
-      a.Stats = true;
-      continue;
-    }
-    if (std::find(known.begin(), known.end(), opt) == known.end()) {
-      error = "unknown option " + opt;
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = opt + " needs a value";
-      return false;
-    }
-    const std::string v = argv[++i];
-    char* end = nullptr;
-    if (opt == "--set") {
-      a.SetFile = v;
-    } else if (opt == "-o") {
-      a.Output = v;
-    } else if (opt == "--level") {
-      a.Level = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-    } else if (opt == "--beam") {
-      a.Beam = static_cast<size_t>(std::strtoul(v.c_str(), &end, 10));
-    } else if (opt == "--seconds") {
-      a.Seconds = std::strtod(v.c_str(), &end);
-    } else if (opt == "--per-place") {
-      a.PerPlace = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-    } else if (opt == "--max-nodes") {
-      a.MaxNodes = static_cast<size_t>(std::strtoul(v.c_str(), &end, 10));
-    } else if (opt == "--layered") {
-      a.Layered = v == "1";
-    } else if (opt == "--max-frames") {
-      a.MaxFrames = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-    } else if (opt == "--seeds") {
-      a.Seeds.clear();
-      std::stringstream list(v);
-      std::string item;
-      while (std::getline(list, item, ',')) {
-        char* e = nullptr;
-        a.Seeds.push_back(std::strtoull(item.c_str(), &e, 10));
-        if (item.empty() || *e != '\0') {
-          error = "--seeds needs numbers separated by commas";
-          return false;
-        }
-      }
-      end = const_cast<char*>(v.c_str() + v.size());
-    } else {
-      error = "unknown option " + opt;
-      return false;
-    }
-    if (end && *end != '\0') {
-      error = opt + " needs a number, not " + v;
-      return false;
-    }
+constexpr const char* kUsage =
+    "usage: cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W] [--seconds S]\n"
+    "                        [--max-frames F] [--per-place K] [--layered 0|1] [--max-nodes N]\n"
+    "                        [--stats] [-o SCRIPT]\n";
+
+TArgs ParseArgs(int argc, char** argv) {
+  TArgs a;
+  TCommandLine line(argc, argv);
+  while (line.Next()) {
+    if (line.Is("--stats")) a.Stats = true;
+    else if (line.Is("--set")) a.SetFile = line.Value();
+    else if (line.Is("-o")) a.Output = line.Value();
+    else if (line.Is("--level")) a.Level = line.Number<int>(1, INT32_MAX);
+    else if (line.Is("--beam")) a.Beam = line.Number<size_t>(1, INT32_MAX);
+    else if (line.Is("--seconds")) a.Seconds = static_cast<double>(line.Number<int>(0, INT32_MAX));
+    else if (line.Is("--per-place")) a.PerPlace = line.Number<int>(1, INT32_MAX);
+    else if (line.Is("--max-nodes")) a.MaxNodes = line.Number<size_t>(1, INT32_MAX);
+    else if (line.Is("--layered")) a.Layered = line.Number<int>(0, 1) == 1;
+    else if (line.Is("--max-frames")) a.MaxFrames = line.Number<int>(1, INT32_MAX);
+    else if (line.Is("--seeds")) a.Seeds = line.WholeNumbers(0, UINT64_MAX);
+    else line.Unknown();
   }
-  if (a.SetFile.empty() || a.Level < 1 || a.Seeds.empty() || a.Beam < 1) {
-    error = "--set and --level are required";
-    return false;
-  }
-  return true;
+  if (a.SetFile.empty() || a.Level < 1) throw TUsageError("--set and --level are required");
+  return a;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   TArgs args;
-  std::string error;
-  if (!ParseArgs(argc, argv, args, error)) {
-    std::cerr << "cavewright-solve: " << error << "\n"
-              << "usage: cavewright-solve --set FILE.lms --level N [--seeds 1,2,3] [--beam W] [--seconds S]\n"
-                 "                        [--max-frames F] [--per-place K] [--layered 0|1] [--max-nodes N]\n"
-                 "                        [--stats] [-o SCRIPT]\n";
-    return 2;
+  try {
+    args = ParseArgs(argc, argv);
+  } catch (const TUsageError& e) {
+    return ReportUsageError("cavewright-solve", e, kUsage);
   }
+  std::string error;
   TSolver solver(args);
   if (!solver.Start(error)) {
     std::cerr << "cavewright-solve: " << error << "\n";
