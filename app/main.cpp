@@ -32,6 +32,7 @@
 #include "engine/UserData.h"
 #include "app/Intro.h"
 #include "platform/App.h"
+#include "platform/Audio.h"
 #include "platform/Present.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
@@ -192,7 +193,10 @@ int main(int argc, char** argv) {
   CreateDefaultSettings(SettingsFilePath());
   // A scale whose windows do not fit this desktop falls back, for this run,
   // to the largest that does; the setting stays as written.
-  int asked = args.Scale >= 0 ? args.Scale : ReadSettings(SettingsFilePath()).Scale;
+  const TSettings settings = ReadSettings(SettingsFilePath());
+  // The loudness of the music and the effects holds from the first sound on.
+  TAudioDevice::SetVolumes(settings.MusicVolume, settings.SoundVolume);
+  int asked = args.Scale >= 0 ? args.Scale : settings.Scale;
   if (asked >= 1) {
     SDL_Rect desktop{};
     if (SDL_GetDisplayBounds(0, &desktop) == 0) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,13 @@ int gMusicLoaded = 0;
 std::uint64_t gSilentSince = 0;  // 0: not seen silent since it last played
 std::uint64_t gNextSilenceCheck = 0;
 constexpr std::uint64_t kSilenceCheckMs = 500;
+int gMusicVolume = MIX_MAX_VOLUME;    // the mixer's scale, 0..128
+int gEffectsVolume = MIX_MAX_VOLUME;
+
+void ApplyVolumes() {
+  Mix_Volume(-1, gEffectsVolume);
+  Mix_VolumeMusic(gMusicVolume);
+}
 
 // End-of-tune bookkeeping shared with the audio thread. Each play command
 // gets a generation number; the hook reports the generation that was
@@ -103,6 +111,7 @@ bool OpenMixer() {
     return false;
   }
   Mix_AllocateChannels(1);  // effects share one voice
+  ApplyVolumes();
   Mix_HookMusicFinished(MusicFinishedHook);
   gMixerOpen = true;
   gSilentSince = 0;
@@ -134,6 +143,16 @@ void PrepareSynthesizer() {
 }
 
 }  // namespace
+
+void TAudioDevice::SetVolumes(int musicPercent, int effectsPercent) {
+  const auto scale = [](int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; };
+  gMusicVolume = scale(musicPercent);
+  gEffectsVolume = scale(effectsPercent);
+  if (gMixerOpen) ApplyVolumes();
+}
+
+int TAudioDevice::MixerMusicVolume() { return gMixerOpen ? Mix_VolumeMusic(-1) : -1; }
+int TAudioDevice::MixerEffectsVolume() { return gMixerOpen ? Mix_Volume(0, -1) : -1; }
 
 TAudioDevice::TAudioDevice() {
   if (gDeviceOpen) {  // a second owner (a new play window) shares the open mixer

@@ -31,6 +31,12 @@ class TAudioDevice {
   // loop's clock in milliseconds.
   static constexpr std::uint64_t kSilenceBeforeCloseMs = 2000;
   static bool MixerOpen();
+  // The loudness of the music and of the effects, 0 (silent) to 100 (full):
+  // applied at once to an open mixer, and whenever it opens again.
+  static void SetVolumes(int musicPercent, int effectsPercent);
+  // The mixer's own volumes, 0 to 128, as it plays now (-1 while closed).
+  static int MixerMusicVolume();
+  static int MixerEffectsVolume();
   static int SilenceCheckDueIn(std::uint64_t now);
   static void CheckSilence(std::uint64_t now);
 

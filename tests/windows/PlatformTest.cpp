@@ -911,6 +911,51 @@ TEST(SilentDevice, ClosesAfterTheSoundsEndAndTheNextSoundOpensAndPlays) {
   SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
 }
 
+// The volumes of settings.ini reach the mixer at once and again whenever it
+// reopens; an effect at volume 0 writes silence, at 100 it is heard.
+TEST(SoundVolume, IsAppliedToTheMixerAndHeard) {
+  TApplication& app = TestApplication();
+  const fs::path dir = TempDir();
+  const fs::path out = dir / "volume.raw";
+  const char* old = SDL_getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
+  auto device = std::make_unique<TAudioDevice>();
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  struct TRestore {
+    ~TRestore() {
+      TAudioDevice::SetVolumes(100, 100);
+      SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
+    }
+  } restore;
+  if (!device->Ok()) GTEST_SKIP() << "the disk audio driver did not open";
+  TWaveVoice voice;
+  ASSERT_TRUE(voice.Load({WriteWave(dir / "beep.wav", 200).string()}));
+  const auto playToItsEnd = [&] {
+    voice.Play(0);
+    for (int i = 0; i < 500 && voice.Playing(); ++i) app.ProcessEvents(10);
+    ASSERT_FALSE(voice.Playing());
+  };
+
+  TAudioDevice::SetVolumes(50, 0);
+  ASSERT_TRUE(TAudioDevice::MixerOpen());
+  EXPECT_EQ(TAudioDevice::MixerMusicVolume(), 64);
+  EXPECT_EQ(TAudioDevice::MixerEffectsVolume(), 0);
+  playToItsEnd();
+  EXPECT_EQ(LoudSamples(out), 0u) << "volume 0 is silence";
+  // Closed while silent and opened again by the next sound: the volumes hold.
+  TAudioDevice::CheckSilence(1'000'000);
+  TAudioDevice::CheckSilence(1'000'000 + TAudioDevice::kSilenceBeforeCloseMs);
+  ASSERT_FALSE(TAudioDevice::MixerOpen());
+  TAudioDevice::SetVolumes(100, 100);
+  TAudioDevice::SetVolumes(25, 100);
+  playToItsEnd();
+  EXPECT_EQ(TAudioDevice::MixerMusicVolume(), 32);
+  EXPECT_EQ(TAudioDevice::MixerEffectsVolume(), 128);
+  EXPECT_GT(LoudSamples(out), 0u) << "volume 100 is heard";
+}
+
 TEST(SoundWithoutDevice, StaysSilentAndReportsNothingPlaying) {
   TestApplication();
   const fs::path dir = TempDir();
