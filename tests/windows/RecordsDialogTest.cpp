@@ -366,9 +366,9 @@ TEST_F(RecordsDialogTest, FinishedEligibleGameAsksTheNameAndShowsTheTable) {
       seen.push_back("table:" + table->lblName[0]->Caption() + "/" + table->lblScore[0]->Caption());
       // The entry just made stands out: its row on the mark's colour.
       EXPECT_EQ(table->MarkedRank, 1);
-      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + 100, table->lblName[0]->Top + 1),
+      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + table->lblName[0]->Width - 2, table->lblName[0]->Top + 1),
                 TfrmHighScores::kMarkColor);
-      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + 100, table->lblName[1]->Top + 1),
+      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + table->lblName[1]->Width - 2, table->lblName[1]->Top + 1),
                 TfrmHighScores::kMarkColor);
       Press(*table, 13);
       return false;
