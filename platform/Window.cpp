@@ -208,6 +208,31 @@ void TWindow::SetFullScreen(bool on) {
   else if (!on && fullScreen_ && DriverCanShape() && !shaped_) MakeOsWindow(true, false);
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
   ChooseBackend();
+  MeasureOutput();
+}
+
+// The window's size as the display has it. SDL's own size is the one asked
+// for: without a window manager a full-screen window stays as it was, and
+// the picture must be placed in what is really shown. Asked again when the
+// window reports a new size (a window manager carrying the request out).
+void TWindow::MeasureOutput() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  int xw = 0, xh = 0;
+  if (fullScreen_ && X11WindowSize(window_.get(), xw, xh) && xw > 0 && xh > 0) {
+    w = std::min(w, xw);
+    h = std::min(h, xh);
+  }
+  outputW_ = w;
+  outputH_ = h;
+}
+
+TRect TWindow::OutputPlace(int w, int h) const {
+  if (outputW_ > 0 && outputH_ > 0) {
+    w = std::min(w, outputW_);
+    h = std::min(h, outputH_);
+  }
+  return FitPicture(w, h, Width(), Height());
 }
 
 // The window's position is the one we last gave it: the system confirms a
@@ -251,7 +276,7 @@ void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + d
 TRect TWindow::Placement() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  return FitPicture(w, h, Width(), Height());
+  return OutputPlace(w, h);
 }
 
 std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
@@ -352,7 +377,7 @@ bool TWindow::DrawToWindowPixels(bool all, const TBitmap& shown) {
   if (target != windowPixels_) all = true;
   windowPixels_ = target;
   const int w = Width(), h = Height();
-  const TRect place = FitPicture(target->w, target->h, w, h);
+  const TRect place = OutputPlace(target->w, target->h);
   const int scale = PlacementScale(place, w);
   if (scale == 0) all = true;
   if (all) {
@@ -412,7 +437,7 @@ bool TWindow::DrawWithRenderer(bool all, const TBitmap& shown) {
   if (!uploaded && (!CreateTexture() || !upload(whole))) return false;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) != 0) return false;
-  const TRect place = FitPicture(ow, oh, w, h);
+  const TRect place = OutputPlace(ow, oh);
   updates_.clear();
   if (place.Top > 0) updates_.push_back({0, 0, ow, place.Top});
   if (place.Bottom < oh) updates_.push_back({0, place.Bottom, ow, oh - place.Bottom});
@@ -501,6 +526,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
         CloseRequested();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         // What the window showed is gone (or in another place): all again.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) MeasureOutput();
         dirty_ = true;
         presentAll_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_MOVED && buttonsDown_ == 0 && !fullScreen_) {
@@ -512,8 +538,12 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       // Hold the mouse while a button is down, so that moves and the release
       // keep coming here wherever the pointer goes.
+      // The press's own place, not the pointer's now: on a fast drag the
+      // pointer may have made its first step before the press is handled,
+      // and that step must still move the window.
       if (buttonsDown_++ == 0) SDL_CaptureMouse(SDL_TRUE);
-      WindowPoint(e.button.x, e.button.y, screenX_, screenY_);
+      screenX_ = e.button.x;
+      screenY_ = e.button.y;
       OutputToPicture(Placement(), Width(), Height(), screenX_, screenY_, m.X, m.Y);
       screenX_ += left_;
       screenY_ += top_;

@@ -89,6 +89,17 @@ bool X11PointerPosition(SDL_Window* window, int& x, int& y) {
   return XQueryPointer(display, xwindow, &root, &child, &x, &y, &wx, &wy, &mask) != 0;
 }
 
+bool X11WindowSize(SDL_Window* window, int& w, int& h) {
+  Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!X11Handles(window, display, xwindow)) return false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+  w = attributes.width;
+  h = attributes.height;
+  return true;
+}
+
 bool X11SetShape(SDL_Window* window, const std::vector<TRect>& rects) {
   const auto combine = TShapeExtension::Combine();
   Display* display = nullptr;

@@ -20,6 +20,11 @@ void InstallX11ErrorReport();
 // opens the display.
 void UseProgramComposeTable(const std::string& programFolder);
 
+// The size the X server gave the window. SDL takes a full-screen request as
+// granted, but with no window manager to carry it out the window keeps its
+// old size.
+bool X11WindowSize(SDL_Window* window, int& w, int& h);
+
 // The pointer's position on the screen, asked of the X server.
 bool X11PointerPosition(SDL_Window* window, int& x, int& y);
 
