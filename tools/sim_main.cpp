@@ -23,7 +23,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/InputFile.h"
+#include "engine/FileRead.h"
 #include "engine/Script.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
@@ -130,7 +130,7 @@ TArgs ParseArgs(int argc, char** argv) {
 
 std::vector<TScriptLine> ReadScript(const std::string& path) {
   std::string bytes;
-  const TInputRead read = ReadPlainFile(path, kMaxScriptBytes, bytes, "script");
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxScriptBytes, "script");
   if (!read) throw TInputError(read.Error);
   std::istringstream in(bytes);
   std::vector<TScriptLine> lines;
