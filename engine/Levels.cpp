@@ -203,7 +203,9 @@ int WriteLevelLocked(const std::string& setName, int n, bool append, const TLeve
                      const std::function<void(TLevelMap&)>* change) {
   // The lock is the player's copy's, which is what is written.
   TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
+  // A record written in place in a folder that takes no lock file could
+  // meet another copy's write: it is refused like a lock that is taken.
+  if (!lock || lock.State() == TFileLock::TState::ReadOnlyFolder) {
     Host().ShowMessage(lock.Error());
     return 0;
   }

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "platform/Bitmap.h"
@@ -41,11 +41,9 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 // The first line of a file (at most a few hundred bytes are looked at).
 std::string FirstLine(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  if (in) std::getline(in, line);
-  if (line.size() > 512) line.resize(512);
-  return line;
+  std::string start;
+  ReadFileBytes(path, start, 512, "recording", TLongFile::ReadStart);
+  return start.substr(0, start.find('\n'));
 }
 
 // The demo as it plays: the recording under way, and what comes next.

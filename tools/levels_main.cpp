@@ -40,10 +40,7 @@ int Usage(const std::string& why) {
 }
 
 // Text sets and set files come from outside: only a plain file is read, and
-// none larger than any valid input can be (a text set of the most levels a
-// set holds, with generous room for comments).
-constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
-
+// none larger than any valid input can be.
 bool ReadWholeFile(const std::string& path, std::uintmax_t maxBytes, const char* what, std::string& out) {
   const TFileRead read = ReadFileBytes(path, out, maxBytes, what);
   if (!read) std::cerr << "cavewright-levels: " << read.Error << "\n";
