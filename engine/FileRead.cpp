@@ -79,9 +79,9 @@ TFileRead ReadFileBytes(const std::string& path, std::string& bytes, std::uintma
   if (!file) return result;
   if (size > maxBytes) {
     if (longFile == TLongFile::Refuse) {
+      const std::string kind = what.empty() ? std::string("such file") : what.rfind("the ", 0) == 0 ? what.substr(4) : what;
       Refuse(result, TReadOutcome::Failed, EFBIG, path, what,
-             "it is larger than any " + (what.empty() ? std::string("such file") : what) + " can be (" +
-                 SizeText(maxBytes) + ")");
+             "it is larger than any " + kind + " can be (" + SizeText(maxBytes) + ")");
       return result;
     }
     size = maxBytes;
