@@ -503,4 +503,27 @@ TEST_F(SharedFolder, EveryRecordReaderIsBoundedSoAFileOfGigabytesCostsNoMemory) 
   EXPECT_EQ(fs::file_size(SavedFile()), huge);  // nothing written over
 }
 
+// The saved games file keeps at most kMaxSavedGames: one more would make a
+// file the game refuses to read, so the save that would pass the number is
+// refused, and the file stays as it was.
+TEST_F(SharedFolder, AFullSavedGamesFileTakesNoFurtherGame) {
+  std::vector<TSavedGame> games;
+  for (int i = 0; i < kMaxSavedGames; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "G%06d", i);
+    games.push_back(Saved(name));
+  }
+  const std::string full = Encoded(games);
+  WriteBytes(SavedFile(), full);
+  const TSavedGamesChange added = AddSavedGame(Saved("Zulu"));
+  EXPECT_FALSE(added.Ok);
+  EXPECT_EQ(added.Error, "Cannot save the game in " + SavedFile().string() + ": it holds " +
+                             std::to_string(kMaxSavedGames) + " saved games, as many as it can keep; delete one first");
+  EXPECT_EQ(added.Games.size(), games.size());
+  EXPECT_EQ(ReadBytes(SavedFile()), full);
+  // One taken out makes room again.
+  ASSERT_TRUE(RemoveSavedGame(games[0]).Ok);
+  EXPECT_TRUE(AddSavedGame(Saved("Zulu")).Ok);
+}
+
 }  // namespace
