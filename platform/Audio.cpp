@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -54,12 +55,8 @@ void MusicFinishedHook() {
   }
 }
 
-bool FileReadable(const std::string& path) {
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (!f) return false;
-  SDL_RWclose(f);
-  return true;
-}
+// Looked at without opening it: SDL_mixer opens the sound font itself.
+bool FileReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 // The largest files read whole: a long orchestral MIDI file, a sample of a
 // minute of CD sound. Anything larger is no tune or sound of the game's, and
