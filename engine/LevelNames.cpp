@@ -1,17 +1,11 @@
 #include "engine/LevelNames.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Levels.h"
-
-namespace {
-// A names file larger than this is not one of ours; the game reads no more.
-constexpr std::uintmax_t kMaxNamesBytes = 1 << 20;
-}  // namespace
 
 std::string FormatLevelNames(const std::vector<TLevelText>& texts) {
   size_t last = texts.size();
@@ -68,14 +62,8 @@ std::string LevelNamesPath(const std::string& setName) {
 std::vector<TLevelText> ReadLevelNames(const std::string& setName) {
   const std::string path = LevelNamesPath(setName);
   if (path.empty()) return {};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxNamesBytes) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
+  std::string text;
+  if (!ReadFileBytes(path, text, kMaxNamesBytes, "names file")) return {};
   return ParseLevelNames(text);
 }
 

@@ -7,10 +7,15 @@
 // a path.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/TextLevels.h"
+
+// The largest names file read: a name and a long hint for each of the most
+// levels a set holds. A larger file is not one of ours and gives no names.
+constexpr std::uintmax_t kMaxNamesBytes = 1u << 20;
 
 // The text of a names file for these levels (an empty string when no level
 // has a name or hint).

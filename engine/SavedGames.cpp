@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "engine/Bytes.h"
 #include "engine/Errors.h"
@@ -82,12 +78,13 @@ bool LoadSavedGames(std::vector<TSavedGame>& list, std::string* error) {
   list.clear();
   if (error) error->clear();
   const std::string path = SavedGamesFilePath();
-  std::string bytes, why;
-  switch (ReadFileBytes(path, bytes, why)) {
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxSavedGamesBytes, "saved games file");
+  switch (read.Outcome) {
     case TReadOutcome::Missing:
       return true;  // no saved games yet
     case TReadOutcome::Failed:
-      if (error) *error = "Cannot read " + path + ": " + why;
+      if (error) *error = "Cannot read " + path + ": " + read.Why;
       return false;
     case TReadOutcome::Read:
       break;
@@ -147,6 +144,11 @@ TSavedGamesChange AddSavedGame(const TSavedGame& game) {
     r.Taken = std::any_of(r.Games.begin(), r.Games.end(),
                           [&](const TSavedGame& g) { return SameSavedName(g.Name, game.Name); });
     if (r.Taken) return false;
+    if (r.Games.size() >= static_cast<size_t>(kMaxSavedGames)) {
+      r.Error = "Cannot save the game in " + SavedGamesFilePath() + ": it holds " + std::to_string(kMaxSavedGames) +
+                " saved games, as many as it can keep; delete one first";
+      return false;
+    }
     InsertSavedGame(r.Games, game);
     return true;
   });

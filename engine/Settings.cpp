@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/FileRead.h"
 #include "engine/Options.h"
 
 namespace {
@@ -67,13 +67,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 std::string ScaleText(int scale) { return scale >= 1 ? std::to_string(scale) : "auto"; }
 
 std::optional<std::string> ReadText(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxSettingsBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
+  if (!ReadFileBytes(path, text, kMaxSettingsBytes, "settings file", TLongFile::ReadStart)) return std::nullopt;
   return text;
 }
 

@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
@@ -55,40 +54,6 @@ bool MakeFolders(const std::string& folder, std::string& why) {
   }
   if (!S_ISDIR(st.st_mode)) {
     why = std::strerror(ENOTDIR);
-    return false;
-  }
-  return true;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole of a plain file; false with the system's reason.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = "not a plain file";
-    return false;
-  }
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(f.get())) {
-    why = std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   return true;
@@ -195,8 +160,8 @@ std::string PrepareSetForWriting(const std::string& setName, std::string& error,
   const std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
   if (!copyShipped || !Exists(shipped)) return own;
   std::string bytes;
-  if (!ReadWholeFile(shipped, bytes, why)) {
-    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + why;
+  if (const TFileRead read = ReadFileBytes(shipped, bytes, kMaxSetFileBytes, "level map set file"); !read) {
+    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + read.Why;
     return {};
   }
   const TWriteResult written = WriteFileReplacing(own, bytes);

@@ -87,6 +87,7 @@ class TMidiPlayer {
 
  private:
   struct MusicDeleter { void operator()(_Mix_Music* m) const; };
+  std::string tune_;  // the file's bytes, which music_ plays from: declared first, it outlives it
   std::unique_ptr<_Mix_Music, MusicDeleter> music_;
   std::string fileName_;
   bool openable_ = false;  // the open file is a MIDI file, loaded or not yet

@@ -62,7 +62,7 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 // and the windows then carry none.
 SDL_Surface* GameIcon() {
   static const std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> icon(
-      IMG_Load((TApplication::ProgramFolder() + "Icons/cavewright-64.png").c_str()));
+      LoadPictureFile(TApplication::ProgramFolder() + "Icons/cavewright-64.png"));
   return icon.get();
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "engine/CommandLine.h"
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "platform/Bitmap.h"
@@ -38,11 +38,9 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 // The first line of a file (at most a few hundred bytes are looked at).
 std::string FirstLine(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  if (in) std::getline(in, line);
-  if (line.size() > 512) line.resize(512);
-  return line;
+  std::string start;
+  ReadFileBytes(path, start, 512, "recording", TLongFile::ReadStart);
+  return start.substr(0, start.find('\n'));
 }
 
 // The demo as it plays: the recording under way, and what comes next.

@@ -25,7 +25,7 @@
 #include "engine/CommandLine.h"
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
-#include "engine/InputFile.h"
+#include "engine/FileRead.h"
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
@@ -38,14 +38,11 @@ constexpr const char* kUsage =
     "       cavewright-levels check SET.lms|TEXT\n";
 
 // Text sets and set files come from outside: only a plain file is read, and
-// none larger than any valid input can be (a text set of the most levels a
-// set holds, with generous room for comments).
-constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
-
+// none larger than any valid input can be.
 bool ReadWholeFile(const std::string& path, std::uintmax_t maxBytes, const char* what, std::string& out) {
-  const TInputRead read = ReadPlainFile(path, maxBytes, out, what);
+  const TFileRead read = ReadFileBytes(path, out, maxBytes, what);
   if (!read) std::cerr << "cavewright-levels: " << read.Error << "\n";
-  return read.Ok;
+  return read.Ok();
 }
 
 int Dump(const std::string& path) {
@@ -74,7 +71,7 @@ int Dump(const std::string& path) {
   std::vector<TLevelText> texts;
   std::string names;
   // The names file is optional: a missing or unreadable one means no names.
-  if (ReadPlainFile(NamesPathFor(path), 1024u * 1024, names, "names file")) texts = ParseLevelNames(names);
+  if (ReadFileBytes(NamesPathFor(path), names, kMaxNamesBytes, "names file")) texts = ParseLevelNames(names);
   std::cout << FormatTextLevels(levels, texts);
   std::cout.flush();
   return std::cout ? 0 : 1;

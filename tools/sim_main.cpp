@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
-#include "engine/InputFile.h"
+#include "engine/FileRead.h"
 #include "engine/Script.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
@@ -97,7 +97,7 @@ TArgs ParseArgs(int argc, char** argv) {
 // The script as the game reads a recording.
 std::vector<TScriptLine> ScriptFromFile(const std::string& path) {
   std::string bytes;
-  const TInputRead read = ReadPlainFile(path, kMaxScriptBytes, bytes, "script");
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxScriptBytes, "script");
   if (!read) throw TInputError(read.Error);
   TScriptParse parsed = ParseScript(bytes);
   if (!parsed.Ok) throw TInputError(path + ": " + parsed.Error);

@@ -35,6 +35,7 @@
 #include "engine/CommandLine.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
+#include "engine/FileRead.h"
 #include "engine/Frame.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
@@ -95,9 +96,11 @@ TArgs ParseArgs(int argc, char** argv) {
   return a;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadFile(const fs::path& p, std::uintmax_t maxBytes) {
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(p.string(), bytes, maxBytes);
+  if (!read) throw std::runtime_error(read.Error);
+  return bytes;
 }
 
 // Copies the sets to the scratch folder and lists this worker's levels.
@@ -121,7 +124,7 @@ std::vector<TLevelRef> Prepare(const TArgs& args, const fs::path& scratch) {
         const fs::path script = fs::path(args.Solutions) / set / name;
         std::error_code ec;
         if (fs::is_regular_file(script, ec)) {
-          const TScriptParse parsed = ParseScript(ReadFile(script));
+          const TScriptParse parsed = ParseScript(ReadFile(script, kMaxScriptBytes));
           if (!parsed.Ok) throw std::runtime_error(script.string() + ": " + parsed.Error);
           ref.Solution = parsed.Lines;
         }

@@ -3,13 +3,17 @@
 // (here another copy's change is made by writing the file between this
 // copy's read and its change), under a lock that a stale holder cannot use
 // to hang the game; what cannot be merged or read is refused, never written
-// over.
+// over. A lock file that is no plain file of ours is refused at once; a
+// record file of gigabytes is never taken into memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,9 +24,13 @@
 #include "engine/FileLock.h"
 #include "engine/Global.h"
 #include "engine/HighScores.h"
+#include "engine/FileRead.h"
+#include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/SavedGames.h"
+#include "engine/Script.h"
+#include "engine/Settings.h"
 #include "engine/UserData.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +106,7 @@ class SharedFolder : public ::testing::Test {
   }
   void TearDown() override {
     SetHost(nullptr);
+    SetFileLockWait({});
     FileLockWaitMs = 3000;
     fs::remove_all(dir_);
   }
@@ -293,6 +302,228 @@ TEST_F(SharedFolder, AnInstalledGameKeepsThePlayersFilesInThePlayersFolderEvenWh
   EXPECT_EQ(OptionsFolder, own);
   EXPECT_EQ(ShippedLevelMapsFolder, "");
   unsetenv("XDG_DATA_HOME");
+}
+
+// A lock file in the way that is no plain file to lock (a named pipe hung
+// the game for ever in its open; a folder, a link or another user's
+// unreadable file let the change go ahead unlocked): every change refuses at
+// once, with a message naming the lock file, and writes nothing.
+TEST_F(SharedFolder, ALockFileThatIsNoPlainFileOfOursRefusesTheChangeAtOnce) {
+  WriteBytes(SavedFile(), Encoded({Saved("Alpha")}));
+  WriteBytes(SetFile("Mine"), SetBytes({Numbered(1)}));
+  WriteBytes(dir_ / "elsewhere", "");
+  Game.Level = 2;
+  int waits = 0;
+  SetFileLockWait([&](int ms) {
+    ++waits;
+    return ms;
+  });
+  const struct {
+    const char* Kind;
+    std::function<void(const fs::path&)> Make;
+    const char* Reason;
+  } kinds[] = {
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "it is not a plain file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
+      {"link", [this](const fs::path& p) { fs::create_symlink(dir_ / "elsewhere", p); }, "it is a link"},
+  };
+  const struct {
+    const char* What;
+    fs::path File;
+    std::function<std::string()> Change;  // the message the player gets
+  } changes[] = {
+      {"saving a game", SavedFile(), [] { return AddSavedGame(Saved("Bravo")).Error; }},
+      {"writing an option", dir_ / "Cavewright.opt",
+       [] {
+         try {
+           WriteOptions();
+         } catch (const EInOutError& e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       }},
+      {"entering a high score", TableFile(),
+       [] {
+         try {
+           EnterHighScore();
+         } catch (const EInOutError& e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       }},
+      {"writing a level", SetFile("Mine"),
+       [this] {
+         host_.Messages.clear();
+         EXPECT_FALSE(WriteLevel("Mine", 1, Numbered(7)));
+         return host_.Messages.empty() ? std::string() : host_.Messages[0];
+       }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(c.What) + " with a " + kind.Kind + " as lock file");
+      const fs::path lock = TFileLock::LockFileFor(c.File.string());
+      kind.Make(lock);
+      const bool existed = fs::exists(c.File);
+      const std::string before = existed ? ReadBytes(c.File) : std::string();
+      const std::string message = c.Change();
+      EXPECT_NE(message.find(lock.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(kind.Reason), std::string::npos) << message;
+      EXPECT_EQ(fs::exists(c.File), existed);
+      if (existed) {
+        EXPECT_EQ(ReadBytes(c.File), before);
+      }
+      fs::remove(lock);
+    }
+  }
+  EXPECT_EQ(waits, 0);
+
+  // Another user's lock file that this player cannot open; a folder where no
+  // lock file can be made, whose set file a record would be written into in
+  // place.
+  const fs::path lock = TFileLock::LockFileFor(SavedFile().string());
+  WriteBytes(lock, "");
+  chmod(lock.c_str(), 0);
+  chmod(SavedFile().c_str(), 0666);
+  chmod(SetFile("Mine").c_str(), 0666);
+  chmod((dir_ / "Level Maps").c_str(), 0555);
+  EXPECT_TRUE(AsPlayer([&] {
+    const TSavedGamesChange added = AddSavedGame(Saved("Bravo"));
+    host_.Messages.clear();
+    const bool written = WriteLevel("Mine", 1, Numbered(7));
+    const std::string level = host_.Messages.empty() ? std::string() : host_.Messages[0];
+    const std::string setLock = TFileLock::LockFileFor(SetFile("Mine").string());
+    if (added.Ok || added.Error.find(lock.string() + " cannot be used (" + std::strerror(EACCES)) == std::string::npos ||
+        written || level.find(setLock + " cannot be made (" + std::strerror(EACCES)) == std::string::npos) {
+      std::fprintf(stderr, "saving: \"%s\"\nwriting a level: \"%s\"\n", added.Error.c_str(), level.c_str());
+      return false;
+    }
+    return true;
+  }));
+  chmod((dir_ / "Level Maps").c_str(), 0777);
+  EXPECT_EQ(ReadBytes(SavedFile()), Encoded({Saved("Alpha")}));
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes({Numbered(1)}));
+}
+
+// The wait for a held lock passes on the time its hook reports (the window's
+// loop in the game, simulated time here): it gives up after FileLockWaitMs
+// of it, and takes a lock the other copy lets go meanwhile.
+TEST_F(SharedFolder, TheLockWaitRunsOnItsHooksTimeAndTakesALockLetGoMeanwhile) {
+  auto other = std::make_unique<TFileLock>(SavedFile().string());
+  ASSERT_TRUE(other->Held());
+  int simulated = 0, calls = 0;
+  int letGoAt = -1;  // never
+  SetFileLockWait([&](int ms) {
+    ++calls;
+    simulated += ms;
+    if (letGoAt >= 0 && simulated >= letGoAt) other.reset();
+    return ms;
+  });
+  {
+    TFileLock mine(SavedFile().string());
+    EXPECT_EQ(mine.State(), TFileLock::TState::Busy);
+    EXPECT_EQ(simulated, FileLockWaitMs);
+    EXPECT_GT(calls, 10) << "the wait must hand control back often";
+  }
+  simulated = 0;
+  letGoAt = 500;
+  TFileLock mine(SavedFile().string());
+  EXPECT_TRUE(mine.Held());
+  EXPECT_GE(simulated, 500);
+  EXPECT_LT(simulated, 600);
+}
+
+// Sparse files cost no disk: a record file of 1.5 GB was read whole (the
+// saved games froze Resume past 2.5 GB of memory, a high-score table was read
+// whole for its 400 bytes). Each reader takes at most what a real file of its
+// kind can hold: the fixed records are read from their start, the rest are
+// refused naming the file. Checked in a child whose memory is limited to
+// far less than such a file.
+TEST_F(SharedFolder, EveryRecordReaderIsBoundedSoAFileOfGigabytesCostsNoMemory) {
+  const std::uintmax_t huge = std::uintmax_t{1536} << 20;
+  const auto sparse = [&](const fs::path& p) {
+    WriteBytes(p, "");
+    fs::resize_file(p, huge);
+  };
+  sparse(SavedFile());
+  sparse(TableFile());
+  sparse(dir_ / "Cavewright.opt");
+  sparse(dir_ / "settings.ini");
+  sparse(SetFile("Huge"));
+  WriteBytes(SetFile("Named"), SetBytes({Numbered(1)}));
+  sparse(dir_ / "Level Maps" / "Named.names");
+  sparse(dir_ / "recording.txt");
+  const pid_t child = fork();
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory needs the address space it reserved.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+#endif
+    int faults = 0;
+    const auto check = [&](bool ok, const char* what, const std::string& seen = {}) {
+      if (!ok) std::fprintf(stderr, "%s: %s\n", what, seen.c_str());
+      faults += ok ? 0 : 1;
+    };
+    try {
+      std::vector<TSavedGame> list;
+      std::string error;
+      check(!LoadSavedGames(list, &error) && list.empty(), "saved games listed");
+      check(error.find(SavedFile().string() + ": it is larger than any saved games file can be") != std::string::npos,
+            "saved games message", error);
+      const TSavedGamesChange added = AddSavedGame(Saved("Bravo"));
+      check(!added.Ok && added.Error == error, "saving onto them", added.Error);
+      LoadHighScores();  // the table at the start, all empty
+      check(HighScores[0].Score == 0, "high scores");
+      ReadOptions();
+      ReadSettings(SettingsFilePath());
+      check(ReadLevelNames("Named").empty(), "names");
+      try {
+        ReadSet("Huge");
+        check(false, "set read");
+      } catch (const EInOutError& e) {
+        check(std::string(e.what()).find("Huge.lms: it holds more than") != std::string::npos, "set", e.what());
+      }
+      std::string script;
+      const TFileRead read = ReadFileBytes((dir_ / "recording.txt").string(), script, kMaxScriptBytes, "the recording");
+      check(!read && read.Error.find("recording.txt: it is larger than any recording can be") != std::string::npos,
+            "recording", read.Error);
+    } catch (const std::exception& e) {
+      check(false, "a reader threw", e.what());
+    }
+    std::fflush(stderr);
+    _exit(faults == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(fs::file_size(SavedFile()), huge);  // nothing written over
+}
+
+// The saved games file keeps at most kMaxSavedGames: one more would make a
+// file the game refuses to read, so the save that would pass the number is
+// refused, and the file stays as it was.
+TEST_F(SharedFolder, AFullSavedGamesFileTakesNoFurtherGame) {
+  std::vector<TSavedGame> games;
+  for (int i = 0; i < kMaxSavedGames; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "G%06d", i);
+    games.push_back(Saved(name));
+  }
+  const std::string full = Encoded(games);
+  WriteBytes(SavedFile(), full);
+  const TSavedGamesChange added = AddSavedGame(Saved("Zulu"));
+  EXPECT_FALSE(added.Ok);
+  EXPECT_EQ(added.Error, "Cannot save the game in " + SavedFile().string() + ": it holds " +
+                             std::to_string(kMaxSavedGames) + " saved games, as many as it can keep; delete one first");
+  EXPECT_EQ(added.Games.size(), games.size());
+  EXPECT_EQ(ReadBytes(SavedFile()), full);
+  // One taken out makes room again.
+  ASSERT_TRUE(RemoveSavedGame(games[0]).Ok);
+  EXPECT_TRUE(AddSavedGame(Saved("Zulu")).Ok);
 }
 
 }  // namespace

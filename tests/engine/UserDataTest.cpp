@@ -349,7 +349,7 @@ TEST_F(UserFolderTest, AFailedCopyNamesTheFileAndTheReasonAndKeepsEverything) {
   EXPECT_FALSE(WriteLevel("Odd", 1, QuickLevel(1)));
   ASSERT_EQ(host_.Messages.size(), 1u);
   EXPECT_EQ(host_.Messages[0], "Cannot copy level map set file " + Shipped("Odd").string() + " to " +
-                                   Own("Odd").string() + ": not a plain file");
+                                   Own("Odd").string() + ": it is a folder");
   EXPECT_FALSE(fs::exists(Own("Odd")));
 
   // The player's "Level Maps" cannot be made: a file stands in the way.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -375,6 +376,19 @@ TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
   const auto blocks = ParseRichText(text);
   ASSERT_FALSE(blocks.empty());
   EXPECT_EQ(blocks.front().Kind, bkHeading1);
+
+  // A named pipe or a page of gigabytes in a page's place is no page either,
+  // and says why; neither is waited on nor read.
+  const fs::path folder = fs::temp_directory_path() / ("cw-help-" + std::to_string(getpid()));
+  fs::create_directories(folder / "Help");
+  ASSERT_EQ(mkfifo((folder / "Help" / "Pipe.txt").c_str(), 0644), 0);
+  std::ofstream(folder / "Help" / "Huge.txt") << "# Huge\n";
+  fs::resize_file(folder / "Help" / "Huge.txt", std::uintmax_t{1536} << 20);
+  SetFormsFolder(folder.string() + "/");
+  EXPECT_NE(LoadHelpDocument("Pipe.txt").find("Help/Pipe.txt** (it is not a plain file)"), std::string::npos)
+      << LoadHelpDocument("Pipe.txt");
+  EXPECT_NE(LoadHelpDocument("Huge.txt").find("(it is larger than any help page can be (16 MB))"), std::string::npos);
+  fs::remove_all(folder);
 }
 
 // ---- rich text ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdint>
 #include <filesystem>
@@ -833,6 +834,31 @@ TEST_F(Sound, StoppingOrReplacingATuneGivesNoNotice) {
   EXPECT_FALSE(player.Play());
   EXPECT_FALSE(player.Open((dir / "missing.mid").string()));
   EXPECT_FALSE(player.Playing());
+}
+
+// A tune of gigabytes (sparse: no disk taken) was read whole when music came
+// on, and a named pipe in its place would keep the open waiting for ever:
+// both are passed over in silence, unread, as are sounds of the kind.
+TEST_F(Sound, TunesAndSoundsThatAreNoFileOrOfGigabytesArePassedOverUnread) {
+  const fs::path dir = TempDir();
+  const fs::path huge = WriteMidi(dir / "huge.mid");
+  fs::resize_file(huge, std::uintmax_t{1536} << 20);
+  ASSERT_EQ(mkfifo((dir / "pipe.mid").c_str(), 0644), 0);
+  TMidiPlayer player;
+  for (const char* name : {"huge.mid", "pipe.mid"}) {
+    EXPECT_FALSE(player.Open((dir / name).string())) << name;
+    EXPECT_FALSE(player.Play()) << name;
+  }
+  ASSERT_TRUE(player.Open(WriteMidi(dir / "tune.mid").string()));
+  EXPECT_TRUE(player.Play());
+  player.Stop();
+
+  fs::copy_file(WriteWave(dir / "a.wav", 100), dir / "huge.wav");
+  fs::resize_file(dir / "huge.wav", std::uintmax_t{1536} << 20);
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0644), 0);
+  TWaveVoice voice;
+  EXPECT_FALSE(voice.Load({(dir / "huge.wav").string(), (dir / "pipe.wav").string()}));
+  EXPECT_TRUE(voice.Load({(dir / "a.wav").string()}));
 }
 
 TEST_F(Sound, DevicesShareTheMixerUntilTheLastCloses) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileLock.h"
 #include "engine/Global.h"
 #include "engine/HighScores.h"
 #include "engine/Host.h"
@@ -494,6 +495,65 @@ TEST_F(RecordsDialogTest, SaveThatCannotBeWrittenIsReportedAndKeepsTheGame) {
   EXPECT_TRUE(Game.ScoreEligible);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("SavedGames.gam"), std::string::npos) << messages_[0];
+  EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam"), Encoded(Saved("Bob")));
+}
+
+// Another copy of the game keeps "SavedGames.gam" locked. The save waits the
+// whole lock wait of simulated time before its message; meanwhile the window
+// is painted again each time it is uncovered, while the key pressed then, the
+// frames and the game wait for the save to end.
+TEST_F(RecordsDialogTest, SavingWhileAnotherCopyHoldsTheFileKeepsTheWindowDrawnUntilItGivesUp) {
+  WriteAll(folder_ / "SavedGames.gam", Encoded(Saved("Bob")));
+  TFileLock otherCopy((folder_ / "SavedGames.gam").string());
+  ASSERT_TRUE(otherCopy.Held());
+  FileLockWaitMs = 1000;
+  Game.State = gsPaused;
+  Game.ScoreEligible = true;
+  TfrmSave save(*win_);
+  std::uint64_t waitStart = 0, waitEnd = 0;
+  int presentsBefore = 0, presentsDuring = 0;
+  std::uint64_t framesBefore = 0, framesDuring = 0;
+  bool keyQueued = false;
+  Drive([&] {
+    save.OverlayTextInput("Amy");
+    presentsBefore = win_->Presents();
+    framesBefore = win_->DXTimer.FramesRun();
+    waitStart = now_;
+    // From here every reading of the clock is one inside the wait: 5 ms
+    // each, the window uncovered every 100 ms, a key pressed at the start.
+    PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Application().SetClockOverride([&] {
+      now_ += 5;
+      if ((now_ - waitStart) % 100 == 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = win_->Id();
+        SDL_PushEvent(&e);
+      }
+      presentsDuring = win_->Presents();
+      framesDuring = win_->DXTimer.FramesRun();
+      return now_;
+    });
+    Press(save, 13);
+    waitEnd = now_;
+    UseFastClock();
+    SDL_Event key{};
+    keyQueued = SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) == 1;
+    SDL_FlushEvent(SDL_KEYDOWN);
+    EXPECT_FALSE(save.Closing());
+    Press(save, 27);
+    return false;
+  });
+  EXPECT_EQ(save.ShowModal(), mrCancel);
+  FileLockWaitMs = 3000;
+  EXPECT_GE(waitEnd - waitStart, 1000u);
+  EXPECT_GE(presentsDuring - presentsBefore, 8) << "the window was not drawn again while the save waited";
+  EXPECT_EQ(framesDuring, framesBefore);
+  EXPECT_TRUE(keyQueued) << "the key was taken during the wait";
+  EXPECT_TRUE(Game.ScoreEligible);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("another copy of the game is using it"), std::string::npos) << messages_[0];
   EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam"), Encoded(Saved("Bob")));
 }
 
