@@ -213,16 +213,11 @@ void ShowWriteError(const std::string& path, int n, int error) {
   }
 }
 
-// Writes record n (or appends), holding the set's lock, under which `change`
-// (when given) runs after reading the record. The number written, or 0.
-int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
-                     const std::function<void(TLevelMap&)>* change) {
-  // The lock is the player's copy's, which is what is written.
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
-    Host().ShowMessage(lock.Error());
-    return 0;
-  }
+// Writes record n (or appends); the caller holds the set's lock, under
+// which `change` (when given) runs after reading the record. The number
+// written, or 0.
+int WriteLevelUnderLock(const std::string& setName, int n, bool append, const TLevelMap& source,
+                        const std::function<void(TLevelMap&)>* change) {
   // A shipped set is copied to the player's folder before its first change.
   std::string copyError;
   const std::string path = PrepareSetForWriting(setName, copyError);
@@ -242,7 +237,26 @@ int WriteLevelLocked(const std::string& setName, int n, bool append, const TLeve
   }
   return n;
 }
+
+int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
+                     const std::function<void(TLevelMap&)>* change) {
+  TFileLock lock(SetLockPath(setName));
+  if (!lock) {
+    Host().ShowMessage(lock.Error());
+    return 0;
+  }
+  return WriteLevelUnderLock(setName, n, append, source, change);
+}
 }  // namespace
+
+std::string SetLockPath(const std::string& setName) {
+  // The lock is the player's copy's, which is what is written.
+  return IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid";
+}
+
+int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source) {
+  return WriteLevelUnderLock(setName, n, append, source, nullptr);
+}
 
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   return WriteLevelLocked(setName, n, false, source, nullptr) > 0;
@@ -299,35 +313,10 @@ std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels) {
   return hash ^ levels.size();
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
-                const std::uint64_t* expected) {
-  std::string folderError;
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
-    if (error) *error = lock.Error();
-    return false;
-  }
-  if (expected) {
-    // The whole new order cannot be merged with another copy's change: the
-    // set must still be what was read.
-    const std::string current = LevelFilePath(setName);
-    std::string bytes, why;
-    const TReadOutcome outcome = current.empty() ? TReadOutcome::Missing : ReadFileBytes(current, bytes, why);
-    if (outcome == TReadOutcome::Failed) {
-      if (error) *error = "Cannot read level map set file " + current + ": " + why;
-      return false;
-    }
-    const auto now = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
-      if (error)
-        *error = "The level map set file " + (current.empty() ? FileText(setName) : current) +
-                 " has been changed by another copy of the game since it was opened here; open it again to "
-                 "see its levels.";
-      return false;
-    }
-  }
+bool RewriteSetHeld(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
   // Written whole, so a shipped set needs no copy first: the new file goes
   // to the player's folder.
+  std::string folderError;
   const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) {
     if (error) *error = folderError;
@@ -341,4 +330,46 @@ bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels
   const TWriteResult result = WriteFileReplacing(path, bytes);
   if (!result.Ok && error) *error = result.Error;
   return result.Ok;
+}
+
+TReadOutcome ReadSetAsItStands(const std::string& setName, std::vector<TLevelMap>& levels, std::string& error) {
+  levels.clear();
+  const std::string current = LevelFilePath(setName);
+  std::string bytes, why;
+  const TReadOutcome outcome = current.empty() ? TReadOutcome::Missing : ReadFileBytes(current, bytes, why);
+  if (outcome == TReadOutcome::Failed) error = "Cannot read level map set file " + current + ": " + why;
+  if (outcome == TReadOutcome::Read)
+    levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return outcome;
+}
+
+std::string SetChangedMessage(const std::string& setName) {
+  const std::string current = LevelFilePath(setName);
+  return "The level map set file " + (current.empty() ? FileText(setName) : current) +
+         " has been changed by another copy of the game since it was opened here; open it again to see its levels.";
+}
+
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
+                const std::uint64_t* expected) {
+  TFileLock lock(SetLockPath(setName));
+  if (!lock) {
+    if (error) *error = lock.Error();
+    return false;
+  }
+  if (expected) {
+    // The whole new order cannot be merged with another copy's change: the
+    // set must still be what was read.
+    std::vector<TLevelMap> now;
+    std::string why;
+    const TReadOutcome outcome = ReadSetAsItStands(setName, now, why);
+    if (outcome == TReadOutcome::Failed) {
+      if (error) *error = why;
+      return false;
+    }
+    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
+      if (error) *error = SetChangedMessage(setName);
+      return false;
+    }
+  }
+  return RewriteSetHeld(setName, levels, error);
 }
