@@ -790,6 +790,54 @@ TEST_F(DesignerTest, ANewLevelGetsItsNameAtItsNumberAndAProtectedNameIsReadOnly)
   EXPECT_EQ(ReadFile(dir_ / "Cavewright.names"), "Shipped\tA hint\n");
 }
 
+TEST_F(DesignerTest, ALevelAnotherCopyMovedAwayIsNotWrittenOverAndIsKeptAsANewLevel) {
+  // Three levels told apart by a stone in column n of row 8.
+  const auto level = [](int n) {
+    std::vector<std::string> rows = kGoodRows;
+    rows.resize(9, std::string(kCols, '.'));
+    rows[8][static_cast<size_t>(n)] = '=';
+    return TextLevel(rows);
+  };
+  WriteSet("Mine", {level(1), level(2), level(3)});
+  const fs::path names = dir_ / "Mine.names";
+  WriteFile(names, "One\nTwo\nThree\n");
+  DesignerLevel = 2;
+  TfrmDesigner d(*host_);
+  ASSERT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.edtLevelName.Text(), "Two");
+  PaintAt(d, 10, 10, tlFloor);
+  // Meanwhile the other copy's organizer moves level 3 to the front.
+  WriteSet("Mine", {level(3), level(1), level(2)});
+  WriteFile(names, "Three\nOne\nTwo\n");
+  const std::string moved = ReadFile(dir_ / "Mine.lms");
+
+  d.OverlayKeyDown({'S', 4, false});
+  ASSERT_EQ(rec_.Messages.size(), 1u);
+  EXPECT_NE(rec_.Messages[0].find((dir_ / "Mine.lms").string() + " no longer holds it as level 2"), std::string::npos)
+      << rec_.Messages[0];
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms"), moved) << "L1 is not written over";
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\n");
+  EXPECT_EQ(d.Parms.Level, 4) << "kept as a new level";
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 004");
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Z', 4, false});  // undoing the brick leaves it a level to add
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Y', 4, false});
+
+  // Saved again, it is added at the end with its name; the rest is as the
+  // other copy left it.
+  d.OverlayKeyDown({'S', 4, false});
+  EXPECT_EQ(rec_.Messages.size(), 1u);
+  ASSERT_EQ(CountLevels("Mine"), 4);
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms").substr(0, moved.size()), moved);
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\nTwo\n");
+  EXPECT_FALSE(d.Unsaved());
+  TLevelMap fourth;
+  ASSERT_TRUE(ReadLevel("Mine", 4, fourth));
+  EXPECT_EQ(fourth.Tiles, d.Map.Tiles);
+  EXPECT_EQ(fourth.Tiles[10][10], tlFloor);
+}
+
 // ---- saving: the report and a failed write ---------------------------------------------------------------
 
 TEST_F(DesignerTest, TwoCavewrightsAreRefusedWithTheReportAndTheFileKeepsItsLevel) {
