@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,41 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Alpha", "beta", "Cavewright"}));
   EXPECT_EQ(SelectedMapSet, "beta");
   EXPECT_EQ(game_.Sounds, (std::vector<int>{2, 4, 2}));
+}
+
+TEST_F(DesignTest, MapSetDialogTakesANewNameWithoutItsOuterSpaces) {
+  WriteSet("Cavewright", 1);
+  TfrmSelectMS dialog(*host_);
+  const struct {
+    const char* Typed;
+    const char* Created;  // the set made, or null when refused
+    const char* Reason;
+  } cases[] = {
+      {"trail ", "trail", ""},
+      {"  Two Words  ", "Two Words", ""},
+      {"   ", nullptr, "Type a name for the new set"},
+      {" Cavewright", nullptr, "That name is already used"},
+  };
+  auto act = Soon([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Typed);
+      dialog.edtNewMapSetName.SetText(c.Typed);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+      Pump();
+      if (c.Created) {
+        EXPECT_TRUE(fs::exists(SetFile(c.Created)));
+        EXPECT_EQ(dialog.lstMapSetNames.Item(dialog.lstMapSetNames.ItemIndex()), c.Created);
+      } else {
+        EXPECT_EQ(dialog.lblReason.Caption(), c.Reason);
+      }
+    }
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  dialog.ShowModal();
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir_ / "Level Maps")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Cavewright.lms", "Two Words.lms", "trail.lms"}));
 }
 
 TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAndEsc) {
