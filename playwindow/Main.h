@@ -209,6 +209,7 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawDigits(int value, int width, int x);
   void DrawOverlays();
   void DrawLevelName();
+  void LayOutLevelName(int room, TFont nameFont, const TFont& hintFont);
   void MidiPauseElapsed();
 
   std::string programFolder_;
@@ -221,6 +222,11 @@ class TfrmMain : public TWindow, public TGameHost {
   std::string nameSet_;
   std::int32_t nameLevel_ = 0;
   TLevelText levelText_;
+  // Laid out to fit the band once per level: the name as drawn and its
+  // size, the hint's lines.
+  std::string bandName_;
+  int bandNameSizePt_ = 0;
+  std::vector<std::string> bandHint_;
   // What the last frame drew over BackBuffer on Surface, what this one puts
   // back, and the pixels those had before (small areas only).
   std::vector<TRect> drawn_, restore_;
