@@ -408,6 +408,10 @@ void TfrmDesigner::EnterNameField() {
     return;
   }
   HideTileCursor();
+  // Enter ends the typing: no button lit by the pointer or the arrows is
+  // pressed by it meanwhile.
+  PutOutLights();
+  ArrowsChooseButtons = false;
   SetFocus(&edtLevelName);
   edtLevelName.Invalidate();
 }
@@ -415,6 +419,7 @@ void TfrmDesigner::EnterNameField() {
 void TfrmDesigner::LeaveNameField() {
   if (!NameFieldFocused()) return;
   SetFocus(nullptr);
+  ArrowsChooseButtons = true;
   edtLevelName.Invalidate();
 }
 

@@ -696,9 +696,17 @@ TEST_F(DesignerTest, TypingGoesToTheNameOnlyWhileItHasTheFocusAndSaveStoresIt) {
   d.OverlayKeyDown({8, 0, false});
   EXPECT_EQ(d.edtLevelName.Text(), "");
 
+  // The pointer lights Load / Edit; typing the name and Enter do not press it.
+  const auto [loadX, loadY] = TfrmDesigner::ButtonPlace(TfrmDesigner::btnLoadEdit);
+  d.OverlayMouseMove({d.Left + loadX + 10, d.Top + loadY + 10, 0});
   d.OverlayKeyDown({9, 0, false});  // Tab
   EXPECT_TRUE(d.NameFieldFocused());
   TypeInto(d, " A Deep Well 9 ");
+  d.OverlayMouseMove({d.Left + loadX + 12, d.Top + loadY + 10, 0});
+  d.OverlayKeyDown({13, 0, false});
+  EXPECT_FALSE(d.NameFieldFocused()) << "Enter leaves the field";
+  EXPECT_TRUE(questions_.empty()) << "and presses no button";
+  d.OverlayKeyDown({9, 0, false});
   EXPECT_EQ(d.Parms.Tool, tlLadder) << "A, digits and Esc-free typing choose no tool";
   EXPECT_EQ(d.edtLevelName.Text(), " A Deep Well 9 ");
   EXPECT_TRUE(d.Unsaved());
