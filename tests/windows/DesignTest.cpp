@@ -790,6 +790,32 @@ TEST_F(DesignTest, OrganizerRewritesTheNamesInTheNewOrderOnlyOnDone) {
   EXPECT_TRUE(game_.Messages.empty());
 }
 
+TEST_F(DesignTest, OrganizerDoneIsRefusedWhenAnotherCopyNamedALevelMeanwhile) {
+  WriteSet("Mine", 3);
+  Game.MapSetName = "Mine";
+  const fs::path names = dir_ / "Level Maps" / "Mine.names";
+  std::ofstream(names, std::ios::binary) << "One\nTwo\nThree\n";
+  const std::string set = Bytes("Mine");
+  TfrmOrganize organizer(*host_);
+  auto act = Soon([&, this] {
+    // The other copy names level 1 while the levels stay as they were.
+    std::ofstream(names, std::ios::binary) << "Uno\nTwo\nThree\n";
+    PushClick(ThumbX(3), ThumbY(3));
+    PushClick(ThumbX(1), ThumbY(1), SDL_BUTTON_RIGHT);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);  // Done
+    Pump();
+    EXPECT_FALSE(organizer.Closing()) << "the organizer stays open";
+    ASSERT_EQ(game_.Messages.size(), 1u);
+    EXPECT_NE(game_.Messages[0].find(names.string() + " has been changed by another copy"), std::string::npos)
+        << game_.Messages[0];
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(organizer.ShowModal(), mrCancel);
+  EXPECT_EQ(Bytes("Mine"), set);
+  std::ifstream in(names, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Uno\nTwo\nThree\n");
+}
+
 // ---- an installed game: shipped sets apart from the player's ------------------------------
 
 TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
