@@ -274,10 +274,13 @@ void TfrmDesigner::ShowStatus(const std::string& text) {
 }
 
 bool TfrmDesigner::ReadIntoGrid() {
-  if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
+  // The record and its names line as read: a save checks that the set
+  // still holds them at this number.
+  if (!ReadLevelToEdit(Parms.MapSetName, Parms.Level, loaded_)) {
     Host().ShowMessage("Level does not exist");
     return false;
   }
+  Map = loaded_.Record;
   ShowLevelLabel();
   ShowLevelName();
   DrawGrid();
@@ -296,6 +299,7 @@ void TfrmDesigner::OpenInitialLevel() {
       Parms.Tool = ToolArrow;
       marker_->Place(0);
       Parms.Level = Parms.LevelCount + 1;
+      loaded_ = {};
       ShowLevelLabel();
       ShowLevelName();
       ResetHistory();
@@ -366,6 +370,7 @@ void TfrmDesigner::StartNewLevel() {
   marker_->Place(0);
   HideTileCursor();
   Parms.Level = Parms.LevelCount + 1;
+  loaded_ = {};
   ShowLevelLabel();
   ShowLevelName();
   ResetHistory();
@@ -383,10 +388,9 @@ std::string TfrmDesigner::EditedName() const {
 bool TfrmDesigner::NameEdited() const { return CanEdit() && EditedName() != shownName_; }
 
 void TfrmDesigner::ShowLevelName() {
-  // A level past the end of the set is new: a name left in the file beyond
-  // the last level belongs to none.
-  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
-  const TLevelText text = inFile ? ReadLevelText(Parms.MapSetName, Parms.Level) : TLevelText{};
+  // A new level has no name yet: a line left in the file beyond the last
+  // level belongs to none.
+  const TLevelText text = loaded_.Number > 0 ? ParseNameLine(loaded_.NameLine) : TLevelText{};
   LeaveNameField();
   edtLevelName.ReadOnly = !CanEdit();
   // The field shows what it can of the name (it takes plain ASCII); what it
@@ -404,6 +408,10 @@ void TfrmDesigner::EnterNameField() {
     return;
   }
   HideTileCursor();
+  // Enter ends the typing: no button lit by the pointer or the arrows is
+  // pressed by it meanwhile.
+  PutOutLights();
+  ArrowsChooseButtons = false;
   SetFocus(&edtLevelName);
   edtLevelName.Invalidate();
 }
@@ -411,28 +419,8 @@ void TfrmDesigner::EnterNameField() {
 void TfrmDesigner::LeaveNameField() {
   if (!NameFieldFocused()) return;
   SetFocus(nullptr);
+  ArrowsChooseButtons = true;
   edtLevelName.Invalidate();
-}
-
-bool TfrmDesigner::StoreName(bool appended) {
-  // The whole names file is read and written again with this level's name;
-  // the hint that goes with it stays.
-  std::vector<TLevelText> texts = ReadLevelNames(Parms.MapSetName);
-  const std::vector<TLevelText> before = texts;
-  const size_t n = static_cast<size_t>(Parms.Level);
-  if (texts.size() > static_cast<size_t>(Parms.LevelCount)) texts.resize(static_cast<size_t>(Parms.LevelCount));
-  if (texts.size() < n) texts.resize(n);
-  if (appended) texts[n - 1] = {};
-  texts[n - 1].Name = EditedName();
-  if (FormatLevelNames(texts) != FormatLevelNames(before)) {
-    std::string error;
-    if (!WriteLevelNames(Parms.MapSetName, texts, &error)) {
-      Host().ShowMessage("The level's name could not be saved. " + error);
-      return false;
-    }
-  }
-  shownName_ = EditedName();
-  return true;
 }
 
 // ---- undo and redo -------------------------------------------------------------------------
@@ -665,37 +653,40 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
   std::vector<std::string> untold;
   if (!CanEdit()) return false;
   // A level not yet in the file is stored with its name; a name alone goes
-  // only to the names file.
-  const bool appended = Parms.Level == Parms.LevelCount + 1;
-  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
-  if (Parms.Changed || !inFile) {
-    if (!ValidateLevel(untold)) return false;
-    const std::int32_t status = Map.Status;
+  // only to the names file, so the level keeps its status.
+  const bool writeRecord = Parms.Changed || loaded_.Number == 0;
+  if (writeRecord && !ValidateLevel(untold)) return false;
+  TLevelMap stored = Map;
+  stored.Status = 0;
+  const std::string name = EditedName();
+  // A new level goes after the set's last level as the file stands now
+  // (another copy of the game may have added one since), and takes that
+  // number; a level of the set is written in its place only while the set
+  // still holds it there.
+  const TStoreResult result =
+      StoreLevel(Parms.MapSetName, loaded_, writeRecord ? &stored : nullptr, NameEdited() ? &name : nullptr);
+  if (result.Gone) {
+    KeepAsNewLevel(result.Error);
+    return false;
+  }
+  // A failed write has been said. The level is not stored: it stays
+  // changed, so Done, New, Load and Play ask again instead of dropping it.
+  if (result.Level == 0) return false;
+  if (writeRecord) {
     Map.Status = 0;
-    // A new level goes after the set's last level as the file stands now
-    // (another copy of the game may have added one since), and takes that
-    // number; a level of the set is written in its place.
-    const int written = appended ? AppendLevel(Parms.MapSetName, Map)
-                                 : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
-    if (written == 0) {
-      // WriteLevel has said why. The level is not stored: it stays changed,
-      // so Done, New, Load and Play ask again instead of dropping it.
-      Map.Status = status;
-      DrawGrid();
-      return false;
-    }
     Parms.Changed = false;
     history_.MarkSaved();
-    if (written != Parms.Level) {
-      Parms.Level = written;
-      ShowLevelLabel();
-    }
     Parms.LevelCount = CountLevels(Parms.MapSetName);
-    DrawGrid();
   }
-  // A failed name write has been reported; the name stays edited, so the
+  if (result.Level != Parms.Level) {
+    Parms.Level = result.Level;
+    ShowLevelLabel();
+  }
+  DrawGrid();
+  // A failed name write has been said; the name stays edited, so the
   // questions come again.
-  if ((appended || NameEdited()) && !StoreName(appended)) return false;
+  if (!result.NameStored) return false;
+  shownName_ = EditedName();
   // The checker's findings, in a notice (no window to answer) after saving.
   std::string said;
   if (confirm) said = untold.empty() ? "Changes have been saved" : "Changes have been saved.";
@@ -705,6 +696,26 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
   }
   if (!said.empty()) ShowNotice(said);
   return true;
+}
+
+void TfrmDesigner::KeepAsNewLevel(const std::string& why) {
+  // The grid and the name stay; numbered after the set's last level, the
+  // next save adds them there.
+  loaded_ = {};
+  try {
+    Parms.LevelCount = CountLevels(Parms.MapSetName);
+  } catch (const EInOutError&) {
+    // The set cannot be counted now: the number shown is a guess, the save
+    // goes after the last level all the same.
+  }
+  Parms.Level = Parms.LevelCount + 1;
+  MarkChanged();
+  history_.ForgetSaved();
+  shownName_.clear();
+  ShowLevelLabel();
+  DrawGrid();
+  Host().ShowMessage(why + " It is kept here as a new level, number " + std::to_string(Parms.Level) +
+                     ": save it to add it at the end of the set.");
 }
 
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
@@ -745,6 +756,7 @@ void TfrmDesigner::pbSelectMapSetClick() {
   Parms.MapSetName = SelectedMapSet;
   Parms.Level = 0;
   Parms.LevelCount = count;
+  loaded_ = {};
   ShowMapSetLabel();
   // The grid's unsaved changes are dropped with the old set.
   Parms.Changed = false;

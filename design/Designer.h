@@ -15,6 +15,7 @@
 
 #include "engine/DesignHistory.h"
 #include "engine/Global.h"
+#include "engine/SetChanges.h"
 #include "platform/Form.h"
 #include "platform/TextControls.h"
 #include "platform/Timer.h"
@@ -200,7 +201,9 @@ class TfrmDesigner : public TForm {
   void ResetHistory();
   void RecordStep();
   bool ReadIntoGrid();
-  bool StoreName(bool appended);
+  // The set no longer holds the level in hand at its number: it becomes a
+  // new level, to be added at the end of the set.
+  void KeepAsNewLevel(const std::string& why);
 
   TForm* opener_;
   std::array<TBitmap, 11> toolPictures_;  // 0 arrow, 1..10 tile codes 0..9
@@ -214,6 +217,7 @@ class TfrmDesigner : public TForm {
   int hintTool_ = -1;
   TDesignHistory history_;
   std::string shownName_;  // the field's text as the stored name showed
+  TLoadedLevel loaded_;    // the level in hand as read from its set (Number 0: a new level)
 };
 
 // Opens the designer over the play window from the Extras menu.

@@ -108,7 +108,10 @@ void TfrmSelectMS::pbSelectClick() {
 }
 
 void TfrmSelectMS::pbNewMapSetClick() {
-  const std::string name = edtNewMapSetName.Text();
+  // "trail " makes the set "trail", never a file "trail .lms" listed as
+  // "trail".
+  const std::string name = NewMapSetName(edtNewMapSetName.Text());
+  if (name != edtNewMapSetName.Text()) edtNewMapSetName.SetText(name);
   const TNewMapSetFault fault = CheckNewMapSetName(name, names_);
   if (fault != nmOk) {
     Host().PlaySound(sndIllegalAction);

@@ -197,18 +197,11 @@ void ShowWriteError(const std::string& path, int n, int error) {
   }
 }
 
-// Writes record n (or appends), holding the set's lock, under which `change`
-// (when given) runs after reading the record. The number written, or 0.
-int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
-                     const std::function<void(TLevelMap&)>* change) {
-  // The lock is the player's copy's, which is what is written.
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  // A record written in place in a folder that takes no lock file could
-  // meet another copy's write: it is refused like a lock that is taken.
-  if (!lock || lock.State() == TFileLock::TState::ReadOnlyFolder) {
-    Host().ShowMessage(lock.Error());
-    return 0;
-  }
+// Writes record n (or appends); the caller holds the set's lock, under
+// which `change` (when given) runs after reading the record. The number
+// written, or 0.
+int WriteLevelUnderLock(const std::string& setName, int n, bool append, const TLevelMap& source,
+                        const std::function<void(TLevelMap&)>* change) {
   // A shipped set is copied to the player's folder before its first change.
   std::string copyError;
   const std::string path = PrepareSetForWriting(setName, copyError);
@@ -228,7 +221,28 @@ int WriteLevelLocked(const std::string& setName, int n, bool append, const TLeve
   }
   return n;
 }
+
+int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
+                     const std::function<void(TLevelMap&)>* change) {
+  TFileLock lock(SetLockPath(setName));
+  // A record written in place in a folder that takes no lock file could
+  // meet another copy's write: it is refused like a lock that is taken.
+  if (!lock || lock.State() == TFileLock::TState::ReadOnlyFolder) {
+    Host().ShowMessage(lock.Error());
+    return 0;
+  }
+  return WriteLevelUnderLock(setName, n, append, source, change);
+}
 }  // namespace
+
+std::string SetLockPath(const std::string& setName) {
+  // The lock is the player's copy's, which is what is written.
+  return IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid";
+}
+
+int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source) {
+  return WriteLevelUnderLock(setName, n, append, source, nullptr);
+}
 
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   return WriteLevelLocked(setName, n, false, source, nullptr) > 0;
@@ -285,38 +299,10 @@ std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels) {
   return hash ^ levels.size();
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
-                const std::uint64_t* expected) {
-  std::string folderError;
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
-    if (error) *error = lock.Error();
-    return false;
-  }
-  if (expected) {
-    // The whole new order cannot be merged with another copy's change: the
-    // set must still be what was read.
-    const std::string current = LevelFilePath(setName);
-    std::string bytes;
-    TFileRead read;
-    if (current.empty()) read.Outcome = TReadOutcome::Missing;
-    else read = ReadFileBytes(current, bytes, kMaxSetFileBytes, kSetFileKind);
-    const TReadOutcome outcome = read.Outcome;
-    if (outcome == TReadOutcome::Failed) {
-      if (error) *error = read.Error;
-      return false;
-    }
-    const auto now = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
-      if (error)
-        *error = "The level map set file " + (current.empty() ? FileText(setName) : current) +
-                 " has been changed by another copy of the game since it was opened here; open it again to "
-                 "see its levels.";
-      return false;
-    }
-  }
+bool RewriteSetHeld(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
   // Written whole, so a shipped set needs no copy first: the new file goes
   // to the player's folder.
+  std::string folderError;
   const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) {
     if (error) *error = folderError;
@@ -330,4 +316,48 @@ bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels
   const TWriteResult result = WriteFileReplacing(path, bytes);
   if (!result.Ok && error) *error = result.Error;
   return result.Ok;
+}
+
+TReadOutcome ReadSetAsItStands(const std::string& setName, std::vector<TLevelMap>& levels, std::string& error) {
+  levels.clear();
+  const std::string current = LevelFilePath(setName);
+  std::string bytes;
+  TFileRead read;
+  if (current.empty()) read.Outcome = TReadOutcome::Missing;
+  else read = ReadFileBytes(current, bytes, kMaxSetFileBytes, kSetFileKind);
+  if (read.Outcome == TReadOutcome::Failed) error = read.Error;
+  if (read.Outcome == TReadOutcome::Read)
+    levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return read.Outcome;
+}
+
+std::string SetChangedMessage(const std::string& setName) {
+  const std::string current = LevelFilePath(setName);
+  return "The level map set file " + (current.empty() ? FileText(setName) : current) +
+         " has been changed by another copy of the game since it was opened here; open it again to see its levels.";
+}
+
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
+                const std::uint64_t* expected) {
+  TFileLock lock(SetLockPath(setName));
+  if (!lock) {
+    if (error) *error = lock.Error();
+    return false;
+  }
+  if (expected) {
+    // The whole new order cannot be merged with another copy's change: the
+    // set must still be what was read.
+    std::vector<TLevelMap> now;
+    std::string why;
+    const TReadOutcome outcome = ReadSetAsItStands(setName, now, why);
+    if (outcome == TReadOutcome::Failed) {
+      if (error) *error = why;
+      return false;
+    }
+    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
+      if (error) *error = SetChangedMessage(setName);
+      return false;
+    }
+  }
+  return RewriteSetHeld(setName, levels, error);
 }

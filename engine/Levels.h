@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 
 constexpr int kLevelRecordSize = 468;
@@ -76,3 +77,20 @@ std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels);
 // read is refused with a message naming the file.
 bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr,
                 const std::uint64_t* expected = nullptr);
+
+// ---- a set and its names file as one record --------------------------------
+// The path whose lock (engine/FileLock.h) guards a set and its names file
+// (engine/LevelNames.h) together: every change to either is made holding
+// it, the set written first, then its names (engine/SetChanges.h).
+std::string SetLockPath(const std::string& setName);
+// The set's whole records as they stand on disk now; Failed with the file
+// and the reason in `error`, Missing when there is no file.
+TReadOutcome ReadSetAsItStands(const std::string& setName, std::vector<TLevelMap>& levels, std::string& error);
+// "The level map set file <path> has been changed by another copy of the
+// game since it was opened here; ...": why a change read before is refused.
+std::string SetChangedMessage(const std::string& setName);
+// WriteLevel (append false) and AppendLevel (append true) for a caller that
+// holds the set's lock already: the number written, or 0 after a message.
+int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source);
+// RewriteSet without a check, for a caller that holds the set's lock.
+bool RewriteSetHeld(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error);

@@ -42,6 +42,12 @@ std::string ProtectedSetReason(const std::string& name) {
   return name + " is a protected map set: choose or make your own in Map Set";
 }
 
+std::string NewMapSetName(const std::string& typed) {
+  const size_t first = typed.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+}
+
 TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<std::string>& listed) {
   if (name.empty()) return nmEmpty;
   if (name.size() > static_cast<size_t>(kNewMapSetNameMax)) return nmTooLong;

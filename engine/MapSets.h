@@ -32,6 +32,9 @@ enum TNewMapSetFault : int {
   nmBadName,    // not a plain file name: separators, "..", a leading dot, control characters
   nmListed,     // equals a listed set without regard to case
 };
+// The name a new set typed as `typed` gets: without leading and trailing
+// spaces, as file managers take a typed file name.
+std::string NewMapSetName(const std::string& typed);
 // Whether a new set may be created under `name`, given the sets listed.
 TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<std::string>& listed);
 

@@ -332,19 +332,65 @@ void TfrmMain::DrawOverlays() {
     Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
 }
 
+namespace {
+// The length of the longest start of `text`, cut between characters (never
+// inside a UTF-8 sequence), that is at most `room` pixels wide with `suffix`
+// after it; at least one character.
+size_t FittingPrefix(const std::string& text, const std::string& suffix, const TFont& font, int room) {
+  size_t best = 0;
+  for (size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (best > 0 && TBitmap::TextExtent(text.substr(0, end) + suffix, font).first > room) break;
+    best = end;
+  }
+  return best;
+}
+}  // namespace
+
+void TfrmMain::LayOutLevelName(int room, TFont nameFont, const TFont& hintFont) {
+  bandName_ = levelText_.Name;
+  while (nameFont.SizePt > hintFont.SizePt && TBitmap::TextExtent(bandName_, nameFont).first > room) --nameFont.SizePt;
+  if (TBitmap::TextExtent(bandName_, nameFont).first > room)
+    bandName_ = bandName_.substr(0, FittingPrefix(bandName_, "...", nameFont, room)) + "...";
+  bandNameSizePt_ = nameFont.SizePt;
+  bandHint_.clear();
+  const std::string& text = levelText_.Hint;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.size();
+    while (TBitmap::TextExtent(text.substr(at, end - at), hintFont).first > room) {
+      const size_t space = text.rfind(' ', end - 1);
+      if (space == std::string::npos || space <= at) {
+        end = at + FittingPrefix(text.substr(at, end - at), "", hintFont, room);
+        break;
+      }
+      end = space;
+    }
+    bandHint_.push_back(text.substr(at, end - at));
+    at = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  }
+}
+
 // A band across the playfield with the level's name and hint, in the
-// status panel's colours, while the level waits for the player's first move
-// or dig; it sits in the half of the field the hero is not in.
+// status panel's colours, for the first seconds of the level's wait for the
+// player's first move or dig (Tab shows it again); it sits in the half of
+// the field the hero is not in. Nothing is written past the band's frame: a
+// long name is drawn smaller, down to the hint's size, and cut with "..."
+// past that; the hint is wrapped at spaces, and a word longer than a line is
+// broken.
 void TfrmMain::DrawLevelName(bool step) {
   const bool waiting = (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
   if (!waiting) {
     nameTimed_ = false;
     return;
   }
+  TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
+  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
+  const int width = kCols * kCellW;
   if (nameSet_ != Game.MapSetName || nameLevel_ != Game.Level) {
     nameSet_ = Game.MapSetName;
     nameLevel_ = Game.Level;
     levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
+    LayOutLevelName(width - 16, nameFont, hintFont);  // inside the frame, with a margin
     nameTimed_ = false;
   }
   // Each wait for a first move shows the band afresh for a few seconds; only
@@ -355,22 +401,10 @@ void TfrmMain::DrawLevelName(bool step) {
     tmrLevelName.Start();
   }
   if (levelText_.Empty() || !nameShown_) return;
-  const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
-  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
-  const int width = kCols * kCellW;
-  // The hint is wrapped at spaces to the band's width.
-  std::vector<std::string> hint;
-  for (size_t at = 0; at < levelText_.Hint.size();) {
-    size_t end = levelText_.Hint.size();
-    while (TBitmap::TextExtent(levelText_.Hint.substr(at, end - at), hintFont).first > width - 16) {
-      const size_t space = levelText_.Hint.rfind(' ', end - 1);
-      if (space == std::string::npos || space <= at) break;
-      end = space;
-    }
-    hint.push_back(levelText_.Hint.substr(at, end - at));
-    at = end < levelText_.Hint.size() ? end + 1 : end;
-  }
-  const int nameHeight = levelText_.Name.empty() ? 0 : TBitmap::TextExtent(levelText_.Name, nameFont).second + 2;
+  nameFont.SizePt = bandNameSizePt_;
+  const std::string& name = bandName_;
+  const std::vector<std::string>& hint = bandHint_;
+  const int nameHeight = name.empty() ? 0 : TBitmap::TextExtent(name, nameFont).second + 2;
   const int hintHeight = TBitmap::TextExtent("Ag", hintFont).second + 2;
   const int height = 12 + nameHeight + static_cast<int>(hint.size()) * hintHeight;
   const int heroRow = PixelToCell(Game.Hero.X, Game.Hero.Y).Row;
@@ -380,12 +414,12 @@ void TfrmMain::DrawLevelName(bool step) {
   Surface.FrameRect(band, clr::PanelBrown);
   Surface.FrameRect({band.Left + 1, band.Top + 1, band.Right - 1, band.Bottom - 1}, clr::PanelAmber);
   int y = top + 6;
-  const auto centred = [&](const std::string& text, const TFont& font, int lineHeight) {
-    const int w = TBitmap::TextExtent(text, font).first;
-    Surface.TextOut(kFieldX + std::max(6, (width - w) / 2), y, text, font);
+  const auto centred = [&](const std::string& line, const TFont& font, int lineHeight) {
+    const int w = TBitmap::TextExtent(line, font).first;
+    Surface.TextOut(kFieldX + std::max(8, (width - w) / 2), y, line, font);
     y += lineHeight;
   };
-  if (!levelText_.Name.empty()) centred(levelText_.Name, nameFont, nameHeight);
+  if (!name.empty()) centred(name, nameFont, nameHeight);
   for (const std::string& line : hint) centred(line, hintFont, hintHeight);
 }
 

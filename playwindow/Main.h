@@ -224,6 +224,7 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawOverlays();
   // step: a frame that advances the game (the band's few seconds count from one).
   void DrawLevelName(bool step);
+  void LayOutLevelName(int room, TFont nameFont, const TFont& hintFont);
   // "PAUSED" over the playfield while the game is paused.
   void DrawPaused();
   // "Speed N of 5" in the status area for two seconds after a change.
@@ -245,6 +246,11 @@ class TfrmMain : public TWindow, public TGameHost {
   bool nameShown_ = false;
   bool nameTimed_ = false;
   int speedShown_ = 0;
+  // Laid out to fit the band once per level: the name as drawn and its
+  // size, the hint's lines.
+  std::string bandName_;
+  int bandNameSizePt_ = 0;
+  std::vector<std::string> bandHint_;
   // What the last frame drew over BackBuffer on Surface, what this one puts
   // back, and the pixels those had before (small areas only).
   std::vector<TRect> drawn_, restore_;

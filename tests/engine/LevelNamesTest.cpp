@@ -52,14 +52,14 @@ TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
 
   EXPECT_TRUE(ReadLevelNames("Mine").empty());  // no file: no names, no error
   std::string error;
-  ASSERT_TRUE(WriteLevelNames("Mine", {{"Up", "Climb"}, {"Down", ""}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Mine", {"Up\tClimb", "Down"}, &error)) << error;
   EXPECT_EQ(ReadLevelText("Mine", 1), (TLevelText{"Up", "Climb"}));
   EXPECT_EQ(ReadLevelText("Mine", 2).Name, "Down");
   EXPECT_TRUE(ReadLevelText("Mine", 3).Empty());
   EXPECT_TRUE(ReadLevelText("Mine", 0).Empty());
-  ASSERT_TRUE(WriteLevelNames("Mine", {{}, {}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Mine", {"", ""}, &error)) << error;
   EXPECT_FALSE(fs::exists(dir / "Mine.names"));
-  EXPECT_FALSE(WriteLevelNames("../Mine", {{"x", ""}}, &error));
+  EXPECT_FALSE(WriteNameLinesHeld("../Mine", {"x"}, &error));
   EXPECT_TRUE(ReadLevelNames("../escape").empty());
 
   // A shipped set's names are read from the shipped folder until the player
@@ -67,7 +67,7 @@ TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
   ShippedLevelMapsFolder = (dir / "shipped").string() + "/";
   std::ofstream(dir / "shipped" / "Ship.names") << "Shipped one\n";
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Shipped one");
-  ASSERT_TRUE(WriteLevelNames("Ship", {{"Own one", ""}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Ship", {"Own one"}, &error)) << error;
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Own one");
   ShippedLevelMapsFolder.clear();
   fs::remove_all(dir);

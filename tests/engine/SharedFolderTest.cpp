@@ -30,6 +30,7 @@
 #include "engine/Options.h"
 #include "engine/SavedGames.h"
 #include "engine/Script.h"
+#include "engine/SetChanges.h"
 #include "engine/Settings.h"
 #include "engine/UserData.h"
 
@@ -113,6 +114,7 @@ class SharedFolder : public ::testing::Test {
   fs::path SavedFile() const { return dir_ / "SavedGames.gam"; }
   fs::path TableFile() const { return dir_ / "High Scores" / "Cavewright.ten"; }
   fs::path SetFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".lms"); }
+  fs::path NamesFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".names"); }
 
   fs::path dir_;
   TRecordingHost host_;
@@ -219,6 +221,138 @@ TEST_F(SharedFolder, SetsTakeNewLevelsAtTheirEndAndRefuseAnOrderReadBefore) {
   EXPECT_TRUE(host_.Messages.empty());
 }
 
+// The names file and its set are one record. Lines the game cannot show (a
+// name of 41 letters, a control character) are kept as stored by every
+// change that does not mean to change them.
+const std::string kUnshown1 = std::string(41, 'W') + "\tHint two";
+const std::string kUnshown2 = "Th\x01ree\tHint three\r";
+
+TEST_F(SharedFolder, TheDesignerSavesALevelOnlyWhereTheSetStillHoldsIt) {
+  const std::string three = SetBytes({Numbered(1), Numbered(2), Numbered(3)});
+  WriteBytes(SetFile("Mine"), three);
+  WriteBytes(NamesFile("Mine"), "One\nTwo\nThree\n");
+  TLoadedLevel loaded;  // this copy's designer has level 2
+  ASSERT_TRUE(ReadLevelToEdit("Mine", 2, loaded));
+  EXPECT_EQ(loaded.NameLine, "Two");
+  TLevelMap edited = Numbered(2);
+  edited.Tiles[5][5] = tlFloor;  // a brick added
+
+  // The other copy's organizer moves level 3 to the front: level 2 is now L1.
+  const std::string moved = SetBytes({Numbered(3), Numbered(1), Numbered(2)});
+  WriteBytes(SetFile("Mine"), moved);
+  WriteBytes(NamesFile("Mine"), "Three\nOne\nTwo\n");
+  const std::string name = "Two renamed";
+  TLoadedLevel stale = loaded;
+  TStoreResult r = StoreLevel("Mine", stale, &edited, &name);
+  EXPECT_TRUE(r.Gone);
+  EXPECT_EQ(r.Level, 0);
+  EXPECT_NE(r.Error.find(SetFile("Mine").string()), std::string::npos) << r.Error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), moved) << "nothing written";
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), "Three\nOne\nTwo\n");
+
+  // Only its name line changed (another copy renamed it): refused as well.
+  WriteBytes(SetFile("Mine"), three);
+  WriteBytes(NamesFile("Mine"), "One\nBee\nThree\n");
+  stale = loaded;
+  EXPECT_TRUE(StoreLevel("Mine", stale, &edited, nullptr).Gone);
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), three);
+
+  // A completion counted meanwhile leaves it the same level: it is saved,
+  // as NOT TESTED, with its new name, and the other lines stay as stored.
+  TLevelMap solved = Numbered(2);
+  solved.Status = 2;
+  WriteBytes(SetFile("Mine"), SetBytes({Numbered(1), solved, Numbered(3)}));
+  WriteBytes(NamesFile("Mine"), "One\n" + std::string("Two\n") + kUnshown2 + "\n");
+  r = StoreLevel("Mine", loaded, &edited, &name);
+  ASSERT_FALSE(r.Gone) << r.Error;
+  EXPECT_EQ(r.Level, 2);
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes({Numbered(1), edited, Numbered(3)}));
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), "One\nTwo renamed\n" + kUnshown2 + "\n");
+  // What was stored is what the next save is checked against.
+  const std::string again = "Two again";
+  EXPECT_EQ(StoreLevel("Mine", loaded, nullptr, &again).Level, 2);
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), "One\nTwo again\n" + kUnshown2 + "\n");
+  EXPECT_TRUE(host_.Messages.empty());
+}
+
+TEST_F(SharedFolder, ANameIsWrittenIntoTheNamesFileAsItStandsNow) {
+  WriteBytes(SetFile("Mine"), SetBytes({Numbered(1), Numbered(2), Numbered(3)}));
+  WriteBytes(NamesFile("Mine"), "One\n" + kUnshown1 + "\n" + kUnshown2 + "\n");
+  TLoadedLevel a;  // this copy's designer, opened first, has level 1
+  ASSERT_TRUE(ReadLevelToEdit("Mine", 1, a));
+
+  // The other copy's designer adds level 4 "Bee": after the set's last
+  // level, its name at that number.
+  TLoadedLevel b;
+  const std::string bee = "Bee";
+  const TLevelMap four = Numbered(4);
+  EXPECT_EQ(StoreLevel("Mine", b, &four, &bee).Level, 4);
+  EXPECT_EQ(b.Number, 4);
+  // This copy renames its level: only that line changes.
+  const std::string first = "First";
+  EXPECT_EQ(StoreLevel("Mine", a, nullptr, &first).Level, 1);
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), "First\n" + kUnshown1 + "\n" + kUnshown2 + "\nBee\n");
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes({Numbered(1), Numbered(2), Numbered(3), Numbered(4)}));
+  // A name given to a line whose hint the game cannot show keeps that hint
+  // as stored.
+  TLoadedLevel two;
+  ASSERT_TRUE(ReadLevelToEdit("Mine", 2, two));
+  const std::string second = "Second";
+  EXPECT_EQ(StoreLevel("Mine", two, nullptr, &second).Level, 2);
+  EXPECT_EQ(SplitNameLines(ReadBytes(NamesFile("Mine")))[1], "Second\tHint two");
+  EXPECT_TRUE(host_.Messages.empty());
+
+  // A names file that cannot be read is never written over: nothing is
+  // stored, not even the level, and the message names the file.
+  const std::string set = ReadBytes(SetFile("Mine"));
+  fs::remove(NamesFile("Mine"));
+  fs::create_directory(NamesFile("Mine"));
+  TLoadedLevel c;
+  const TLevelMap five = Numbered(5);
+  EXPECT_EQ(StoreLevel("Mine", c, &five, &bee).Level, 0);
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), set);
+  ASSERT_EQ(host_.Messages.size(), 1u);
+  EXPECT_NE(host_.Messages[0].find(NamesFile("Mine").string()), std::string::npos) << host_.Messages[0];
+}
+
+TEST_F(SharedFolder, TheOrganizersDoneChecksTheNamesWithTheSetAndWritesBothOrNeither) {
+  const std::string set = SetBytes({Numbered(1), Numbered(2), Numbered(3)});
+  const std::string names = "One\n" + kUnshown1 + "\n" + kUnshown2 + "\n";
+  WriteBytes(SetFile("Mine"), set);
+  WriteBytes(NamesFile("Mine"), names);
+  const TSetSnapshot read = {LevelSetStamp({Numbered(1), Numbered(2), Numbered(3)}), names};
+  // Level 3 moved to the front, its line (one the game cannot show) with it.
+  const std::vector<TLevelMap> order = {Numbered(3), Numbered(1), Numbered(2)};
+  const std::vector<std::string> lines = {kUnshown2, "One", kUnshown1};
+
+  // The other copy renames level 1 meanwhile: the levels are as read, but
+  // Done is refused and writes nothing.
+  WriteBytes(NamesFile("Mine"), "Uno\n" + kUnshown1 + "\n" + kUnshown2 + "\n");
+  std::string error;
+  EXPECT_FALSE(RewriteSetAndNames("Mine", order, &lines, read, &error));
+  EXPECT_NE(error.find(NamesFile("Mine").string() + " has been changed by another copy"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), set);
+  // A reset alone (no names to write) is checked against the names too.
+  EXPECT_FALSE(RewriteSetAndNames("Mine", {Numbered(1)}, nullptr, read, &error));
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), set);
+
+  // As read: the set and its names go in the new order, bytes as stored.
+  WriteBytes(NamesFile("Mine"), names);
+  ASSERT_TRUE(RewriteSetAndNames("Mine", order, &lines, read, &error)) << error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes(order));
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), kUnshown2 + "\nOne\n" + kUnshown1 + "\n");
+
+  // Names that cannot be written: the set is put back as it was, so no
+  // level carries another's name.
+  const TSetSnapshot now = {LevelSetStamp(order), ReadBytes(NamesFile("Mine"))};
+  chmod(NamesFile("Mine").c_str(), 0444);
+  const std::vector<std::string> back = {"One", kUnshown1, kUnshown2};
+  EXPECT_FALSE(RewriteSetAndNames("Mine", {Numbered(1), Numbered(2), Numbered(3)}, &back, now, &error));
+  EXPECT_NE(error.find(NamesFile("Mine").string()), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(SetFile("Mine")), SetBytes(order));
+  EXPECT_EQ(ReadBytes(NamesFile("Mine")), now.Names);
+}
+
 TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
   FileLockWaitMs = 100;
   WriteBytes(SavedFile(), Encoded({Saved("Alpha")}));
@@ -233,6 +367,13 @@ TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
       {"resuming a game", SavedFile(), [] { EXPECT_FALSE(RemoveSavedGame(Saved("Alpha")).Ok); }},
       {"entering a high score", TableFile(), [] { EXPECT_THROW(EnterHighScore(), EInOutError); }},
       {"writing a level", SetFile("Mine"), [] { EXPECT_FALSE(WriteLevel("Mine", 1, Numbered(7))); }},
+      {"naming a level", SetFile("Mine"), [this] {
+         TLoadedLevel loaded;
+         ASSERT_TRUE(ReadLevelToEdit("Mine", 1, loaded));
+         const std::string name = "Named";
+         EXPECT_EQ(StoreLevel("Mine", loaded, nullptr, &name).Level, 0);
+         EXPECT_FALSE(fs::exists(NamesFile("Mine")));
+       }},
       {"writing an option", dir_ / "Cavewright.opt", [] { EXPECT_THROW(WriteOptions(), EInOutError); }},
   };
   for (const auto& c : cases) {
@@ -247,8 +388,8 @@ TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
       EXPECT_EQ(ReadBytes(c.File), before);
     }
   }
-  ASSERT_EQ(host_.Messages.size(), 1u);  // the level's, through the host
-  EXPECT_NE(host_.Messages[0].find(SetFile("Mine").string()), std::string::npos) << host_.Messages[0];
+  ASSERT_EQ(host_.Messages.size(), 2u);  // the level's and the name's, through the host
+  for (const std::string& m : host_.Messages) EXPECT_NE(m.find(SetFile("Mine").string()), std::string::npos) << m;
 }
 
 TEST_F(SharedFolder, RecordFilesThatCannotBeReadAreReportedAndNeverWrittenOver) {

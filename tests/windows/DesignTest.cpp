@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,41 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Alpha", "beta", "Cavewright"}));
   EXPECT_EQ(SelectedMapSet, "beta");
   EXPECT_EQ(game_.Sounds, (std::vector<int>{2, 4, 2}));
+}
+
+TEST_F(DesignTest, MapSetDialogTakesANewNameWithoutItsOuterSpaces) {
+  WriteSet("Cavewright", 1);
+  TfrmSelectMS dialog(*host_);
+  const struct {
+    const char* Typed;
+    const char* Created;  // the set made, or null when refused
+    const char* Reason;
+  } cases[] = {
+      {"trail ", "trail", ""},
+      {"  Two Words  ", "Two Words", ""},
+      {"   ", nullptr, "Type a name for the new set"},
+      {" Cavewright", nullptr, "That name is already used"},
+  };
+  auto act = Soon([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Typed);
+      dialog.edtNewMapSetName.SetText(c.Typed);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+      Pump();
+      if (c.Created) {
+        EXPECT_TRUE(fs::exists(SetFile(c.Created)));
+        EXPECT_EQ(dialog.lstMapSetNames.Item(dialog.lstMapSetNames.ItemIndex()), c.Created);
+      } else {
+        EXPECT_EQ(dialog.lblReason.Caption(), c.Reason);
+      }
+    }
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  dialog.ShowModal();
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir_ / "Level Maps")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Cavewright.lms", "Two Words.lms", "trail.lms"}));
 }
 
 TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAndEsc) {
@@ -775,6 +811,32 @@ TEST_F(DesignTest, OrganizerRewritesTheNamesInTheNewOrderOnlyOnDone) {
   EXPECT_EQ(FileOrder("Plain"), (std::vector<int>{3, 1}));
   EXPECT_FALSE(fs::exists(dir_ / "Level Maps" / "Plain.names"));
   EXPECT_TRUE(game_.Messages.empty());
+}
+
+TEST_F(DesignTest, OrganizerDoneIsRefusedWhenAnotherCopyNamedALevelMeanwhile) {
+  WriteSet("Mine", 3);
+  Game.MapSetName = "Mine";
+  const fs::path names = dir_ / "Level Maps" / "Mine.names";
+  std::ofstream(names, std::ios::binary) << "One\nTwo\nThree\n";
+  const std::string set = Bytes("Mine");
+  TfrmOrganize organizer(*host_);
+  auto act = Soon([&, this] {
+    // The other copy names level 1 while the levels stay as they were.
+    std::ofstream(names, std::ios::binary) << "Uno\nTwo\nThree\n";
+    PushClick(ThumbX(3), ThumbY(3));
+    PushClick(ThumbX(1), ThumbY(1), SDL_BUTTON_RIGHT);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);  // Done
+    Pump();
+    EXPECT_FALSE(organizer.Closing()) << "the organizer stays open";
+    ASSERT_EQ(game_.Messages.size(), 1u);
+    EXPECT_NE(game_.Messages[0].find(names.string() + " has been changed by another copy"), std::string::npos)
+        << game_.Messages[0];
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(organizer.ShowModal(), mrCancel);
+  EXPECT_EQ(Bytes("Mine"), set);
+  std::ifstream in(names, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Uno\nTwo\nThree\n");
 }
 
 // ---- an installed game: shipped sets apart from the player's ------------------------------

@@ -696,9 +696,17 @@ TEST_F(DesignerTest, TypingGoesToTheNameOnlyWhileItHasTheFocusAndSaveStoresIt) {
   d.OverlayKeyDown({8, 0, false});
   EXPECT_EQ(d.edtLevelName.Text(), "");
 
+  // The pointer lights Load / Edit; typing the name and Enter do not press it.
+  const auto [loadX, loadY] = TfrmDesigner::ButtonPlace(TfrmDesigner::btnLoadEdit);
+  d.OverlayMouseMove({d.Left + loadX + 10, d.Top + loadY + 10, 0});
   d.OverlayKeyDown({9, 0, false});  // Tab
   EXPECT_TRUE(d.NameFieldFocused());
   TypeInto(d, " A Deep Well 9 ");
+  d.OverlayMouseMove({d.Left + loadX + 12, d.Top + loadY + 10, 0});
+  d.OverlayKeyDown({13, 0, false});
+  EXPECT_FALSE(d.NameFieldFocused()) << "Enter leaves the field";
+  EXPECT_TRUE(questions_.empty()) << "and presses no button";
+  d.OverlayKeyDown({9, 0, false});
   EXPECT_EQ(d.Parms.Tool, tlLadder) << "A, digits and Esc-free typing choose no tool";
   EXPECT_EQ(d.edtLevelName.Text(), " A Deep Well 9 ");
   EXPECT_TRUE(d.Unsaved());
@@ -788,6 +796,54 @@ TEST_F(DesignerTest, ANewLevelGetsItsNameAtItsNumberAndAProtectedNameIsReadOnly)
   EXPECT_FALSE(d.Unsaved());
   EXPECT_EQ(rec_.Sounds, std::vector<int>{sndIllegalAction}) << "Tab on a read-only name is refused";
   EXPECT_EQ(ReadFile(dir_ / "Cavewright.names"), "Shipped\tA hint\n");
+}
+
+TEST_F(DesignerTest, ALevelAnotherCopyMovedAwayIsNotWrittenOverAndIsKeptAsANewLevel) {
+  // Three levels told apart by a stone in column n of row 8.
+  const auto level = [](int n) {
+    std::vector<std::string> rows = kGoodRows;
+    rows.resize(9, std::string(kCols, '.'));
+    rows[8][static_cast<size_t>(n)] = '=';
+    return TextLevel(rows);
+  };
+  WriteSet("Mine", {level(1), level(2), level(3)});
+  const fs::path names = dir_ / "Mine.names";
+  WriteFile(names, "One\nTwo\nThree\n");
+  DesignerLevel = 2;
+  TfrmDesigner d(*host_);
+  ASSERT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.edtLevelName.Text(), "Two");
+  PaintAt(d, 10, 10, tlFloor);
+  // Meanwhile the other copy's organizer moves level 3 to the front.
+  WriteSet("Mine", {level(3), level(1), level(2)});
+  WriteFile(names, "Three\nOne\nTwo\n");
+  const std::string moved = ReadFile(dir_ / "Mine.lms");
+
+  d.OverlayKeyDown({'S', 4, false});
+  ASSERT_EQ(rec_.Messages.size(), 1u);
+  EXPECT_NE(rec_.Messages[0].find((dir_ / "Mine.lms").string() + " no longer holds it as level 2"), std::string::npos)
+      << rec_.Messages[0];
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms"), moved) << "L1 is not written over";
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\n");
+  EXPECT_EQ(d.Parms.Level, 4) << "kept as a new level";
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 004");
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Z', 4, false});  // undoing the brick leaves it a level to add
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Y', 4, false});
+
+  // Saved again, it is added at the end with its name; the rest is as the
+  // other copy left it.
+  d.OverlayKeyDown({'S', 4, false});
+  EXPECT_EQ(rec_.Messages.size(), 1u);
+  ASSERT_EQ(CountLevels("Mine"), 4);
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms").substr(0, moved.size()), moved);
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\nTwo\n");
+  EXPECT_FALSE(d.Unsaved());
+  TLevelMap fourth;
+  ASSERT_TRUE(ReadLevel("Mine", 4, fourth));
+  EXPECT_EQ(fourth.Tiles, d.Map.Tiles);
+  EXPECT_EQ(fourth.Tiles[10][10], tlFloor);
 }
 
 // ---- saving: the report and a failed write ---------------------------------------------------------------

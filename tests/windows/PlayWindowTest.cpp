@@ -298,6 +298,46 @@ TEST_F(PlayWindowTest, HighScoresBeforeAnyGameLeaveThePictureAsItWas) {
   EXPECT_EQ(Game.State, gsNone);
 }
 
+TEST_F(PlayWindowTest, TheLongestNameAndAHintWithoutSpacesStayInsideTheBand) {
+  Open();
+  StartGame();
+  Frames(2);
+  const TBitmap plain = win_->Surface;
+  win_.reset();
+  // The longest name there is (40 of the widest letter) and a hint of one
+  // 200-letter word.
+  std::ofstream(Folder() + "Level Maps/Test.names") << std::string(40, 'W') << "\t" << std::string(200, 'M') << "\n";
+  Open();
+  StartGame();
+  Frames(2);
+  const TBitmap& shown = win_->Surface;
+  // The band: the rows where its brown frame runs down the field's left edge.
+  int top = -1, bottom = -1;
+  for (int y = kFieldY; y < kFieldY + kRows * kCellH; ++y)
+    if (shown.GetPixel(kFieldX, y) == clr::PanelBrown && plain.GetPixel(kFieldX, y) != clr::PanelBrown) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0) << "no band";
+  EXPECT_LT(bottom, kFieldY + kRows * kCellH) << "the band leaves the field";
+  const int left = kFieldX, right = kFieldX + kCols * kCellW - 1;
+  int written = 0, outside = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < kPlayWidth; ++x) {
+      const TColor c = shown.GetPixel(x, y);
+      if (x < left || x > right) {
+        outside += c != plain.GetPixel(x, y);  // past the band, as without it
+      } else if (y > top + 1 && y < bottom - 1 && (x == left + 2 || x == right - 2 || x == left + 1 || x == right - 1)) {
+        // The frame's inner line and the black beside it are whole.
+        outside += c != (x == left + 1 || x == right - 1 ? clr::PanelAmber : clr::Black);
+      } else if (x > left + 2 && x < right - 2) {
+        written += c != clr::Black;
+      }
+    }
+  EXPECT_EQ(outside, 0) << "text runs over the band's frame or past it";
+  EXPECT_GT(written, 2000) << "the name and the hint are written";
+}
+
 // ---- drawing --------------------------------------------------------------------
 
 TEST_F(PlayWindowTest, TrapDoorLooksLikeBrickAndHiddenLadderIsInvisibleInPlayButNotInDesigner) {
