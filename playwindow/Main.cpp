@@ -210,6 +210,13 @@ void TfrmMain::PlaySound(int n) {
   }
 }
 
+void TfrmMain::RefuseWithReason(const std::string& reason) {
+  // The buzz, then why; with effects off the reason stands in for the bare
+  // "Illegal action".
+  if (Game.Options.SoundOn != 0) PlaySound(sndIllegalAction);
+  ShowNotice(reason);
+}
+
 void TfrmMain::DrawCell(int row, int col) { DrawCellInto(row, col, BackBuffer); }
 
 void TfrmMain::ShowMessage(const std::string& text) { Application().ShowMessage(text); }
@@ -569,6 +576,15 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     OpenHelp();
     return;
   }
+  // F2 and Ctrl+Q are the Play and Quit buttons' keys, on the same terms.
+  if (c == cmdNone && shift == 0 && key == kPlayKey) {
+    ButtonClick(btnPlay);
+    return;
+  }
+  if (c == cmdNone && shift == kCtrlBit && key == kQuitKey) {
+    ButtonClick(btnQuit);
+    return;
+  }
   switch (c) {
     case cmdSpeedUp: ChangeSpeed(+1); return;
     case cmdSpeedDown: ChangeSpeed(-1); return;
@@ -699,7 +715,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         if (OnQuit) OnQuit();
       } else {
-        PlaySound(sndIllegalAction);
+        RefuseWithReason(kQuitRefusal);
       }
       break;
     default: break;
