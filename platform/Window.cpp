@@ -633,6 +633,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       k.Repeat = e.key.repeat != 0;
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);
       else KeyDown(k);
       return;
@@ -641,6 +642,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       TKeyEvent k;
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);  // 0 as for KeyDown
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
       else KeyUp(k);
       return;
