@@ -355,6 +355,57 @@ TEST_F(DialogTest, HelpReopensOnIntroduction) {
     EXPECT_GT(help.Document(i).DocumentHeight(), 60) << TfrmHelp::PageList()[static_cast<size_t>(i)].File;
 }
 
+TEST_F(DialogTest, HelpIsReadByKeyboard) {
+  // Every page reached and scrolled through by keys alone, as the window's
+  // loop gets them.
+  TfrmHelp help(*host_);
+  std::vector<std::string> pages;
+  std::vector<int> scrolls;
+  auto key = [&](SDL_Keycode sym, SDL_Scancode scan, Uint16 mod = KMOD_NONE) {
+    PushKey(sym, scan, SDL_KEYDOWN, mod);
+    PushKey(sym, scan, SDL_KEYUP, mod);
+    Pump();
+  };
+  auto act = Soon([&] {
+    auto page = [&] { pages.push_back(help.Pages()->ActiveCaption()); };
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);  // no page before the first
+    page();
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    page();
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL | KMOD_LSHIFT);
+    page();
+    for (int i = 0; i < 8; ++i) key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);  // no page after the last
+    page();
+    // The page shown scrolls: Down, Page Down, End, Up, Page Up, Home.
+    TRichView& doc = help.Document(help.Pages()->ActivePage());
+    const std::pair<SDL_Keycode, SDL_Scancode> moves[] = {
+        {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN}, {SDLK_END, SDL_SCANCODE_END},
+        {SDLK_UP, SDL_SCANCODE_UP},     {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP},     {SDLK_HOME, SDL_SCANCODE_HOME}};
+    for (const auto& [sym, scan] : moves) {
+      key(sym, scan);
+      scrolls.push_back(doc.ScrollPos());
+    }
+    scrolls.push_back(doc.MaxScroll());
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(help.ShowModal(), mrOk);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Introduction", "Controls", "Playing", "Controls", "Playing", "Hints"}));
+  ASSERT_EQ(scrolls.size(), 7u);
+  const int max = scrolls[6];
+  ASSERT_GT(max, 0) << "the last page is long enough to scroll";
+  EXPECT_GT(scrolls[0], 0);
+  EXPECT_GT(scrolls[1], scrolls[0]);
+  EXPECT_EQ(scrolls[2], max);
+  EXPECT_LT(scrolls[3], max);
+  EXPECT_LT(scrolls[4], scrolls[3]);
+  EXPECT_EQ(scrolls[5], 0);
+}
+
 TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
   SetFormsFolder((fs::temp_directory_path() / "cw-no-such-folder").string() + "/");
   const std::string text = LoadHelpDocument("Game-Hints.txt");
