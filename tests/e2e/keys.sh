@@ -65,12 +65,10 @@ e2e_wait_until "the help after F1" help_shown
 key "$play" Escape
 e2e_wait_until "the playfield after the help" playfield_shown
 
-# ---- Extras by arrows: High Scores (button 7: the first arrow lights
-# Resume Game, Down goes to Close, Right to High Scores) --------------------------------
+# ---- Extras by arrows: High Scores (button 7: the menu opens with Close
+# lit, Right goes on to High Scores) ----------------------------------------------------
 key "$play" F10
 e2e_wait_until "the Extras menu" extras_shown
-key "$play" Right
-key "$play" Down
 key "$play" Right
 key "$play" Return
 e2e_wait_until "the high-score table" scores_shown
@@ -80,10 +78,12 @@ key "$play" Escape
 e2e_wait_until "the playfield after the table" playfield_shown
 
 # ---- the designer and its level picker ---------------------------------------------------
-# Design Levels is button 4: Right lights Resume Game, three more reach it.
+# Design Levels is button 4: Up from Close lights Resume Game, three
+# Rights reach it.
 key "$play" F10
 e2e_wait_until "the Extras menu" extras_shown
-for _ in 1 2 3 4; do key "$play" Right; done
+key "$play" Up
+for _ in 1 2 3; do key "$play" Right; done
 key "$play" Return
 e2e_wait_until "the designer" designer_shown
 e2e_shot "$E2E_TMP/level1.png"

@@ -190,6 +190,21 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
   }
 }
 
+TEST_F(DialogTest, ExtrasOpensWithCloseLitAndTheArrowsMoveOnFromIt) {
+  std::vector<std::string> lit;
+  TfrmExtras menu(*host_);
+  auto act = Soon([&] {
+    lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    for (std::uint16_t k : {39, 38, 37, 40}) {  // Right, Up, Left, Down
+      Press(menu, k);
+      lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    }
+    Press(menu, 13);  // Close
+  });
+  EXPECT_EQ(menu.ShowModal(), mrOk);
+  EXPECT_EQ(lit, (std::vector<std::string>{"pbClose", "pbHighScores", "pbSaveGame", "pbResumeGame", "pbClose"}));
+}
+
 TEST_F(DialogTest, ExtrasButtonWithoutItsWindowGivesIllegalActionFeedback) {
   Game.State = gsNone;
   TfrmExtras menu(*host_);
@@ -679,10 +694,15 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
   intro.Start();
   host_->Hide();
   auto key = [&](std::uint16_t k, std::uint8_t shift = 0) { intro.KeyDown(TKeyEvent{k, shift, false}); };
-  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfNone);
+  // Play, the default, is lit from the start.
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfPlay);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay);
   key(27);  // Esc does not quit
   EXPECT_TRUE(intro.Visible());
-  key(40);  // Down: Full Screen, framed, not chosen
+  key(40);  // Down: Exit
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfExit);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbExit);
+  key(40);  // Down, round to Full Screen, framed, not chosen
   EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfFullScreen);
   EXPECT_TRUE(intro.WindowedLit());
   intro.Paint();
@@ -726,6 +746,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   EXPECT_TRUE(intro.Visible());
 
   host_->Hide();
+  intro.SetKeyFocus(TfrmIntro::kfExit);
   intro.pbPlayClick();
   ASSERT_NE(intro.PlayWindowOpen(), nullptr);
   EXPECT_FALSE(intro.PlayWindowOpen()->FullScreen());
@@ -736,6 +757,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   // Quit: the start screen comes back and the play window goes from the loop.
   intro.PlayWindowOpen()->OnQuit();
   EXPECT_TRUE(intro.Visible());
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay) << "back with Play lit";
   for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
   EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
 }
