@@ -656,9 +656,10 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   const bool arrow = e.Key >= kLeft && e.Key <= kDown;
   if (mods == 0 && arrow) {
     // On the grid the arrows move the cell cursor; elsewhere the first one
-    // lights the default button (a lit button takes them itself).
+    // takes the button the mouse lit, or else lights the default one (a
+    // button the keyboard is on takes them itself).
     if (!gridFocus_) {
-      FocusButton(Buttons[btnDone]);
+      FocusButton(LitButton() ? LitButton() : Buttons[btnDone]);
       return;
     }
     MoveCellCursor(e.Key == kUp ? -1 : e.Key == kDown ? 1 : 0, e.Key == kLeft ? -1 : e.Key == kRight ? 1 : 0);
