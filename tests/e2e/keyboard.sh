@@ -103,11 +103,14 @@ e2e_wait_until "the hero to blink back" hero_shown
 
 # ---- Esc pauses a running game and Esc resumes it --------------------------------------------
 # Right starts the level with the hero running right; Esc stops the game, not him.
+# (Were the pause not taken, he would run on to the wall and stop there, and
+# the resume below would find him standing.)
 key "$play" Right
 key "$play" Escape
-sleep 0.3
+stands_still() { local b; b="$(hero_box)"; sleep 0.4; [ "$(hero_box)" = "$b" ]; }
+e2e_wait_until "the paused game to stand still" stands_still
 paused_at="$(hero_box)"
-sleep 0.8
+sleep 1
 [ "$(hero_box)" = "$paused_at" ] || fail "the hero went on running in a paused game"
 key "$play" Escape
 e2e_wait_until "the hero to run on after the pause" hero_moved_from "$paused_at"
