@@ -608,6 +608,7 @@ void TfrmDesigner::imgCursorMouseUp(int x, int y) {
 
 void TfrmDesigner::OverlayMouseDown(const TMouseEvent& e) {
   lastButton_ = e.Button;
+  CellPaintUp();  // a click ends a Space stroke
   // A click anywhere else ends typing in the name field.
   if (!edtLevelName.Contains(e.X - Left, e.Y - Top)) LeaveNameField();
   lblHint.SetVisible(false);
@@ -637,6 +638,9 @@ void TfrmDesigner::ToolHover(int x, int y) {
 
 void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   const std::uint8_t mods = e.Shift & (kShiftBit | kAltBit | kCtrlBit);
+  // A Space stroke goes on only with the arrows: any other key ends it (its
+  // release may never come here, if the key opens a dialog).
+  if (spaceHeld_ && !(mods == 0 && (e.Key == kSpace || (e.Key >= kLeft && e.Key <= kDown)))) CellPaintUp();
   if (mods == 0 && e.Key == kF1) {
     if (!e.Repeat) pbHelpClick();
     return;

@@ -700,7 +700,15 @@ TEST_F(DesignerTest, TheKeyboardPaintsWithTheCellCursorAndTabGoesRoundTheButtons
     afterStroke = d.Map.Tiles;
     stepsAfterStroke = d.History().Steps();
     press(kRight);  // Space up: the cursor moves without painting
-    press(kLeft);
+    // Any other key ends a stroke (its release may go to a dialog it opens).
+    down(kSpace);
+    press('4');  // the bar, picked up mid-stroke
+    press(kRight);
+    EXPECT_EQ(d.Map.Tiles[2][4], tlEmpty) << "the stroke ended with the tool key";
+    EXPECT_EQ(d.Map.Tiles[2][3], tlLadder);
+    up(kSpace);
+    press('3');
+    press(kLeft, 2);
     press(kDelete);  // empties the cell under the cursor
     afterDelete = d.Map.Tiles;
     EXPECT_EQ(d.lblCell.Caption(), "3, 3");
@@ -752,6 +760,7 @@ TEST_F(DesignerTest, TheKeyboardPaintsWithTheCellCursorAndTabGoesRoundTheButtons
   EXPECT_EQ(afterStroke, want);
   EXPECT_EQ(stepsAfterStroke, 1u) << "a stroke of Space is one step to undo";
   want[2][2] = tlEmpty;
+  want[2][3] = tlLadder;
   EXPECT_EQ(afterDelete, want);
   EXPECT_TRUE(helpSeen);
   EXPECT_EQ(questions_.size(), 1u);
