@@ -60,10 +60,10 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
       case vkDown:
       case vkPrior:
       case vkNext:
-        // The arrows lead from the edit box into the list.
+        // The arrows lead from the edit box into the list (framed then),
+        // and only that: the selection stays where it was.
         if (!inList) {
           SetFocus(&lstMapSetNames);
-          lstMapSetNames.KeyDown(e);
           Invalidate();
         }
         break;

@@ -53,8 +53,10 @@ THelpForm::THelpForm(TWindow& host, const TLayout& layout, const std::vector<THe
   }
   pbDone = &AddButton(layout.DoneX, layout.DoneY, LoadFormPicture("RoundLit.png"), [this] { Close(mrOk); }, 1);
   pbDone->Name = "pbDone";
+  // Esc and Enter are Done; the arrows and the paging keys belong to the
+  // pages (platform/Controls.h).
   OnKeyDown = [this](const TKeyEvent& e) {
-    if (e.Key == 27) Close(mrOk);
+    if ((e.Key == 27 || e.Key == 13) && e.Shift == 0 && !e.Repeat) Close(mrOk);
   };
 }
 

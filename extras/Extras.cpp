@@ -167,6 +167,9 @@ void TfrmExtras::ButtonClick(int n) {
 void TfrmExtras::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
+  // Close, which loses nothing, is lit from the start: Enter takes it and
+  // the arrows move on from it.
+  FocusButton(Buttons[btnClose]);
 }
 
 void ShowExtrasMenu(TWindow& playWindow) {

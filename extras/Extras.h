@@ -1,6 +1,7 @@
 // The Extras menu: ten round buttons that lead to every tool, each allowed
 // by the game's state. Opened from the play window's Extras button, which
-// pauses the game around it.
+// pauses the game around it. It opens with Close lit; the arrows move the
+// light, Enter or Space presses the lit button, Esc closes.
 #pragma once
 
 #include <functional>

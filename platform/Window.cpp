@@ -594,6 +594,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       k.Repeat = e.key.repeat != 0;
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);
       else KeyDown(k);
       return;
@@ -602,6 +603,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       TKeyEvent k;
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);  // 0 as for KeyDown
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
       else KeyUp(k);
       return;

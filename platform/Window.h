@@ -34,6 +34,7 @@ struct TKeyEvent {
   std::uint8_t Shift = 0;
   bool Repeat = false;
   bool Pad = false;  // made by a game controller's button (platform/Gamepad.h)
+  std::uint32_t Time = 0;  // when the key went down or up (ms, the event's own time)
 };
 struct TPadEvent;  // platform/Gamepad.h
 

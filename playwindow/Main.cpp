@@ -655,6 +655,15 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     OpenHelp();
     return;
   }
+  // F2 and Ctrl+Q are the Play and Quit buttons' keys, on the same terms.
+  if (c == cmdNone && shift == 0 && key == kPlayKey) {
+    ButtonClick(btnPlay);
+    return;
+  }
+  if (c == cmdNone && shift == kCtrlBit && key == kQuitKey) {
+    ButtonClick(btnQuit);
+    return;
+  }
   if (c == cmdNone && shift == 0 && key == kLevelNameKey) {
     if (Game.State == gsReady && Game.Hero.State == asWaiting && !levelText_.Empty()) {
       nameShown_ = true;
@@ -798,7 +807,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         if (OnQuit) OnQuit();
       } else {
-        Refuse("End the game before you quit");
+        Refuse(kQuitRefusal);
       }
       break;
     default: break;

@@ -116,6 +116,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void OpenHelp();
   static constexpr std::uint16_t kExtrasKey = 121;  // F10
   static constexpr std::uint16_t kHelpKey = 112;    // F1
+  static constexpr std::uint16_t kPlayKey = 113;    // F2: the Play button
+  static constexpr std::uint16_t kQuitKey = 81;     // Ctrl+Q: the Quit button
+  static constexpr const char* kQuitRefusal = "End the game before you quit";
   // What the resume timer does: the game held in ResumeSlot starts.
   void ResumeSavedGame();
 

@@ -260,16 +260,39 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     EXPECT_EQ(SelectedMapSet, "Two");
     EXPECT_EQ(game_.Sounds, (std::vector<int>{4, 2}));
   }
-  // The keyboard alone: Down leads into the list, Enter there selects.
+  // The keyboard alone: Down leads into the list and only that; then the
+  // arrows move in it and Enter there selects.
   {
     TfrmSelectMS dialog(*host_);
+    int afterFirstDown = -2;
     auto act = Soon([&] {
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      Pump();
+      afterFirstDown = dialog.lstMapSetNames.ItemIndex();
       PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
       PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
       PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(afterFirstDown, -1);
     EXPECT_EQ(SelectedMapSet, "Two");
+  }
+  // An entry chosen, then back in the name box: Down returns to the list
+  // with that entry still selected.
+  {
+    TfrmSelectMS dialog(*host_);
+    auto act = Soon([&] {
+      PushClick(ListX(), ListY(0));
+      PushClick(kMsLeft + 12 + 20, kMsTop + 36 + 10);  // the name box
+      Pump();
+      EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      Pump();
+      EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(SelectedMapSet, "One");
   }
   TfrmSelectMS dialog(*host_);
   auto act = Soon([&] {

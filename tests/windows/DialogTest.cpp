@@ -191,6 +191,21 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
   }
 }
 
+TEST_F(DialogTest, ExtrasOpensWithCloseLitAndTheArrowsMoveOnFromIt) {
+  std::vector<std::string> lit;
+  TfrmExtras menu(*host_);
+  auto act = Soon([&] {
+    lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    for (std::uint16_t k : {39, 38, 37, 40}) {  // Right, Up, Left, Down
+      Press(menu, k);
+      lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    }
+    Press(menu, 13);  // Close
+  });
+  EXPECT_EQ(menu.ShowModal(), mrOk);
+  EXPECT_EQ(lit, (std::vector<std::string>{"pbClose", "pbHighScores", "pbSaveGame", "pbResumeGame", "pbClose"}));
+}
+
 TEST_F(DialogTest, ExtrasButtonWithoutItsWindowGivesIllegalActionFeedback) {
   Game.State = gsNone;
   TfrmExtras menu(*host_);
@@ -367,6 +382,57 @@ TEST_F(DialogTest, HelpReopensOnIntroduction) {
   // Every page found its document: none shows the missing-page text.
   for (int i = 0; i < help.Pages()->PageCount(); ++i)
     EXPECT_GT(help.Document(i).DocumentHeight(), 60) << TfrmHelp::PageList()[static_cast<size_t>(i)].File;
+}
+
+TEST_F(DialogTest, HelpIsReadByKeyboard) {
+  // Every page reached and scrolled through by keys alone, as the window's
+  // loop gets them.
+  TfrmHelp help(*host_);
+  std::vector<std::string> pages;
+  std::vector<int> scrolls;
+  auto key = [&](SDL_Keycode sym, SDL_Scancode scan, Uint16 mod = KMOD_NONE) {
+    PushKey(sym, scan, SDL_KEYDOWN, mod);
+    PushKey(sym, scan, SDL_KEYUP, mod);
+    Pump();
+  };
+  auto act = Soon([&] {
+    auto page = [&] { pages.push_back(help.Pages()->ActiveCaption()); };
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);  // no page before the first
+    page();
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    page();
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL | KMOD_LSHIFT);
+    page();
+    for (int i = 0; i < 8; ++i) key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);  // no page after the last
+    page();
+    // The page shown scrolls: Down, Page Down, End, Up, Page Up, Home.
+    TRichView& doc = help.Document(help.Pages()->ActivePage());
+    const std::pair<SDL_Keycode, SDL_Scancode> moves[] = {
+        {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN}, {SDLK_END, SDL_SCANCODE_END},
+        {SDLK_UP, SDL_SCANCODE_UP},     {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP},     {SDLK_HOME, SDL_SCANCODE_HOME}};
+    for (const auto& [sym, scan] : moves) {
+      key(sym, scan);
+      scrolls.push_back(doc.ScrollPos());
+    }
+    scrolls.push_back(doc.MaxScroll());
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(help.ShowModal(), mrOk);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Introduction", "Controls", "Playing", "Controls", "Playing", "Hints"}));
+  ASSERT_EQ(scrolls.size(), 7u);
+  const int max = scrolls[6];
+  ASSERT_GT(max, 0) << "the last page is long enough to scroll";
+  EXPECT_GT(scrolls[0], 0);
+  EXPECT_GT(scrolls[1], scrolls[0]);
+  EXPECT_EQ(scrolls[2], max);
+  EXPECT_LT(scrolls[3], max);
+  EXPECT_LT(scrolls[4], scrolls[3]);
+  EXPECT_EQ(scrolls[5], 0);
 }
 
 TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
@@ -655,10 +721,15 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
   intro.Start();
   host_->Hide();
   auto key = [&](std::uint16_t k, std::uint8_t shift = 0) { intro.KeyDown(TKeyEvent{k, shift, false}); };
-  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfNone);
+  // Play, the default, is lit from the start.
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfPlay);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay);
   key(27);  // Esc does not quit
   EXPECT_TRUE(intro.Visible());
-  key(40);  // Down: Full Screen, framed, not chosen
+  key(40);  // Down: Exit
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfExit);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbExit);
+  key(40);  // Down, round to Full Screen, framed, not chosen
   EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfFullScreen);
   EXPECT_TRUE(intro.WindowedLit());
   intro.Paint();
@@ -702,6 +773,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   EXPECT_TRUE(intro.Visible());
 
   host_->Hide();
+  intro.SetKeyFocus(TfrmIntro::kfExit);
   intro.pbPlayClick();
   ASSERT_NE(intro.PlayWindowOpen(), nullptr);
   EXPECT_FALSE(intro.PlayWindowOpen()->FullScreen());
@@ -712,6 +784,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   // Quit: the start screen comes back and the play window goes from the loop.
   intro.PlayWindowOpen()->OnQuit();
   EXPECT_TRUE(intro.Visible());
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay) << "back with Play lit";
   for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
   EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
 }

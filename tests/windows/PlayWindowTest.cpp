@@ -1185,3 +1185,63 @@ TEST_F(PlayWindowTest, F10OpensExtrasAndF1HelpOverThePausedGameUnlessBound) {
   EXPECT_EQ(Game.State, gsReady);
   EXPECT_FALSE(w.HasOverlays());
 }
+
+// ---- F2 and Ctrl+Q ---------------------------------------------------------------
+
+TEST_F(PlayWindowTest, F2AndCtrlQAreThePlayAndQuitButtonsUnlessBound) {
+  struct TCase {
+    const char* what;
+    std::uint8_t state;
+    std::uint16_t key;
+    std::uint8_t shift;
+    std::uint8_t wantState;
+    int wantSound, wantQuits;
+    const char* wantNotice;
+  };
+  const TCase cases[] = {
+      {"F2 starts a game", gsNone, 113, 0, gsLoading, sndStartGame, 0, ""},
+      {"F2 after game over too", gsGameOver, 113, 0, gsLoading, sndStartGame, 0, ""},
+      {"F2 is refused during a game", gsPlaying, 113, 0, gsPlaying, sndIllegalAction, 0,
+       "A game is being played: end it before starting another"},
+      {"Shift+F2 is no Play", gsNone, 113, kShiftBit, gsNone, -1, 0, ""},
+      {"Ctrl+Q quits outside a game", gsGameOver, 81, kCtrlBit, gsGameOver, sndButtonClick, 1, ""},
+      {"Ctrl+Q is refused with its reason during a game", gsReady, 81, kCtrlBit, gsReady, sndIllegalAction, 0,
+       TfrmMain::kQuitRefusal},
+      {"Q alone is no Quit", gsNone, 81, 0, gsNone, -1, 0, ""},
+  };
+  TfrmMain& w = Open();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game.State = c.state;
+    Game.Level = 0;
+    quits_ = 0;
+    NoticeText.clear();
+    const int effects = w.EffectsPlayed();
+    w.HandleKeyDown(c.key, c.shift);
+    EXPECT_EQ(Game.State, c.wantState);
+    if (c.wantSound < 0) EXPECT_EQ(w.EffectsPlayed(), effects);
+    else EXPECT_EQ(w.LastEffect(), c.wantSound);
+    EXPECT_EQ(quits_, c.wantQuits);
+    EXPECT_EQ(NoticeText, c.wantNotice);
+  }
+  // With effects off the reason alone is shown, in place of "Illegal action".
+  Game.Options.SoundOn = 0;
+  Game.State = gsPlaying;
+  NoticeText.clear();
+  w.HandleKeyDown(81, kCtrlBit);
+  EXPECT_EQ(NoticeText, TfrmMain::kQuitRefusal);
+  Game.Options.SoundOn = 1;
+
+  // Bound to commands, the keys are those commands.
+  Game.Options.KeyBindings[cmdSoundToggle] = TKeyBinding{0, 113};
+  Game.Options.KeyBindings[cmdMusicToggle] = TKeyBinding{kCtrlBit, 81};
+  Game.State = gsNone;
+  quits_ = 0;
+  const auto sound = Game.Options.SoundOn, music = Game.Options.MusicOn;
+  w.HandleKeyDown(113, 0);
+  w.HandleKeyDown(81, kCtrlBit);
+  EXPECT_NE(Game.Options.SoundOn, sound);
+  EXPECT_NE(Game.Options.MusicOn, music);
+  EXPECT_EQ(Game.State, gsNone);
+  EXPECT_EQ(quits_, 0);
+}

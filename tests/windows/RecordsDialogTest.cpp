@@ -33,6 +33,7 @@
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
 #include "records/DefineKeys.h"
+#include "dialogs/Help3.h"
 #include "records/HighScores.h"
 #include "records/NewHS.h"
 #include "records/Resume.h"
@@ -163,10 +164,10 @@ TEST_F(RecordsDialogTest, DefineKeysRefusesDuplicatesAndWrapsAndResetKeepsTheRow
     // The same combination again on its own row is no duplicate.
     Press(keys, 37);
     EXPECT_EQ(keys.SelectedRow(), 2);
-    // Shift with Tab on row 2; a release whose press this dialog never saw,
-    // and a modifier alone, change nothing.
-    Press(keys, 9, kShiftBit);
-    EXPECT_EQ(keys.lblKey[2]->Caption(), "Shift+Tab");
+    // Shift with Space on row 2; a release whose press this dialog never
+    // saw, and a modifier alone, change nothing.
+    Press(keys, 32, kShiftBit);
+    EXPECT_EQ(keys.lblKey[2]->Caption(), "Shift+Space");
     keys.OverlayKeyUp(TKeyEvent{81, 0, false});
     Press(keys, 17, kCtrlBit);
     EXPECT_EQ(keys.SelectedRow(), 3);
@@ -191,6 +192,119 @@ TEST_F(RecordsDialogTest, DefineKeysRefusesDuplicatesAndWrapsAndResetKeepsTheRow
   });
   EXPECT_EQ(keys.ShowModal(), mrOk);
   EXPECT_EQ(sounds_.Sounds, std::vector<int>{sndIllegalAction}) << "Reset, Done and caption clicks are silent";
+}
+
+TEST_F(RecordsDialogTest, DefineKeysKeepsAModifierLetGoAMomentBeforeTheKey) {
+  // The key's own release decides, with the modifiers it carries; a
+  // modifier held at the key's press and let go just before it (a quick
+  // hand, or xdotool's "key ctrl+a", lets go of Ctrl first) still counts.
+  struct TCase {
+    const char* what;
+    std::uint32_t modifierUp, keyUp;  // ms; 0: the modifier is let go after the key
+    std::uint8_t heldAtRelease, want;
+  };
+  constexpr std::uint32_t slack = TfrmDefineKeys::kChordSlackMs;
+  const TCase cases[] = {
+      {"Ctrl let go after the key", 0, 1000, kCtrlBit, kCtrlBit},
+      {"Ctrl let go 5 ms before the key", 1000, 1005, 0, kCtrlBit},
+      {"Ctrl let go just within the slack", 1000, 1000 + slack, 0, kCtrlBit},
+      {"Ctrl let go well before the key", 1000, 1001 + slack, 0, 0},
+  };
+  const std::uint16_t letters[] = {'B', 'C', 'D', 'E'};
+  TfrmDefineKeys keys(*win_);
+  auto act = Soon([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const TCase& c = cases[i];
+      SCOPED_TRACE(c.what);
+      keys.SelectRow(1);
+      const std::uint16_t key = letters[i];
+      keys.OverlayKeyDown(TKeyEvent{17, kCtrlBit, false, false, 990});
+      keys.OverlayKeyDown(TKeyEvent{key, kCtrlBit, false, false, 995});
+      if (c.modifierUp != 0) keys.OverlayKeyUp(TKeyEvent{17, 0, false, false, c.modifierUp});
+      keys.OverlayKeyUp(TKeyEvent{key, c.heldAtRelease, false, false, c.keyUp});
+      if (c.modifierUp == 0) keys.OverlayKeyUp(TKeyEvent{17, 0, false, false, c.keyUp + 5});
+      EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{c.want, key}));
+    }
+    // The times come from the events themselves: an SDL release of A 5 ms
+    // after that of Ctrl, as the window gets them.
+    keys.SelectRow(1);
+    auto event = [&](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, Uint16 mod, Uint32 time) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = win_->Id();
+      e.key.timestamp = time;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = sym;
+      e.key.keysym.scancode = scan;
+      e.key.keysym.mod = mod;
+      win_->HandleEvent(e);
+    };
+    event(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, 5000);
+    event(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, 5006);
+    event(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE, 5012);
+    event(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 5017);
+    keys.Close(mrOk);
+  });
+  // Ctrl+A is Kill Cavewright's: row 7 takes it over from there.
+  Game.Options.KeyBindings[7] = TKeyBinding{kCtrlBit, 'K'};
+  keys.ShowModal();
+  EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{kCtrlBit, 'A'}));
+}
+
+TEST_F(RecordsDialogTest, DefineKeysTabMovesTheLightToTheButtonsAndTabIsNoBinding) {
+  RecordSounds();
+  TfrmDefineKeys keys(*win_);
+  int helpShown = 0;
+  std::vector<std::string> lit;
+  auto name = [&] { return keys.LightOnRows() ? std::string("rows") : keys.LitButton()->Name; };
+  Drive([&] {
+    if (Top<TfrmHelp3>()) {
+      ++helpShown;
+      Press(*Top<TfrmHelp3>(), 27);
+      return true;
+    }
+    if (Top<TfrmDefineKeys>() != &keys) return true;
+    if (helpShown > 0 && lit.size() == 6) {
+      // Back from the help, on its button: Shift+Tab twice to the rows,
+      // where keys bind again; Tab to Done and Enter closes.
+      Press(keys, 9, kShiftBit);
+      Press(keys, 9, kShiftBit);
+      lit.push_back(name());
+      Press(keys, 'Q');
+      Press(keys, 9);
+      lit.push_back(name());
+      Press(keys, 13);
+      return false;
+    }
+    if (!lit.empty()) return true;
+    lit.push_back(name());
+    for (int i = 0; i < 4; ++i) {
+      Press(keys, 9);  // Done, Help, Reset, the rows
+      lit.push_back(name());
+    }
+    // On a button no key binds: Q, Tab with Ctrl or Alt, Left and Right
+    // only move the light.
+    Press(keys, 9);
+    Press(keys, 'Q');
+    Press(keys, 9, kCtrlBit);
+    Press(keys, 39);  // Right: Help
+    lit.push_back(name());
+    Press(keys, 32);  // Space presses it
+    return true;
+  });
+  EXPECT_EQ(keys.ShowModal(), mrOk);
+  EXPECT_EQ(lit, (std::vector<std::string>{"rows", "pbDone", "pbHelp", "pbReset", "rows", "pbHelp", "rows",
+                                           "pbDone"}));
+  EXPECT_EQ(helpShown, 1);
+  // Only the Q pressed on the rows was taken, by row 1; Tab never.
+  EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{0, 'Q'}));
+  EXPECT_EQ(keys.SelectedRow(), 2);
+  for (int k = 1; k <= kBindingCount; ++k) EXPECT_NE(Game.Options.KeyBindings[k].Key, 9) << k;
+  EXPECT_TRUE(sounds_.Sounds.empty());
+  // Tab cannot be bound even when a release of it reaches the rows.
+  keys.SelectRow(5);
+  keys.KeyReleased(9, kShiftBit);
+  EXPECT_EQ(keys.SelectedRow(), 5);
 }
 
 TEST_F(RecordsDialogTest, DefineKeysFromExtrasClosesTheMenuToo) {
