@@ -193,6 +193,8 @@ std::int64_t Score(TDistances& dist) {
 
 constexpr std::uint8_t kKeep = 0xFF;  // no key: the standing request goes on
 constexpr std::int64_t kDone = -1;    // the score of a game that completes the level
+// Steps without a better game after which a round gives up for the next one.
+constexpr int kStallSteps = 150;
 
 bool MustFall(const TSnap& s) {
   const TGameRecord& g = s.Game;
@@ -293,6 +295,9 @@ struct TLevelSolver::TState {
     return true;
   }
 
+  // A node's snapshots, memory and all (clear() would keep the room for them).
+  void Free(int node) { std::vector<TSnap>().swap(Nodes[static_cast<size_t>(node)].Games); }
+
   int StartFrame(int node) const { return Nodes[static_cast<size_t>(Nodes[static_cast<size_t>(node)].Parent)].Frame; }
 
   std::vector<TScriptCommand> Script(int node) const {
@@ -372,11 +377,16 @@ struct TLevelSolver::TState {
     return static_cast<int>(Nodes.size()) - 1;
   }
 
-  enum TEnd { eFound, eDry, eBudget, eTime, eCancelled };
+  enum TEnd { eFound, eDry, eStalled, eBudget, eTime, eCancelled };
 
-  // One beam search of the given width; *found is the completing node.
-  TEnd Round(std::size_t width, const TSolverSettings& settings, std::size_t gamesBefore, int round,
-             TClock::time_point start, const TSolverCallback& progress, int* found) {
+  // One beam search of the given width; *found is the completing node. With
+  // `stall`, a search whose best game has not come closer to the goal for
+  // that many steps gives up (its beam is full of games that are lost, such
+  // as a hero walled in by guards).
+  TEnd Round(std::size_t width, int perPlace, int stall, const TSolverSettings& settings, std::size_t gamesBefore,
+             int round, TClock::time_point start, const TSolverCallback& progress, int* found) {
+    std::int64_t bestEver = INT64_MAX;
+    int bestStep = 0;
     std::vector<int> beam{0};
     std::unordered_set<std::uint64_t> seen;
     const std::vector<std::uint8_t> actions = {cmdMoveLeft, cmdMoveRight, cmdMoveUp, cmdMoveDown,
@@ -417,7 +427,7 @@ struct TLevelSolver::TState {
       });
       // With layers, each count of chests left gets its share, halving from
       // the best, so games that took the chests in another order stay in.
-      std::unordered_map<std::uint64_t, int> perPlace;
+      std::unordered_map<std::uint64_t, int> perPlaceCount;
       std::unordered_map<int, size_t> perCount;
       std::vector<int> counts;
       for (const int n : next) {
@@ -436,10 +446,15 @@ struct TLevelSolver::TState {
         const std::uint64_t place = static_cast<std::uint64_t>(g.Game.Hero.X) << 40 ^
                                     static_cast<std::uint64_t>(g.Game.Hero.Y) << 20 ^
                                     static_cast<std::uint64_t>(g.Game.TreasureLeft);
-        if (++perPlace[place] > settings.PerPlace) continue;
+        if (++perPlaceCount[place] > perPlace) continue;
         beam.push_back(n);
         if (beam.size() >= width) break;
       }
+      if (!beam.empty() && Nodes[static_cast<size_t>(beam.front())].Score < bestEver) {
+        bestEver = Nodes[static_cast<size_t>(beam.front())].Score;
+        bestStep = step;
+      }
+      if (stall > 0 && step - bestStep > stall) return eStalled;
       if (progress && step % 10 == 0 && !beam.empty()) {
         const TNode& best = Nodes[static_cast<size_t>(beam.front())];
         TSolverProgress p;
@@ -450,15 +465,25 @@ struct TLevelSolver::TState {
         p.Frame = best.Frame;
         p.ChestsLeft = best.Games.front().Game.TreasureLeft;
         p.Seconds = elapsed();
+        if (getenv("SOLVE_DEBUG")) {
+          const TGameRecord& g = best.Games.front().Game;
+          const TCell h = PixelToCell(g.Hero.X, g.Hero.Y);
+          fprintf(stderr, "DBG score %lld hero %d,%d st %d guards", (long long)best.Score, h.Row, h.Col, g.Hero.State);
+          for (int i = 1; i <= g.GuardCount; ++i) {
+            const TCell c = PixelToCell(g.Guards[i].X, g.Guards[i].Y);
+            fprintf(stderr, " %d,%d/%d", c.Row, c.Col, g.Guards[i].State);
+          }
+          fprintf(stderr, "\n");
+        }
         if (!progress(p)) return eCancelled;
       }
       // Only the beam's games are expanded again: free the others' snapshots
       // (the expanded ones' too; a script needs only frames and commands).
-      for (const int n : expanded) Nodes[static_cast<size_t>(n)].Games.clear();
+      for (const int n : expanded) Free(n);
       std::vector<char> kept(Nodes.size(), 0);
       for (const int n : beam) kept[static_cast<size_t>(n)] = 1;
       for (const int n : next)
-        if (!kept[static_cast<size_t>(n)]) Nodes[static_cast<size_t>(n)].Games.clear();
+        if (!kept[static_cast<size_t>(n)]) Free(n);
       if (gamesBefore + Nodes.size() > settings.MaxGames) return eBudget;
     }
     return eDry;
@@ -571,8 +596,22 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
     return result;
   }
   const TClock::time_point start = TClock::now();
-  size_t width = settings.Beam ? settings.Beam : std::max<size_t>(settings.FirstBeam, 1);
-  for (;;) {
+  // The rounds: one with a fixed beam, or beams growing by four, each
+  // tried with the games per place given and then twice as many (a beam
+  // that keeps more games of one place under other guard moves finds the
+  // way past guards that block a corridor).
+  std::vector<std::pair<size_t, int>> rounds;
+  if (settings.Beam) {
+    rounds.push_back({settings.Beam, settings.PerPlace});
+  } else {
+    for (size_t w = std::max<size_t>(settings.FirstBeam, 1);; w *= 4) {
+      w = std::min(w, std::max(settings.MaxBeam, settings.FirstBeam));
+      rounds.push_back({w, settings.PerPlace});
+      if (w > settings.FirstBeam) rounds.push_back({w, settings.PerPlace * 2});
+      if (w >= settings.MaxBeam) break;
+    }
+  }
+  for (size_t r = 0; r < rounds.size(); ++r) {
     if (!s.Root(settings.Seeds)) {
       result.Status = TSolverResult::Failed;
       result.Message = "the level did not open";
@@ -580,9 +619,11 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
     }
     ++result.Rounds;
     int found = -1;
-    const TState::TEnd end = s.Round(width, settings, result.Games, result.Rounds, start, progress, &found);
+    const int stall = r + 1 < rounds.size() ? kStallSteps : 0;
+    const TState::TEnd end = s.Round(rounds[r].first, rounds[r].second, stall, settings, result.Games,
+                                     result.Rounds, start, progress, &found);
     result.Games += s.Nodes.size();
-    result.Beam = width;
+    result.Beam = rounds[r].first;
     if (end == TState::eFound) {
       result.Script = s.Script(found);
       result.EndFrame = s.Nodes[static_cast<size_t>(found)].Frame - 1;
@@ -598,12 +639,8 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
       result.Message = end == TState::eTime ? "out of time" : "out of games";
       break;
     }
-    // The beam ran dry: every game kept died or was seen before.
-    if (settings.Beam || width >= settings.MaxBeam) {
-      result.Message = "no game left to search";
-      break;
-    }
-    width = std::min(width * 4, settings.MaxBeam);
+    // Every game kept died, was seen before or made no headway.
+    result.Message = "no game left to search";
   }
   s.Nodes.clear();
   s.Nodes.shrink_to_fit();
