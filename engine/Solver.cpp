@@ -465,16 +465,6 @@ struct TLevelSolver::TState {
         p.Frame = best.Frame;
         p.ChestsLeft = best.Games.front().Game.TreasureLeft;
         p.Seconds = elapsed();
-        if (getenv("SOLVE_DEBUG")) {
-          const TGameRecord& g = best.Games.front().Game;
-          const TCell h = PixelToCell(g.Hero.X, g.Hero.Y);
-          fprintf(stderr, "DBG score %lld hero %d,%d st %d guards", (long long)best.Score, h.Row, h.Col, g.Hero.State);
-          for (int i = 1; i <= g.GuardCount; ++i) {
-            const TCell c = PixelToCell(g.Guards[i].X, g.Guards[i].Y);
-            fprintf(stderr, " %d,%d/%d", c.Row, c.Col, g.Guards[i].State);
-          }
-          fprintf(stderr, "\n");
-        }
         if (!progress(p)) return eCancelled;
       }
       // Only the beam's games are expanded again: free the others' snapshots
@@ -597,7 +587,7 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
   }
   const TClock::time_point start = TClock::now();
   // The rounds: one with a fixed beam, or beams growing by four, each
-  // tried with the games per place given and then twice as many (a beam
+  // tried with the games per place given and then four times as many (a beam
   // that keeps more games of one place under other guard moves finds the
   // way past guards that block a corridor).
   std::vector<std::pair<size_t, int>> rounds;
@@ -607,7 +597,7 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
     for (size_t w = std::max<size_t>(settings.FirstBeam, 1);; w *= 4) {
       w = std::min(w, std::max(settings.MaxBeam, settings.FirstBeam));
       rounds.push_back({w, settings.PerPlace});
-      if (w > settings.FirstBeam) rounds.push_back({w, settings.PerPlace * 2});
+      rounds.push_back({w, settings.PerPlace * 4});
       if (w >= settings.MaxBeam) break;
     }
   }

@@ -12,10 +12,13 @@
 // ranked by chests left, then by the frames the hero needs at least to the
 // next chest (or the top), ignoring guards. Equal games are searched once.
 //
-// Without a fixed beam the search widens: it runs with a small beam first
-// and, when that beam runs dry without a solution, starts again with one four
-// times wider, until the budget (games searched and seconds) is spent. Easy
-// levels are proven in a fraction of a second; hard ones get the wide beams.
+// Without a fixed beam the search widens: it runs rounds with beams of
+// FirstBeam, four times that and so on up to MaxBeam, each first with
+// PerPlace games per place and then with four times as many. A round ends
+// when its beam runs dry or its best game has not come closer to the goal
+// for 150 steps, until the budget (games searched and seconds) is spent.
+// Easy levels are proven in a fraction of a second; hard ones get the wide
+// beams; the games per place decide whether the beam can wait out guards.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +34,7 @@
 struct TSolverSettings {
   // The seeds the script must hold for, all at once.
   std::vector<std::uint64_t> Seeds{1, 2, 3};
-  // Games kept per step; 0 widens from FirstBeam by four each round.
+  // Games kept per step; 0: the widening rounds.
   std::size_t Beam = 0;
   std::size_t FirstBeam = 200;
   std::size_t MaxBeam = 12800;

@@ -40,8 +40,10 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "Finds a recording (a cavewright-sim script) that completes level N of the set, played as the\n"
     "designer's test play plays it, for every seed given at once, and checks it by replaying it.\n"
-    "It searches the real rules with a beam: without --beam it starts with a beam of 200 games and,\n"
-    "each time a beam runs dry, starts again with one four times wider (up to 12800).\n"
+    "It searches the real rules with a beam. Without --beam it runs rounds of growing beams, 200, 800,\n"
+    "3200 and 12800 games, each first with K games per place (--per-place) and then with 4K; a round\n"
+    "ends when its beam runs dry or its best game makes no headway for 150 steps, and the next starts.\n"
+    "The budget (--seconds, --max-nodes) covers every round; the first recording found is written.\n"
     "\n"
     "  --set FILE.lms   the level map set (read only; the solver plays a private copy)\n"
     "  --level N        the level to solve\n"
