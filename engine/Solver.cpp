@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -60,6 +61,21 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
   return h;
 }
 
+// A grid's bytes, eight at a time.
+std::uint64_t HashTiles(const TTileGrid& tiles, std::uint64_t h) {
+  static_assert(sizeof(TTileGrid) == kRows * kCols, "a grid is its bytes");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(tiles.data());
+  constexpr size_t size = sizeof(TTileGrid);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, bytes + i, 8);
+    h = Mix(h, v);
+  }
+  for (; i < size; ++i) h = Mix(h, bytes[i]);
+  return h;
+}
+
 std::uint64_t HashGame() {
   std::uint64_t h = 1469598103934665603ull;
   const auto actor = [&](const TActor& a) {
@@ -75,11 +91,7 @@ std::uint64_t HashGame() {
     h = Mix(h, static_cast<std::uint64_t>(o.Row * 32 + o.Col) << 40 | static_cast<std::uint64_t>(o.OpenTime) << 16 |
                    static_cast<std::uint64_t>(o.Phase) << 8 | static_cast<std::uint64_t>(o.Tick) << 2 |
                    (o.Digging ? 1u : 0u) | (o.Closing ? 2u : 0u));
-  for (const auto& row : CurrentLevel.Tiles) {
-    std::uint64_t v = 0;
-    for (int c = 0; c < kCols; ++c) v = v * 13 + row[c];
-    h = Mix(h, v);
-  }
+  h = HashTiles(CurrentLevel.Tiles, h);
   h = Mix(h, static_cast<std::uint64_t>(Game.TreasureLeft) << 8 | Game.State);
   return h;
 }
@@ -109,30 +121,38 @@ TTileGrid WithoutHoles() {
   return t;
 }
 
-// Distances to the goal, cached by the tiles and who carries a chest.
+// Distances to the goal, cached by the tiles and who carries a chest, and
+// whether a chest is left behind, cached by the tiles and the hero's cell.
 class TDistances {
  public:
-  int At(int row, int col) {
+  // The frames from (row, col) to the goal; *lost when some chest on the
+  // field can no longer be taken from there (he has dropped past it): such
+  // a game is all but lost.
+  int At(int row, int col, bool* lost) {
     const TTileGrid tiles = WithoutHoles();
-    std::uint64_t key = 7;
-    for (const auto& r : tiles)
-      for (std::uint8_t t : r) key = key * 31 + t;
-    TTileGrid targets{};
-    bool any = false;
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        if (tiles[r][c] == tlTreasure) targets[r][c] = 1, any = true;
+    const std::uint64_t tilesKey = HashTiles(tiles, 7);
+    std::uint64_t key = tilesKey;
     for (int i = 1; i <= Game.GuardCount; ++i)
       if (Game.Guards[i].HasTreasure) {
         const TCell g = PixelToCell(Game.Guards[i].X, Game.Guards[i].Y);
-        if (g.Row >= 0 && g.Row < kRows && g.Col >= 0 && g.Col < kCols) {
-          targets[g.Row][g.Col] = 1;
-          any = true;
+        if (g.Row >= 0 && g.Row < kRows && g.Col >= 0 && g.Col < kCols)
           key = Mix(key, static_cast<std::uint64_t>(g.Row * 32 + g.Col + 1));
-        }
       }
     auto it = cache_.find(key);
     if (it == cache_.end()) {
+      TTileGrid targets{};
+      bool any = false;
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+          if (tiles[r][c] == tlTreasure) targets[r][c] = 1, any = true;
+      for (int i = 1; i <= Game.GuardCount; ++i)
+        if (Game.Guards[i].HasTreasure) {
+          const TCell g = PixelToCell(Game.Guards[i].X, Game.Guards[i].Y);
+          if (g.Row >= 0 && g.Row < kRows && g.Col >= 0 && g.Col < kCols) {
+            targets[g.Row][g.Col] = 1;
+            any = true;
+          }
+        }
       TDistanceGrid d;
       if (any && Game.TreasureLeft > 0) {
         d = HeroDistances(tiles, targets);
@@ -144,26 +164,18 @@ class TDistances {
       if (cache_.size() > 200000) cache_.clear();
       it = cache_.emplace(key, d).first;
     }
-    return it->second[row][col];
-  }
-
-  // Some chest on the field can no longer be taken from where the hero is
-  // (he has dropped past it): such a game is all but lost.
-  bool ChestLeftBehind(int row, int col) {
-    const TTileGrid tiles = WithoutHoles();
-    std::uint64_t key = static_cast<std::uint64_t>(row * 32 + col);
-    for (const auto& r : tiles)
-      for (std::uint8_t t : r) key = key * 31 + t;
-    auto it = behind_.find(key);
-    if (it == behind_.end()) {
+    const std::uint64_t place = Mix(tilesKey, static_cast<std::uint64_t>(row * 32 + col));
+    auto b = behind_.find(place);
+    if (b == behind_.end()) {
       const TTileGrid takeable = TakeableFrom(tiles, {row, col});
-      bool lost = false;
+      bool left = false;
       for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) lost = lost || (tiles[r][c] == tlTreasure && !takeable[r][c]);
+        for (int c = 0; c < kCols; ++c) left = left || (tiles[r][c] == tlTreasure && !takeable[r][c]);
       if (behind_.size() > 400000) behind_.clear();
-      it = behind_.emplace(key, lost).first;
+      b = behind_.emplace(place, left).first;
     }
-    return it->second;
+    *lost = b->second;
+    return it->second[row][col];
   }
 
  private:
@@ -178,8 +190,7 @@ std::int64_t Score(TDistances& dist) {
   int d = 3000;
   bool lost = false;
   if (h.Row >= 0 && h.Row < kRows && h.Col >= 0 && h.Col < kCols) {
-    d = std::min(dist.At(h.Row, h.Col), 3000);
-    lost = dist.ChestLeftBehind(h.Row, h.Col);
+    d = std::min(dist.At(h.Row, h.Col, &lost), 3000);
   }
   int near = 0;
   for (int i = 1; i <= Game.GuardCount; ++i) {
