@@ -206,6 +206,7 @@ constexpr std::uint8_t kKeep = 0xFF;  // no key: the standing request goes on
 constexpr std::int64_t kDone = -1;    // the score of a game that completes the level
 // Steps without a better game after which a round gives up for the next one.
 constexpr int kStallSteps = 150;
+constexpr std::size_t kReportGames = 4000;
 
 bool MustFall(const TSnap& s) {
   const TGameRecord& g = s.Game;
@@ -405,6 +406,24 @@ struct TLevelSolver::TState {
     const std::vector<std::uint8_t> keep = {kKeep};
     TDistances dist;
     const auto elapsed = [&] { return std::chrono::duration<double>(TClock::now() - start).count(); };
+    // Progress every few thousand games (a few milliseconds), so that a
+    // cancel is heard soon even while one step of a wide beam runs.
+    size_t nextReport = gamesBefore;
+    const auto report = [&](int step) {
+      const size_t games = gamesBefore + Nodes.size();
+      if (!progress || beam.empty() || games < nextReport) return true;
+      nextReport = games + kReportGames;
+      const TNode& best = Nodes[static_cast<size_t>(beam.front())];
+      TSolverProgress p;
+      p.Games = games;
+      p.Round = round;
+      p.Beam = width;
+      p.Step = step;
+      p.Frame = best.Frame;
+      p.ChestsLeft = best.Games.front().Game.TreasureLeft;
+      p.Seconds = elapsed();
+      return progress(p);
+    };
     for (int step = 0; !beam.empty(); ++step) {
       std::vector<int> next;
       const std::vector<int> expanded = beam;
@@ -425,6 +444,7 @@ struct TLevelSolver::TState {
         }
         if (++since == 64) {
           since = 0;
+          if (!report(step)) return eCancelled;
           if (gamesBefore + Nodes.size() > settings.MaxGames) return eBudget;
           if (settings.Seconds > 0 && elapsed() > settings.Seconds) return eTime;
         }
@@ -466,18 +486,7 @@ struct TLevelSolver::TState {
         bestStep = step;
       }
       if (stall > 0 && step - bestStep > stall) return eStalled;
-      if (progress && step % 10 == 0 && !beam.empty()) {
-        const TNode& best = Nodes[static_cast<size_t>(beam.front())];
-        TSolverProgress p;
-        p.Games = gamesBefore + Nodes.size();
-        p.Round = round;
-        p.Beam = width;
-        p.Step = step;
-        p.Frame = best.Frame;
-        p.ChestsLeft = best.Games.front().Game.TreasureLeft;
-        p.Seconds = elapsed();
-        if (!progress(p)) return eCancelled;
-      }
+      if (!report(step)) return eCancelled;
       // Only the beam's games are expanded again: free the others' snapshots
       // (the expanded ones' too; a script needs only frames and commands).
       for (const int n : expanded) Free(n);

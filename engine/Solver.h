@@ -59,7 +59,8 @@ struct TSolverProgress {
   int ChestsLeft = 0;     // in the best game
   double Seconds = 0;
 };
-// Called every few steps; returning false cancels the search.
+// Called every few thousand games searched (a few milliseconds) and when a
+// round starts; returning false cancels the search.
 using TSolverCallback = std::function<bool(const TSolverProgress&)>;
 
 // One line of a script: the frame before which the command is applied.

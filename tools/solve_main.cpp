@@ -174,9 +174,11 @@ int main(int argc, char** argv) {
   settings.Layered = args.Layered;
   settings.MaxGames = args.MaxNodes;
   int round = 0;
+  size_t shown = 0;
   const TSolverResult result = solver.Solve(settings, [&](const TSolverProgress& p) {
-    if (p.Round != round || p.Step % 100 == 0) {
+    if (p.Round != round || p.Games >= shown + 1000000) {
       round = p.Round;
+      shown = p.Games;
       std::cerr << "beam " << p.Beam << ", step " << p.Step << ": best at frame " << p.Frame << " with "
                 << p.ChestsLeft << " chests left, " << p.Games << " games, " << p.Seconds << " s\n";
     }
