@@ -606,7 +606,7 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
     return result;
   }
   const TClock::time_point start = TClock::now();
-  // The rounds: one with a fixed beam, or beams growing by four, each
+  // The rounds: one with a fixed beam, or beams growing by three, each
   // tried with the games per place given and then four times as many (a beam
   // that keeps more games of one place under other guard moves finds the
   // way past guards that block a corridor).
@@ -614,7 +614,7 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
   if (settings.Beam) {
     rounds.push_back({settings.Beam, settings.PerPlace});
   } else {
-    for (size_t w = std::max<size_t>(settings.FirstBeam, 1);; w *= 4) {
+    for (size_t w = std::max<size_t>(settings.FirstBeam, 1);; w *= 3) {
       w = std::min(w, std::max(settings.MaxBeam, settings.FirstBeam));
       rounds.push_back({w, settings.PerPlace});
       rounds.push_back({w, settings.PerPlace * 4});

@@ -13,7 +13,7 @@
 // next chest (or the top), ignoring guards. Equal games are searched once.
 //
 // Without a fixed beam the search widens: it runs rounds with beams of
-// FirstBeam, four times that and so on up to MaxBeam, each first with
+// FirstBeam, three times that and so on up to MaxBeam, each first with
 // PerPlace games per place and then with four times as many. A round ends
 // when its beam runs dry or its best game has not come closer to the goal
 // for 150 steps, until the budget (games searched and seconds) is spent.
