@@ -638,6 +638,7 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
       result.Script = s.Script(found);
       result.EndFrame = s.Nodes[static_cast<size_t>(found)].Frame - 1;
       result.Status = TSolverResult::Found;
+      result.Message.clear();
       break;
     }
     if (end == TState::eCancelled) {

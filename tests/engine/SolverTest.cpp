@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -125,6 +126,48 @@ TEST(Solver, TellsAnImpossibleLevelFromASpentBudgetAndACancel) {
     // The budget is kept to within one step's games.
     EXPECT_LT(r.Games, c.Games + 8 * 200) << c.Message;
   }
+}
+
+// A guard beside the chest comes for the hero at once: a narrow beam walks
+// into him, a wider one digs him into a hole first.
+TEST(Solver, WidensTheBeamUntilALevelIsSolved) {
+  std::string text =
+      "level\n...........................H\n...........................H\n.C......$G.................H\n"
+      "############################\n";
+  for (int i = 0; i < 11; ++i) text += "............................\n";
+  text += "============================\n";
+  const TTextParseResult parsed = ParseTextLevels(text);
+  ASSERT_TRUE(parsed.Ok) << parsed.Error;
+  TRecordingHost host;
+  ResetGame(host);
+  TSolverSettings narrow = Budget(2000000);
+  narrow.Beam = 1;
+  TSolverSettings widening = Budget(2000000);
+  widening.FirstBeam = 1;
+  widening.MaxBeam = 27;
+  std::vector<std::size_t> beams;
+  {
+    TLevelSolver solver;
+    std::string error;
+    ASSERT_TRUE(solver.Open(parsed.Levels[0], error)) << error;
+    const TSolverResult one = solver.Solve(narrow);
+    EXPECT_EQ(one.Status, TSolverResult::NotFound);
+    EXPECT_EQ(one.Rounds, 1);
+    const TSolverResult wide = solver.Solve(widening, [&](const TSolverProgress& p) {
+      if (beams.empty() || beams.back() != p.Beam) beams.push_back(p.Beam);
+      return true;
+    });
+    ASSERT_EQ(wide.Status, TSolverResult::Found) << wide.Message;
+    EXPECT_TRUE(wide.Message.empty()) << wide.Message;
+    EXPECT_GT(wide.Rounds, 2);
+    EXPECT_GT(wide.Beam, 1u);
+    EXPECT_GT(wide.Games, one.Games);
+    for (const std::uint64_t seed : {1, 2}) EXPECT_TRUE(solver.Replay(wide.Script, seed));
+  }
+  // The rounds go from the first beam to wider ones, never back.
+  ASSERT_GE(beams.size(), 2u);
+  EXPECT_EQ(beams.front(), 1u);
+  EXPECT_TRUE(std::is_sorted(beams.begin(), beams.end()));
 }
 
 TEST(Solver, RefusesASetItCannotUse) {
