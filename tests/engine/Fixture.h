@@ -10,25 +10,8 @@
 
 #include "engine/Global.h"
 #include "engine/Host.h"
+#include "support/RecordingHost.h"
 
-// Records every call the rules make to the window.
-class TRecordingHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void DrawCell(int row, int col) override { DrawnCells.push_back({row, col}); }
-  void RebuildBackground() override {
-    ++Rebuilds;
-    RedrawBackground = true;
-  }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void OfferHighScore() override { ++HighScoreOffers; }
-
-  std::vector<int> Sounds;
-  std::vector<TCell> DrawnCells;
-  std::vector<std::string> Messages;
-  int Rebuilds = 0;
-  int HighScoreOffers = 0;
-};
 
 // Puts 16 rows of 28 text-level characters into CurrentLevel.Tiles (rows
 // given may be fewer than 16: the rest are filled with solid floor '=').
