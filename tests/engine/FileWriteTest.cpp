@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/FileWrite.h"
 #include "engine/Levels.h"
 
@@ -44,14 +45,8 @@ namespace {
 class FileWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw_filewrite_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
@@ -68,7 +63,9 @@ class FileWriteTest : public ::testing::Test {
     }
     return n;
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-filewrite"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(FileWriteTest, CreatesReplacesAndKeepsPermissionBits) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "Play.h"
 #include "engine/Errors.h"
 #include "engine/Invariants.h"
@@ -125,8 +126,6 @@ TEST_F(InvariantsTest, AHeroNoLevelHasPlacedIsLeftAloneButGuardsAreChecked) {
 class SavedGameNumbersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw-hardening-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "Level Maps");
     OptionsFolder = dir_.string() + "/";
     LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
@@ -134,7 +133,6 @@ class SavedGameNumbersTest : public ::testing::Test {
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   // Resumes the slot; true when it started, checking that a refusal changed
   // nothing but the illegal-action sound.
@@ -160,7 +158,9 @@ class SavedGameNumbersTest : public ::testing::Test {
     }
     return started;
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-hardening"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,10 +45,10 @@ TEST(LevelNames, ReadsWhatItCanAndDropsTheRest) {
 }
 
 TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
-  const fs::path dir = fs::temp_directory_path() / ("cw-names-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  TDataFolderScope folders;
+  TTempFolder dir("cw-names");
   fs::create_directories(dir / "shipped");
-  LevelMapsFolder = dir.string() + "/";
+  LevelMapsFolder = dir.Slash();
   ShippedLevelMapsFolder.clear();
 
   EXPECT_TRUE(ReadLevelNames("Mine").empty());  // no file: no names, no error
@@ -69,8 +70,6 @@ TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Shipped one");
   ASSERT_TRUE(WriteNameLinesHeld("Ship", {"Own one"}, &error)) << error;
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Own one");
-  ShippedLevelMapsFolder.clear();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
@@ -34,17 +35,11 @@ TLevelMap SampleLevel(int seed) {
 class LevelFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("cw-levels-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     LevelMapsFolder = dir_.string() + "/";
     ResetGame(host_);
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   fs::path SetFile(const std::string& name) const { return dir_ / (name + ".lms"); }
   void WriteSet(const std::string& name, const std::vector<TLevelMap>& levels, const std::string& tail = "") {
@@ -54,7 +49,9 @@ class LevelFiles : public ::testing::Test {
     WriteBytes(SetFile(name), bytes + tail);
   }
 
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-levels"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "engine/Options.h"
 #include "engine/Settings.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -91,22 +92,17 @@ TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-settings-" + std::to_string(getpid()) + "-" + info->name());
-    fs::create_directories(dir_);
-    saved_ = OptionsFolder;
     OptionsFolder = dir_.string() + "/";
   }
   void TearDown() override {
-    OptionsFolder = saved_;
-    fs::remove_all(dir_);
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path dir_;
-  std::string saved_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-settings"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(SettingsFile, IsMadeOnceWithItsDefaultsBesideTheOptionsAndRewrittenWhole) {

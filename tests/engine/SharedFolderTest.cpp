@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/FileLock.h"
 #include "engine/Global.h"
@@ -37,20 +38,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the check as the unprivileged "nobody" when the test runs as root,
-// for whom no permission bit keeps a file from being read.
-bool AsPlayer(const std::function<bool()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
-    std::fflush(stderr);
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TSavedGame Saved(const std::string& name) {
   TSavedGame g;
@@ -80,19 +67,9 @@ TLevelMap Numbered(int n) {
   return l;
 }
 
-std::string SetBytes(const std::vector<TLevelMap>& levels) {
-  std::string b(levels.size() * kLevelRecordSize, '\0');
-  for (size_t i = 0; i < levels.size(); ++i)
-    EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(b.data()) + i * kLevelRecordSize);
-  return b;
-}
-
 class SharedFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-shared-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "High Scores");
     fs::create_directories(dir_ / "Level Maps");
     chmod(dir_.c_str(), 0777);
@@ -109,14 +86,15 @@ class SharedFolder : public ::testing::Test {
     SetHost(nullptr);
     SetFileLockWait({});
     FileLockWaitMs = 3000;
-    fs::remove_all(dir_);
   }
   fs::path SavedFile() const { return dir_ / "SavedGames.gam"; }
   fs::path TableFile() const { return dir_ / "High Scores" / "Cavewright.ten"; }
   fs::path SetFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".lms"); }
   fs::path NamesFile(const std::string& name) const { return dir_ / "Level Maps" / (name + ".names"); }
 
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-shared"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

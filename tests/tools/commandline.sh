@@ -9,13 +9,7 @@ set -euo pipefail
 build="$1"
 src="$2"
 bin="$build/bin"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 "$bin/cavewright-levels" build "$src/tests/tools/fixtures/check-faults.txt" -o "$work/set.lms"
 set_sum="$(cksum <"$work/set.lms")"
@@ -39,9 +33,9 @@ while IFS='|' read -r program arguments words; do
   rc=0
   env -u XDG_DATA_HOME HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 20 "$program" "${args[@]}" \
     >"$work/out" 2>"$work/err" </dev/null || rc=$?
-  [ "$rc" = 2 ] || fail "$(basename "$program") $arguments exited $rc, not 2: $(cat "$work/err")"
-  [ ! -s "$work/out" ] || fail "$(basename "$program") $arguments ran: $(head -c 200 "$work/out")"
-  grep -qF -- "$words" "$work/err" || fail "$(basename "$program") $arguments: no '$words' in: $(cat "$work/err")"
+  [ "$rc" = 2 ] || fault "$(basename "$program") $arguments exited $rc, not 2: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fault "$(basename "$program") $arguments ran: $(head -c 200 "$work/out")"
+  grep -qF -- "$words" "$work/err" || fault "$(basename "$program") $arguments: no '$words' in: $(cat "$work/err")"
 done <<EOF
 $bin/cavewright-solve|--set @set --level 99999999999|--level needs a whole number from 1 to 2147483647, not 99999999999
 $bin/cavewright-solve|--set @set --level 0|--level needs a whole number from 1 to 2147483647, not 0
@@ -73,7 +67,7 @@ $portable|--replay x.txt --level 0|--level needs a whole number from 1 to 214748
 $portable|--replay x.txt --seed -1|--seed needs a whole number from 0 to $u64, not -1
 $portable|--scale 4294967297|--scale needs auto or a whole number from 1 to 8, not 4294967297
 EOF
-[ "$(cksum <"$work/set.lms")" = "$set_sum" ] || fail "a refused command line changed the set"
+[ "$(cksum <"$work/set.lms")" = "$set_sum" ] || fault "a refused command line changed the set"
 
 # ---- a command line the game refuses writes nothing ------------------------------------------
 # Every name, type, mode, size, time and content under the folder.
@@ -92,11 +86,11 @@ refused_writes_nothing() { # program, expected words, arguments...
   env -u XDG_DATA_HOME HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 20 "$program" "$@" \
     >"$work/out" 2>&1 </dev/null || rc=$?
   local what="$(basename "$(dirname "$program")")/cavewright $*"
-  [ "$rc" = 2 ] || fail "$what exited $rc, not 2: $(cat "$work/out")"
-  grep -qF -- "$want" "$work/out" || fail "$what: no '$want' in: $(cat "$work/out")"
-  [ ! -e "$data/settings.ini" ] || { fail "$what wrote settings.ini"; rm -f "$data/settings.ini"; }
-  [ "$(folder_sum "$data")" = "$before" ] || fail "$what changed the program folder"
-  [ "$(folder_sum "$work/home")" = "$home_before" ] || fail "$what wrote into \$HOME: $(cd "$work/home" && find .)"
+  [ "$rc" = 2 ] || fault "$what exited $rc, not 2: $(cat "$work/out")"
+  grep -qF -- "$want" "$work/out" || fault "$what: no '$want' in: $(cat "$work/out")"
+  [ ! -e "$data/settings.ini" ] || { fault "$what wrote settings.ini"; rm -f "$data/settings.ini"; }
+  [ "$(folder_sum "$data")" = "$before" ] || fault "$what changed the program folder"
+  [ "$(folder_sum "$work/home")" = "$home_before" ] || fault "$what wrote into \$HOME: $(cd "$work/home" && find .)"
 }
 for program in "$portable" "$installed"; do
   refused_writes_nothing "$program" "/dev/zero" --replay /dev/zero
@@ -108,5 +102,5 @@ for program in "$portable" "$installed"; do
   refused_writes_nothing "$program" "unknown option" --fast
 done
 
-[ "$failures" = 0 ] || exit 1
+finish
 echo "commandline: every bad number refused, and a refused command line writes nothing"

@@ -8,12 +8,7 @@ set -euo pipefail
 build="$1"
 sim="$build/bin/cavewright-sim"
 levels="$build/bin/cavewright-levels"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib.sh"
 
 floor="============================"
 empty="............................"

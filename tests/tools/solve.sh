@@ -9,12 +9,7 @@ set -euo pipefail
 build="$1"
 src="$2"
 solve="$build/bin/cavewright-solve"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib.sh"
 "$build/bin/cavewright-levels" build "$src/tests/tools/fixtures/check-faults.txt" -o "$work/Faults.lms"
 before="$(cksum <"$work/Faults.lms")"
 

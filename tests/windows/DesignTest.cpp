@@ -32,26 +32,13 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TDesignHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void RebuildBackground() override { ++Rebuilds; }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void Refuse(const std::string& reason) override {
-    PlaySound(sndIllegalAction);
-    Refusals.push_back(reason);
-  }
-  std::vector<int> Sounds;
-  std::vector<std::string> Messages;
-  std::vector<std::string> Refusals;
-  int Rebuilds = 0;
-};
 
 // Level n of a fixture set: its number in the reserved bytes, a floor, a
 // ladder in column n mod 28 and the hero, so every level looks different.
@@ -116,7 +103,7 @@ class DesignTest : public TWindowFixture {
     return ids;
   }
 
-  TDesignHost game_;
+  TRecordingHost game_;
   fs::path dir_;
 };
 

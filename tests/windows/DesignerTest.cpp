@@ -33,21 +33,13 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TDesignerHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void StartPlayLevelTimer() override { ++PlayTimerStarts; }
-  std::vector<int> Sounds;
-  std::vector<std::string> Messages;
-  int PlayTimerStarts = 0;
-};
 
 // A playable level: hero, guard, chest, a ladder to the top.
 const std::vector<std::string> kGoodRows = {
@@ -142,11 +134,9 @@ class DesignerTest : public TWindowFixture {
   }
 
   // The mouse moves here with the left button held.
-  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-    TWindowFixture::PushMouse(type, x, y, button, 1, SDL_BUTTON_LMASK);
-  }
+  void PushHeld(Uint32 type, int x, int y) { PushMouse(type, x, y, SDL_BUTTON_LEFT, 1, SDL_BUTTON_LMASK); }
 
-  TDesignerHost rec_;
+  TRecordingHost rec_;
   fs::path dir_;
   int answer_ = mrYes;
   int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
@@ -202,12 +192,12 @@ TEST_F(DesignerTest, ADragThatLeavesTheWindowPaintsOnlyInsideAndEndsWithTheRelea
     pushed = true;
     // Press in column 1, drag left out of the window, back in to column 3,
     // down and out of the window's bottom, release there.
-    PushMouse(SDL_MOUSEMOTION, L + 30, y);
-    PushMouse(SDL_MOUSEBUTTONDOWN, L + 30, y);
-    PushMouse(SDL_MOUSEMOTION, L - 200, y);
-    PushMouse(SDL_MOUSEMOTION, L + 70, y);
-    PushMouse(SDL_MOUSEMOTION, L + 70, 700);
-    PushMouse(SDL_MOUSEBUTTONUP, L + 70, 700);
+    PushHeld(SDL_MOUSEMOTION, L + 30, y);
+    PushHeld(SDL_MOUSEBUTTONDOWN, L + 30, y);
+    PushHeld(SDL_MOUSEMOTION, L - 200, y);
+    PushHeld(SDL_MOUSEMOTION, L + 70, y);
+    PushHeld(SDL_MOUSEMOTION, L + 70, 700);
+    PushHeld(SDL_MOUSEBUTTONUP, L + 70, 700);
   });
   act.Start();
   // Closes the designer a few loop passes after the events were pushed

@@ -34,17 +34,13 @@
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
 #include "dialogs/Notice.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TSoundRecorder : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  std::vector<int> Sounds;
-};
 
 // A shown 640 x 480 window standing in for the play window, with the
 // dialogs' folder pointed at the built program folder.
@@ -57,7 +53,7 @@ class DialogTest : public TWindowFixture {
     Game = TGameRecord{};
   }
 
-  TSoundRecorder sounds_;
+  TRecordingHost sounds_;
 };
 
 // A plain form of the given size, to look at placement and the outline alone.

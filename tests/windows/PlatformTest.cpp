@@ -27,6 +27,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace {
 
@@ -559,23 +560,6 @@ class TRecordingOverlay : public TOverlay {
   std::vector<std::string> Log;
 };
 
-void PushMouse(Uint32 type, Uint32 window, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.windowID = window;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  }
-  SDL_PushEvent(&e);
-}
-
 void PushKey(Uint32 window, SDL_Keycode code, SDL_Scancode scan, Uint16 mod, bool repeat = false) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -605,9 +589,9 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_EQ(w.Paints, 2);
 
   // Input without dialogs goes to the window, keys as virtual-key codes.
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 10, 12, SDL_BUTTON_RIGHT);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), 11, 13);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 11, 13, SDL_BUTTON_RIGHT);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 10, 12, SDL_BUTTON_RIGHT);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, 11, 13);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 11, 13, SDL_BUTTON_RIGHT);
   PushKey(w.Id(), SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
   PushKey(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
   PushKey(w.Id(), SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, KMOD_NONE);  // no code: still a key press
@@ -637,8 +621,8 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_EQ(upper.Under, clr::Red);
   EXPECT_EQ(w.Surface.GetPixel(1, 1), clr::GroundBlue);
   w.Log.clear();
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 5, 6);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 5, 6);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 5, 6);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 5, 6);
   PushKey(w.Id(), SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
   SDL_PushEvent(&close);  // the window manager's close, under the dialogs: held back
   At(now_);
@@ -651,8 +635,8 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_TRUE(w.Log.empty()) << "one dialog is still open";
   w.RemoveOverlay(&lower);
   EXPECT_FALSE(w.HasOverlays());
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 7, 8);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 7, 8);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 7, 8);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 7, 8);
   At(now_);
   // Carried out once, after the events of the pass in which the last closed.
   EXPECT_EQ(w.Log, (std::vector<std::string>{"down 7,8 b1", "up 7,8", "close"}));
@@ -670,7 +654,7 @@ TEST_F(Loop, FullScreenKeepsTheSurfaceSizeAndMapsTheMouseBack) {
   SDL_GetWindowSize(w.Handle(), &ww, &wh);
   // The centre of the screen is the centre of the picture, whatever the
   // screen's size and letterbox.
-  PushMouse(SDL_MOUSEMOTION, w.Id(), ww / 2, wh / 2);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, ww / 2, wh / 2);
   At(now_);
   ASSERT_EQ(w.Log.size(), 1u);
   int x = 0, y = 0;

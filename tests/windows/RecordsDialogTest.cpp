@@ -38,6 +38,7 @@
 #include "records/NewHS.h"
 #include "records/Resume.h"
 #include "records/Save.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -79,11 +80,6 @@ std::string Encoded(const TSavedGame& g) {
   return b;
 }
 
-class TSoundRecorder : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  std::vector<int> Sounds;
-};
 
 // A program folder of its own with the built pictures, a two-level set
 // "Test" and an empty "High Scores"; a real play window, shown, as the
@@ -105,7 +101,7 @@ class RecordsDialogTest : public TWindowFixture {
   }
   void RecordSounds() { SetHost(&sounds_); }
 
-  TSoundRecorder sounds_;
+  TRecordingHost sounds_;
   std::vector<std::string> messages_;
 };
 
