@@ -12,6 +12,7 @@
 #include "engine/Levels.h"
 #include "engine/Solver.h"
 #include "engine/TextLevels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -173,8 +174,7 @@ TEST(Solver, WidensTheBeamUntilALevelIsSolved) {
 TEST(Solver, RefusesASetItCannotUse) {
   TRecordingHost host;
   ResetGame(host);
-  const fs::path dir = fs::temp_directory_path() / ("cw-solver-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TTempFolder dir("cw-solver");
   WriteBytes(dir / "Two.lms", std::string(2 * kLevelRecordSize, '\0'));
   WriteBytes(dir / "bad name.txt", "");
   struct TCase {
@@ -194,7 +194,6 @@ TEST(Solver, RefusesASetItCannotUse) {
     EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
     EXPECT_EQ(solver.Solve(Budget(100)).Status, TSolverResult::Failed);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
