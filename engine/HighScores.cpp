@@ -128,7 +128,7 @@ THighScoreTable DecodeHighScores(const std::uint8_t* bytes) {
 
 std::string HighScoreFileName() {
   if (!IsSafeMapSetName(Game.MapSetName)) return {};
-  return OptionsFolder + "High Scores/" + Game.MapSetName + ".ten";
+  return DataFolders.Options + "High Scores/" + Game.MapSetName + ".ten";
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/Global.h"
 #include "engine/LevelNames.h"
 
 #include <filesystem>
@@ -77,13 +78,13 @@ std::string NamesPathFor(const std::string& setFilePath) {
 
 std::string LevelNamesPath(const std::string& setName) {
   if (!IsSafeMapSetName(setName)) return {};
-  const std::string own = LevelMapsFolder + setName + ".names";
-  if (ShippedLevelMapsFolder.empty()) return own;
+  const std::string own = DataFolders.LevelMaps + setName + ".names";
+  if (DataFolders.ShippedLevelMaps.empty()) return own;
   // The player's names win; a shipped set the game has copied to record its
   // completions keeps the shipped names.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(own, ec))) return own;
-  const std::string shipped = ShippedLevelMapsFolder + setName + ".names";
+  const std::string shipped = DataFolders.ShippedLevelMaps + setName + ".names";
   return std::filesystem::exists(std::filesystem::symlink_status(shipped, ec)) ? shipped : own;
 }
 
@@ -113,7 +114,7 @@ TLevelText ReadLevelText(const std::string& setName, int n) {
 
 bool WriteNameLinesHeld(const std::string& setName, const std::vector<std::string>& lines, std::string* error) {
   // Always the player's own folder, beside the set file the game writes.
-  const std::string path = IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".names" : std::string();
+  const std::string path = IsSafeMapSetName(setName) ? DataFolders.LevelMaps + setName + ".names" : std::string();
   if (path.empty()) {
     if (error) *error = "not a usable map set name: " + setName;
     return false;

@@ -1,3 +1,4 @@
+#include "engine/Global.h"
 #include "engine/Levels.h"
 
 #include <array>
@@ -18,8 +19,6 @@
 #include "engine/Host.h"
 #include "engine/UserData.h"
 
-std::string LevelMapsFolder;
-std::string ShippedLevelMapsFolder;
 
 namespace {
 constexpr int kReservedOffset = 4;
@@ -82,12 +81,12 @@ bool IsSafeMapSetName(const std::string& name) {
 
 std::string LevelFilePath(const std::string& setName) {
   if (!IsSafeMapSetName(setName)) return {};
-  std::string own = LevelMapsFolder + setName + ".lms";
-  if (ShippedLevelMapsFolder.empty()) return own;
+  std::string own = DataFolders.LevelMaps + setName + ".lms";
+  if (DataFolders.ShippedLevelMaps.empty()) return own;
   // The player's copy wins over the shipped set of the same name.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(own, ec))) return own;
-  std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  std::string shipped = DataFolders.ShippedLevelMaps + setName + ".lms";
   return std::filesystem::exists(std::filesystem::symlink_status(shipped, ec)) ? shipped : own;
 }
 
@@ -237,7 +236,7 @@ int WriteLevelLocked(const std::string& setName, int n, bool append, const TLeve
 
 std::string SetLockPath(const std::string& setName) {
   // The lock is the player's copy's, which is what is written.
-  return IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid";
+  return IsSafeMapSetName(setName) ? DataFolders.LevelMaps + setName + ".lms" : DataFolders.LevelMaps + ".invalid";
 }
 
 int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source) {
@@ -271,7 +270,7 @@ void CreateSet(const std::string& setName) {
   // (another copy of the game made it, or the player copied it in), or a
   // shipped set of that name, is never emptied; a planted link is not
   // followed.
-  const std::string shipped = ShippedLevelMapsFolder.empty() ? std::string() : ShippedLevelMapsFolder + setName + ".lms";
+  const std::string shipped = DataFolders.ShippedLevelMaps.empty() ? std::string() : DataFolders.ShippedLevelMaps + setName + ".lms";
   struct stat st {};
   if (!shipped.empty() && lstat(shipped.c_str(), &st) == 0)
     throw EInOutError("Cannot create level map set file " + path + ": the set " + shipped + " exists already");

@@ -19,17 +19,15 @@ constexpr int kMaxSetLevels = 999;
 constexpr std::uintmax_t kMaxSetFileBytes =
     static_cast<std::uintmax_t>(kMaxSetLevels) * kLevelRecordSize + kLevelRecordSize - 1;
 
-// Folder holding the set files, with trailing separator; set at start.
-extern std::string LevelMapsFolder;
-// Folder of the shipped sets when the game keeps the player's sets apart
-// (engine/UserData.h); empty when every set lives in LevelMapsFolder.
-extern std::string ShippedLevelMapsFolder;
+// The sets are read from DataFolders.LevelMaps, and from
+// DataFolders.ShippedLevelMaps when the game keeps the player's sets apart
+// (engine/Global.h).
 
 // A set name is used as a file name; one that could leave the folder
 // (separators, "..", control characters, empty) is refused.
 // A safe name has 1 to 20 characters and no leading '.'.
 bool IsSafeMapSetName(const std::string& name);
-// LevelMapsFolder + name + ".lms"; empty for an unsafe name, so that every
+// DataFolders.LevelMaps + name + ".lms"; empty for an unsafe name, so that every
 // operation treats such a set as a missing file. With a shipped folder, the
 // player's copy is read when there is one, else the shipped set.
 std::string LevelFilePath(const std::string& setName);

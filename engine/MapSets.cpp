@@ -92,17 +92,17 @@ bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std
 }
 
 bool ListGameMapSets(std::vector<std::string>& names, std::string& error) {
-  if (ShippedLevelMapsFolder.empty()) return ListMapSets(LevelMapsFolder, names, error);
+  if (DataFolders.ShippedLevelMaps.empty()) return ListMapSets(DataFolders.LevelMaps, names, error);
   std::vector<std::string> shipped;
   std::string shippedError;
-  const bool shippedOk = ListMapSets(ShippedLevelMapsFolder, shipped, shippedError);
+  const bool shippedOk = ListMapSets(DataFolders.ShippedLevelMaps, shipped, shippedError);
   // The player's folder is missing until the first set of theirs is written.
   std::error_code ec;
   bool ownOk = true;
   names.clear();
   error.clear();
-  if (std::filesystem::exists(std::filesystem::symlink_status(LevelMapsFolder, ec)))
-    ownOk = ListMapSets(LevelMapsFolder, names, error);
+  if (std::filesystem::exists(std::filesystem::symlink_status(DataFolders.LevelMaps, ec)))
+    ownOk = ListMapSets(DataFolders.LevelMaps, names, error);
   if (ownOk && !shippedOk) error = shippedError;
   // Either folder's sets are listed whatever befalls the other.
   for (const std::string& name : shipped)

@@ -44,8 +44,8 @@ TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<st
 // listed; `names` is then empty.
 bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std::string& error);
 
-// The sets the game can open: those of LevelMapsFolder and, when the shipped
-// sets are kept apart (ShippedLevelMapsFolder), those too, one entry per
+// The sets the game can open: those of DataFolders.LevelMaps and, when the shipped
+// sets are kept apart (DataFolders.ShippedLevelMaps), those too, one entry per
 // file name (the player's copy is the one opened), sorted as ListMapSets
 // sorts. The player's folder may be missing (nothing of theirs yet); any
 // other folder that cannot be listed gives false and the reason, with the
@@ -56,3 +56,4 @@ bool ListGameMapSets(std::vector<std::string>& names, std::string& error);
 // the 20 characters the game keeps, or is no safe file name); empty when it
 // can.
 std::string MapSetPlayFault(const std::string& name);
+

@@ -11,7 +11,6 @@
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
 
-std::string OptionsFolder;
 
 namespace {
 constexpr int kFpsTable[5] = {10, 15, 25, 35, 50};
@@ -92,7 +91,7 @@ bool DecodeOptions(const std::uint8_t* bytes, TOptions& options) {
   return true;
 }
 
-std::string OptionsFilePath() { return OptionsFolder + "Cavewright.opt"; }
+std::string OptionsFilePath() { return DataFolders.Options + "Cavewright.opt"; }
 
 namespace {
 // The settings as this copy of the game last read or wrote them: a change

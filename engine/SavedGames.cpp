@@ -63,7 +63,7 @@ TSavedGame DecodeSavedGame(const std::uint8_t* bytes) {
   return g;
 }
 
-std::string SavedGamesFilePath() { return OptionsFolder + "SavedGames.gam"; }
+std::string SavedGamesFilePath() { return DataFolders.Options + "SavedGames.gam"; }
 
 bool SameSavedName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 

@@ -1,4 +1,5 @@
 // Reading and rewriting settings.ini.
+#include "engine/Global.h"
 #include "engine/Settings.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::optional<std::string> ReadText(const std::string& path) {
 
 }  // namespace
 
-std::string SettingsFilePath() { return OptionsFolder + kSettingsFileName; }
+std::string SettingsFilePath() { return DataFolders.Options + kSettingsFileName; }
 
 bool ParseScale(std::string_view text, int& scale) {
   text = Trim(text);

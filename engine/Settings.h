@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Global.h"
 #include "engine/FileWrite.h"
 
 constexpr const char* kSettingsFileName = "settings.ini";
@@ -27,7 +28,7 @@ struct TSettings {
   bool operator==(const TSettings&) const = default;
 };
 
-// OptionsFolder + "settings.ini".
+// DataFolders.Options + "settings.ini".
 std::string SettingsFilePath();
 
 // "auto" (any case) is 0, a whole number 1..kMaxScaleSetting itself; anything

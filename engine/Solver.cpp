@@ -1,3 +1,4 @@
+#include "engine/Global.h"
 #include "engine/Solver.h"
 
 #include <algorithm>
@@ -261,8 +262,8 @@ struct TLevelSolver::TState {
       return false;
     }
     Folder = templ;
-    LevelMapsFolder = Folder.string() + "/";
-    ShippedLevelMapsFolder.clear();
+    DataFolders.LevelMaps = Folder.string() + "/";
+    DataFolders.ShippedLevelMaps.clear();
     return true;
   }
 
@@ -519,8 +520,8 @@ TLevelSolver::TLevelSolver() : state_(std::make_unique<TState>()) {
   s.SavedGame = Game;
   s.SavedLevel = CurrentLevel;
   s.SavedFlags = CellFlags;
-  s.SavedFolder = LevelMapsFolder;
-  s.SavedShipped = ShippedLevelMapsFolder;
+  s.SavedFolder = DataFolders.LevelMaps;
+  s.SavedShipped = DataFolders.ShippedLevelMaps;
   s.SavedDesignerLevel = DesignerLevel;
   s.SavedRedraw = RedrawBackground;
   s.SavedHost = &Host();
@@ -535,8 +536,8 @@ TLevelSolver::~TLevelSolver() {
   Game = s.SavedGame;
   CurrentLevel = s.SavedLevel;
   CellFlags = s.SavedFlags;
-  LevelMapsFolder = s.SavedFolder;
-  ShippedLevelMapsFolder = s.SavedShipped;
+  DataFolders.LevelMaps = s.SavedFolder;
+  DataFolders.ShippedLevelMaps = s.SavedShipped;
   DesignerLevel = s.SavedDesignerLevel;
   RedrawBackground = s.SavedRedraw;
   SetHost(s.SavedHost);

@@ -1,3 +1,4 @@
+#include "engine/Global.h"
 #include "engine/UserData.h"
 
 #include <sys/stat.h>
@@ -74,9 +75,9 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-TDataFolders ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
+TDataFolderChoice ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
                                const char* home) {
-  TDataFolders folders;
+  TDataFolderChoice folders;
   folders.Options = programFolder;
   folders.LevelMaps = programFolder + "Level Maps/";
   if (programWritable) return folders;
@@ -107,7 +108,7 @@ bool CreateUserFolder(const std::string& folder, std::string& error) {
 
 namespace {
 
-TDataFolders StartFolders(const std::string& programFolder, bool installed) {
+TDataFolderChoice StartFolders(const std::string& programFolder, bool installed) {
   return ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
                            std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
@@ -115,14 +116,12 @@ TDataFolders StartFolders(const std::string& programFolder, bool installed) {
 }  // namespace
 
 void PointAtDataFolders(const std::string& programFolder, bool installed) {
-  const TDataFolders folders = StartFolders(programFolder, installed);
-  OptionsFolder = folders.Options;
-  LevelMapsFolder = folders.LevelMaps;
-  ShippedLevelMapsFolder = folders.ShippedLevelMaps;
+  const TDataFolderChoice folders = StartFolders(programFolder, installed);
+  DataFolders = folders;
 }
 
 std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
-  TDataFolders folders = StartFolders(programFolder, installed);
+  TDataFolderChoice folders = StartFolders(programFolder, installed);
   if (folders.UserFolder) {
     std::string error;
     if (!CreateUserFolder(folders.Options, error)) {
@@ -136,9 +135,7 @@ std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
       folders.Message = "Cannot write the folder " + folders.Options + ": " + std::strerror(errno) + "; " + kNothingKept;
     }
   }
-  OptionsFolder = folders.Options;
-  LevelMapsFolder = folders.LevelMaps;
-  ShippedLevelMapsFolder = folders.ShippedLevelMaps;
+  DataFolders = folders;
   return folders.Message;
 }
 
@@ -148,16 +145,16 @@ std::string PrepareSetForWriting(const std::string& setName, std::string& error,
     error = "Cannot write level map set \"" + setName + ".lms\": not a valid set name";
     return {};
   }
-  const std::string own = LevelMapsFolder + setName + ".lms";
+  const std::string own = DataFolders.LevelMaps + setName + ".lms";
   // A program folder that keeps every set, or a set the player has already.
-  if (ShippedLevelMapsFolder.empty() || Exists(own)) return own;
+  if (DataFolders.ShippedLevelMaps.empty() || Exists(own)) return own;
   std::string why;
   std::error_code ec;
-  if (!fs::is_directory(LevelMapsFolder, ec) && !MakeFolders(LevelMapsFolder, why)) {
-    error = "Cannot create the folder " + LevelMapsFolder + ": " + why;
+  if (!fs::is_directory(DataFolders.LevelMaps, ec) && !MakeFolders(DataFolders.LevelMaps, why)) {
+    error = "Cannot create the folder " + DataFolders.LevelMaps + ": " + why;
     return {};
   }
-  const std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  const std::string shipped = DataFolders.ShippedLevelMaps + setName + ".lms";
   if (!copyShipped || !Exists(shipped)) return own;
   std::string bytes;
   if (const TFileRead read = ReadFileBytes(shipped, bytes, kMaxSetFileBytes, "level map set file"); !read) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Global.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
@@ -29,8 +30,6 @@
 std::int32_t MusicIndex = 0;
 
 namespace {
-
-TfrmMain* CurrentPlayWindow = nullptr;
 
 // Wave names in PlaySound order.
 constexpr const char* kSoundNames[] = {"StartGame",       "GameOver",      "ButtonClick", "CollectTreasure",
@@ -70,8 +69,6 @@ bool HasMidiExtension(const std::filesystem::path& p) {
 }
 
 }  // namespace
-
-TfrmMain* PlayWindow() { return CurrentPlayWindow; }
 
 // ---- creation and destruction ----------------------------------------------
 
@@ -131,11 +128,9 @@ TfrmMain::TfrmMain(const std::string& programFolder)
   midi_.OnFinished = [this] { MusicFinished(); };
   // Become the host last: a constructor that throws leaves no dangling host.
   SetHost(this);
-  CurrentPlayWindow = this;
 }
 
 TfrmMain::~TfrmMain() {
-  if (CurrentPlayWindow == this) CurrentPlayWindow = nullptr;
   SetHost(nullptr);
   midi_.OnFinished = nullptr;
   Game.Holes.clear();
@@ -875,7 +870,7 @@ void TfrmMain::ToggleMusic() {
 std::vector<std::string> TfrmMain::TuneFolders() const {
   // The player's folder first: its tunes win over shipped ones of that name.
   std::vector<std::string> folders;
-  if (!OptionsFolder.empty() && OptionsFolder != programFolder_) folders.push_back(OptionsFolder + "Music/");
+  if (!DataFolders.Options.empty() && DataFolders.Options != programFolder_) folders.push_back(DataFolders.Options + "Music/");
   folders.push_back(programFolder_ + "Music/");
   return folders;
 }

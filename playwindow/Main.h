@@ -289,6 +289,3 @@ class TfrmMain : public TWindow, public TGameHost {
   // The pad directions held, as move commands, the newest last.
   std::vector<std::uint8_t> padMoves_;
 };
-
-// The play window while one exists, else nullptr.
-TfrmMain* PlayWindow();

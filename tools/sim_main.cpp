@@ -168,7 +168,7 @@ void OpenSet(const std::string& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw TInputError("no set file " + file);
   const std::string folder = path.parent_path().string();
-  LevelMapsFolder = folder.empty() ? std::string("./") : folder + "/";
+  DataFolders.LevelMaps = folder.empty() ? std::string("./") : folder + "/";
   Game.MapSetName = name;
 }
 

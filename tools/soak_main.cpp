@@ -242,7 +242,7 @@ int Run(const TArgs& args) {
       fs::remove_all(Dir, ec);
     }
   } cleanup{scratch};
-  LevelMapsFolder = scratch.string() + "/";
+  DataFolders.LevelMaps = scratch.string() + "/";
   const std::vector<TLevelRef> levels = Prepare(args, scratch);
   if (levels.empty()) {
     std::cout << "soak: worker " << args.Worker << " has no level\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
@@ -29,7 +30,7 @@ std::string QuickSet() {
 class DemoModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelMapsFolder = OptionsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = DataFolders.Options = dir_.string() + "/";
     ResetGame(host_);
     const TTextParseResult set = ParseTextLevels(QuickSet());
     ASSERT_TRUE(set.Ok) << set.Error;

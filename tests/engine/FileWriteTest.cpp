@@ -21,6 +21,7 @@
 
 #include "Fixture.h"
 #include "support/TempFolder.h"
+#include "engine/Global.h"
 #include "engine/FileWrite.h"
 #include "engine/Levels.h"
 
@@ -188,9 +189,9 @@ TEST_F(FileWriteTest, SideFilesAWriteStoppedBeforeItsRenameLeftAreRemovedOnTheNe
 TEST_F(FileWriteTest, RecordsWrittenInPlaceAreSyncedBeforeTheWriteReturns) {
   TRecordingHost host;
   ResetGame(host);
-  const std::string before = LevelMapsFolder;
-  LevelMapsFolder = dir_.string() + "/";
-  ShippedLevelMapsFolder.clear();
+  const std::string before = DataFolders.LevelMaps;
+  DataFolders.LevelMaps = dir_.string() + "/";
+  DataFolders.ShippedLevelMaps.clear();
   TLevelMap level;
   level.Status = 3;
   ASSERT_TRUE(RewriteSet("Mine", {level}));
@@ -215,7 +216,7 @@ TEST_F(FileWriteTest, RecordsWrittenInPlaceAreSyncedBeforeTheWriteReturns) {
   ASSERT_TRUE(ReadLevel("Mine", 1, read));
   EXPECT_EQ(read.Status, 4);
   EXPECT_TRUE(host.Messages.empty());
-  LevelMapsFolder = before;
+  DataFolders.LevelMaps = before;
   SetHost(nullptr);
 }
 

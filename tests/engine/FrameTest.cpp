@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Holes.h"
 #include "engine/Levels.h"
 #include "support/TempFolder.h"
@@ -49,7 +50,7 @@ TEST_F(FrameTest, TheIrisOpensInSixtyFourFramesAndThenSetsTheLevelUp) {
 TEST_F(FrameTest, TheIrisClosesFromWhereverItIsAndReadsTheNextOrTheSameLevel) {
   TDataFolderScope folders;
   TTempFolder dir("cw-frame");
-  LevelMapsFolder = dir.Slash();
+  DataFolders.LevelMaps = dir.Slash();
   std::vector<TLevelMap> levels(2);
   levels[0].Tiles[3][3] = tlLadder;
   levels[1].Tiles[4][4] = tlLadder;

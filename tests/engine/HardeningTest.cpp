@@ -12,6 +12,7 @@
 #include "Fixture.h"
 #include "support/TempFolder.h"
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Invariants.h"
 #include "engine/Levels.h"
@@ -40,7 +41,7 @@ class InvariantsTest : public ::testing::Test {
   void SetUp() override {
     ResetGame(host_);
     // No set file stands behind the fixture: when the level ends, the game does.
-    LevelMapsFolder = "/nonexistent/";
+    DataFolders.LevelMaps = "/nonexistent/";
     Game.MapSetName = "Missing";
     Game.LevelCount = 1;
     StartPlay(Level());
@@ -127,8 +128,8 @@ class SavedGameNumbersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_ / "Level Maps");
-    OptionsFolder = dir_.string() + "/";
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.Options = dir_.string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     WriteBytes(dir_ / "Level Maps" / "Cavewright.lms", std::string(5 * kLevelRecordSize, '\0'));
   }
   void TearDown() override {

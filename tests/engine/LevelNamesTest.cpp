@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Global.h"
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "support/TempFolder.h"
@@ -48,8 +49,8 @@ TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
   TDataFolderScope folders;
   TTempFolder dir("cw-names");
   fs::create_directories(dir / "shipped");
-  LevelMapsFolder = dir.Slash();
-  ShippedLevelMapsFolder.clear();
+  DataFolders.LevelMaps = dir.Slash();
+  DataFolders.ShippedLevelMaps.clear();
 
   EXPECT_TRUE(ReadLevelNames("Mine").empty());  // no file: no names, no error
   std::string error;
@@ -65,7 +66,7 @@ TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
 
   // A shipped set's names are read from the shipped folder until the player
   // has names of his own for it.
-  ShippedLevelMapsFolder = (dir / "shipped").string() + "/";
+  DataFolders.ShippedLevelMaps = (dir / "shipped").string() + "/";
   std::ofstream(dir / "shipped" / "Ship.names") << "Shipped one\n";
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Shipped one");
   ASSERT_TRUE(WriteNameLinesHeld("Ship", {"Own one"}, &error)) << error;

@@ -14,6 +14,7 @@
 
 #include "Fixture.h"
 #include "support/TempFolder.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
@@ -35,7 +36,7 @@ TLevelMap SampleLevel(int seed) {
 class LevelFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
   }
   void TearDown() override {
@@ -109,7 +110,7 @@ TEST(MapSetNames, OnlyNamesThatStayInTheFolderAreSafe) {
     EXPECT_EQ(IsSafeMapSetName(c.name), c.safe) << '"' << c.name << '"';
     EXPECT_EQ(LevelFilePath(c.name).empty(), !c.safe) << '"' << c.name << '"';
   }
-  LevelMapsFolder = "/game/Level Maps/";
+  DataFolders.LevelMaps = "/game/Level Maps/";
   EXPECT_EQ(LevelFilePath(std::string(20, 'x')), "/game/Level Maps/" + std::string(20, 'x') + ".lms");
 }
 
@@ -200,7 +201,7 @@ TEST_F(LevelFiles, WriteThatCannotHappenShowsMessageAndChangesNothing) {
   fs::create_directory(dir_ / "Folder.lms");
   WriteLevel("Folder", 1, SampleLevel(3));
   // Each message names the file and what went wrong.
-  const std::string folder = LevelMapsFolder;
+  const std::string folder = DataFolders.LevelMaps;
   EXPECT_EQ(host_.Messages,
             (std::vector<std::string>{
                 "Cannot write level map set file " + folder + "Missing.lms: " + std::strerror(ENOENT),
@@ -235,7 +236,7 @@ TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {
     }
   }
   EXPECT_THROW(CreateSet("a/b"), EInOutError);
-  LevelMapsFolder = (dir_ / "no such folder").string() + "/";
+  DataFolders.LevelMaps = (dir_ / "no such folder").string() + "/";
   EXPECT_THROW(CreateSet("New"), EInOutError);
 }
 

@@ -47,7 +47,7 @@ std::string Encoded(const TOptions& o) {
 class OptionsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    OptionsFolder = dir_.string() + "/";
+    DataFolders.Options = dir_.string() + "/";
     Game = TGameRecord{};
     Game.Options.Speed = 99;  // nothing valid is left over from before
   }
@@ -163,7 +163,7 @@ TEST_F(OptionsFile, WriteFailureThrowsAndKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadBytes(File()), Encoded(Defaults()));
 
-  OptionsFolder = (dir_ / "gone").string() + "/";
+  DataFolders.Options = (dir_ / "gone").string() + "/";
   EXPECT_THROW(WriteOptions(), EInOutError);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Holes.h"
 #include "engine/Levels.h"
@@ -28,7 +29,7 @@ int LoadedMarker() {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
     PlayRng().Seed(1);
   }

@@ -30,8 +30,8 @@ class RecordsTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "High Scores");
     fs::create_directories(dir_ / "Level Maps");
-    OptionsFolder = dir_.string() + "/";
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.Options = dir_.string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     ResetGame(host_);
     Game.MapSetName = "Cavewright";
     HighScores = THighScoreTable{};

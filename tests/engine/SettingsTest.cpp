@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Global.h"
 #include "engine/Options.h"
 #include "engine/Settings.h"
 #include "support/TempFolder.h"
@@ -92,7 +93,7 @@ TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    OptionsFolder = dir_.string() + "/";
+    DataFolders.Options = dir_.string() + "/";
   }
   void TearDown() override {
   }
@@ -107,7 +108,7 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, IsMadeOnceWithItsDefaultsBesideTheOptionsAndRewrittenWhole) {
   const std::string path = SettingsFilePath();
-  EXPECT_EQ(path, OptionsFolder + "settings.ini");
+  EXPECT_EQ(path, DataFolders.Options + "settings.ini");
   EXPECT_EQ(ReadSettings(path), TSettings{}) << "missing: the defaults";
   ASSERT_TRUE(CreateDefaultSettings(path));
   const std::string made = Slurp(path);

@@ -74,9 +74,9 @@ class SharedFolder : public ::testing::Test {
     fs::create_directories(dir_ / "Level Maps");
     chmod(dir_.c_str(), 0777);
     chmod((dir_ / "High Scores").c_str(), 0777);
-    OptionsFolder = dir_.string() + "/";
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
-    ShippedLevelMapsFolder.clear();
+    DataFolders.Options = dir_.string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
+    DataFolders.ShippedLevelMaps.clear();
     ResetGame(host_);
     Game.MapSetName = "Cavewright";
     HighScores = THighScoreTable{};
@@ -414,12 +414,12 @@ TEST_F(SharedFolder, AnInstalledGameKeepsThePlayersFilesInThePlayersFolderEvenWh
   setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
   const std::string own = program.string() + "/";
   EXPECT_EQ(SetUpDataFolders(own, true), "");
-  EXPECT_EQ(OptionsFolder, (dir_ / "xdg" / "cavewright").string() + "/");
-  EXPECT_EQ(ShippedLevelMapsFolder, own + "Level Maps/");
+  EXPECT_EQ(DataFolders.Options, (dir_ / "xdg" / "cavewright").string() + "/");
+  EXPECT_EQ(DataFolders.ShippedLevelMaps, own + "Level Maps/");
   // A portable program folder that can be written keeps everything.
   EXPECT_EQ(SetUpDataFolders(own, false), "");
-  EXPECT_EQ(OptionsFolder, own);
-  EXPECT_EQ(ShippedLevelMapsFolder, "");
+  EXPECT_EQ(DataFolders.Options, own);
+  EXPECT_EQ(DataFolders.ShippedLevelMaps, "");
   unsetenv("XDG_DATA_HOME");
 }
 

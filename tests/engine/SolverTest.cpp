@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Solver.h"
 #include "engine/TextLevels.h"
@@ -60,7 +61,7 @@ TSolverSettings Budget(std::size_t games) {
 TEST(Solver, FindsARecordingThatReplaysAndGivesTheGameBack) {
   TRecordingHost host;
   ResetGame(host);
-  LevelMapsFolder = "/nowhere/";
+  DataFolders.LevelMaps = "/nowhere/";
   Game.MapSetName = "Mine";
   Game.Level = 7;
   CurrentLevel = Level(2);
@@ -91,7 +92,7 @@ TEST(Solver, FindsARecordingThatReplaysAndGivesTheGameBack) {
   }
   EXPECT_GT(calls, 0);
   // Everything the search played is gone: the game, the folder, the host.
-  EXPECT_EQ(LevelMapsFolder, "/nowhere/");
+  EXPECT_EQ(DataFolders.LevelMaps, "/nowhere/");
   EXPECT_EQ(Game.MapSetName, "Mine");
   EXPECT_EQ(Game.Level, 7);
   EXPECT_EQ(CurrentLevel, Level(2));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
 #include "engine/Options.h"
@@ -38,14 +39,14 @@ class UserFolderTest : public ::testing::Test {
     program_ = dir_ / "program";
     user_ = dir_ / "user";
     fs::create_directories(program_ / "Level Maps");
-    ShippedLevelMapsFolder = (program_ / "Level Maps").string() + "/";
-    LevelMapsFolder = (user_ / "Level Maps").string() + "/";
+    DataFolders.ShippedLevelMaps = (program_ / "Level Maps").string() + "/";
+    DataFolders.LevelMaps = (user_ / "Level Maps").string() + "/";
     ResetGame(host_);
     PlayRng().Seed(1);
   }
   void TearDown() override {
     SetHost(nullptr);
-    ShippedLevelMapsFolder.clear();
+    DataFolders.ShippedLevelMaps.clear();
   }
   fs::path Shipped(const std::string& name) const { return program_ / "Level Maps" / (name + ".lms"); }
   fs::path Own(const std::string& name) const { return user_ / "Level Maps" / (name + ".lms"); }
@@ -95,7 +96,7 @@ TEST(DataFolders, ChoiceByProgramFolderAndEnvironment) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const TDataFolders f = ChooseDataFolders(program, c.Writable, c.Xdg, c.Home);
+    const TDataFolderChoice f = ChooseDataFolders(program, c.Writable, c.Xdg, c.Home);
     if (c.Options.empty()) {
       // The read-only program folder stays in use, and the player is told.
       EXPECT_EQ(f.Options, program);
@@ -195,12 +196,12 @@ TEST_F(UserFolderTest, StartUpUsesThePlayersFolderOrSaysWhyNothingCanBeKept) {
       setenv("XDG_DATA_HOME", c.Xdg.c_str(), 1);
       const std::string message = SetUpDataFolders(program);
       const bool user = c.Options != program;
-      const bool ok = OptionsFolder == c.Options &&
-                      LevelMapsFolder == (user ? c.Options + "Level Maps/" : program + "Level Maps/") &&
-                      ShippedLevelMapsFolder == (user ? program + "Level Maps/" : "") &&
+      const bool ok = DataFolders.Options == c.Options &&
+                      DataFolders.LevelMaps == (user ? c.Options + "Level Maps/" : program + "Level Maps/") &&
+                      DataFolders.ShippedLevelMaps == (user ? program + "Level Maps/" : "") &&
                       (c.Message.empty() ? message.empty() : message.find(c.Message) != std::string::npos) &&
                       (!user || fs::is_directory(c.Options + "High Scores"));
-      if (!ok) std::fprintf(stderr, "options %s, message \"%s\"\n", OptionsFolder.c_str(), message.c_str());
+      if (!ok) std::fprintf(stderr, "options %s, message \"%s\"\n", DataFolders.Options.c_str(), message.c_str());
       return ok;
     }));
   }
@@ -250,11 +251,11 @@ TEST_F(UserFolderTest, AFolderThatCannotBeListedIsReportedAndTheOtherStillListed
   std::vector<std::string> names;
   std::string error;
   EXPECT_FALSE(ListGameMapSets(names, error));
-  EXPECT_NE(error.find(ShippedLevelMapsFolder), std::string::npos) << error;
+  EXPECT_NE(error.find(DataFolders.ShippedLevelMaps), std::string::npos) << error;
   EXPECT_EQ(names, (std::vector<std::string>{"Mine"}));
 
   // A program folder that keeps every set lists it alone, as it always has.
-  ShippedLevelMapsFolder.clear();
+  DataFolders.ShippedLevelMaps.clear();
   EXPECT_TRUE(ListGameMapSets(names, error)) << error;
   EXPECT_EQ(names, (std::vector<std::string>{"Mine"}));
 }
@@ -322,7 +323,7 @@ TEST_F(UserFolderTest, AFailedCopyNamesTheFileAndTheReasonAndKeepsEverything) {
   WriteBytes(user_, "not a folder");
   std::string error;
   EXPECT_EQ(PrepareSetForWriting("Cavewright", error), "");
-  EXPECT_EQ(error, "Cannot create the folder " + LevelMapsFolder + ": Not a directory");
+  EXPECT_EQ(error, "Cannot create the folder " + DataFolders.LevelMaps + ": Not a directory");
 
   // The player's folder refuses the copy: nothing is left behind, the game goes on.
   fs::remove(user_);

@@ -10,8 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/Levels.h"
-#include "engine/Options.h"
+#include "engine/Global.h"
 
 // An empty folder under the temporary folder, named after `prefix`, the
 // process and the running test, removed with everything in it when it goes
@@ -59,16 +58,10 @@ class TTempFolder {
 class TDataFolderScope {
  public:
   TDataFolderScope() = default;
-  ~TDataFolderScope() {
-    OptionsFolder = options_;
-    LevelMapsFolder = levelMaps_;
-    ShippedLevelMapsFolder = shipped_;
-  }
+  ~TDataFolderScope() { DataFolders = saved_; }
   TDataFolderScope(const TDataFolderScope&) = delete;
   TDataFolderScope& operator=(const TDataFolderScope&) = delete;
 
  private:
-  std::string options_ = OptionsFolder;
-  std::string levelMaps_ = LevelMapsFolder;
-  std::string shipped_ = ShippedLevelMapsFolder;
+  TDataFolders saved_ = DataFolders;
 };

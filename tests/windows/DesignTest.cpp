@@ -66,10 +66,10 @@ class DesignTest : public TWindowFixture {
     DesignerLevel = 0;
     dir_ = MakeFolder("cw-design");
     fs::create_directories(dir_ / "Level Maps");
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
   }
   void TearDown() override {
-    ShippedLevelMapsFolder.clear();
+    DataFolders.ShippedLevelMaps.clear();
     std::error_code ec;
     fs::permissions(dir_ / "Level Maps", fs::perms::owner_all, fs::perm_options::add, ec);
     TWindowFixture::TearDown();
@@ -855,7 +855,7 @@ TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
   UseFastClock();
   const fs::path shipped = dir_ / "Shipped";
   fs::create_directories(shipped);
-  ShippedLevelMapsFolder = shipped.string() + "/";
+  DataFolders.ShippedLevelMaps = shipped.string() + "/";
   const auto ship = [&](const std::string& name, const std::vector<TLevelMap>& levels) {
     WriteSet(name, levels);
     fs::rename(SetFile(name), shipped / (name + ".lms"));

@@ -67,7 +67,7 @@ class DesignerTest : public TWindowFixture {
     Game.MapSetName = "Mine";
     DesignerLevel = 0;
     dir_ = MakeFolder("cw-designer");
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     // Simulated time, so notices close at once.
     UseFastClock(50);
     Application().SetMessageHandler([this](const std::string& text) { appMessages_.push_back(text); });

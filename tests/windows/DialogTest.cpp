@@ -671,12 +671,12 @@ class IntroTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    savedFolder_ = OptionsFolder;
+    savedFolder_ = DataFolders.Options;
     MakeFolder("cw-intro");
-    OptionsFolder = Folder();
+    DataFolders.Options = Folder();
   }
   void TearDown() override {
-    OptionsFolder = savedFolder_;
+    DataFolders.Options = savedFolder_;
     DialogTest::TearDown();
   }
   std::string savedFolder_;
@@ -755,7 +755,7 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
 
 TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {
   // A folder that cannot hold the options file: the default file cannot be written.
-  OptionsFolder = (folder_ / "missing" / "deeper").string() + "/";
+  DataFolders.Options = (folder_ / "missing" / "deeper").string() + "/";
   std::vector<std::string> reported;
   Application().SetMessageHandler([&](const std::string& text) { reported.push_back(text); });
   TfrmIntro intro;

@@ -1069,8 +1069,8 @@ TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
   for (const char* n : {"b.mid", "mine.mid"})
     std::ofstream(own / "Music" / n, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const std::string before = OptionsFolder;
-  OptionsFolder = own.string() + "/";
+  const std::string before = DataFolders.Options;
+  DataFolders.Options = own.string() + "/";
   TfrmMain& w = Open();
   w.LoadTuneList();
   std::vector<std::string> names = w.TuneList();
@@ -1082,7 +1082,7 @@ TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
     const bool players = Name(path) != "a.mid";
     EXPECT_EQ(fs::path(path).parent_path(), (players ? own : folder_) / "Music") << path;
   }
-  OptionsFolder = before;
+  DataFolders.Options = before;
 }
 
 TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {

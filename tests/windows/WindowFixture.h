@@ -112,8 +112,8 @@ class TWindowFixture : public ::testing::Test {
     MakeFolder(prefix);
     for (const char* sub : {"Music", "Level Maps", "High Scores"}) fs::create_directories(folder_ / sub);
     for (const char* sub : shared) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
-    OptionsFolder = Folder();
-    LevelMapsFolder = Folder() + "Level Maps/";
+    DataFolders.Options = Folder();
+    DataFolders.LevelMaps = Folder() + "Level Maps/";
   }
   std::string Folder() const { return folder_.string() + "/"; }
 
