@@ -286,17 +286,20 @@ std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
       TSeen guardCells;
       Reach(t, {{r, c}}, guardCells, nullptr, false);
       // Where it goes, it meets the hero, or the hero opens a brick beside
-      // or under it: it falls into the hole or walks out through it.
-      bool meets = false, alone = true;
+      // or under it: it falls into the hole or walks out through it. A guard
+      // with no move at all stays put even where the hero can come to it
+      // (dropping from a bar onto its head): only an opened brick frees it.
+      bool meets = false, opens = false, alone = true;
       for (int gr = 0; gr < kRows; ++gr)
         for (int gc = 0; gc < kCols; ++gc) {
           if (!guardCells[gr][gc]) continue;
           anyone[gr][gc] = true;
           alone = alone && gr == r && gc == c;
-          meets = meets || heroCells[gr][gc] || (gc > 0 && diggable[gr][gc - 1]) ||
-                  (gc + 1 < kCols && diggable[gr][gc + 1]) || (gr + 1 < kRows && diggable[gr + 1][gc]);
+          meets = meets || heroCells[gr][gc];
+          opens = opens || (gc > 0 && diggable[gr][gc - 1]) || (gc + 1 < kCols && diggable[gr][gc + 1]) ||
+                  (gr + 1 < kRows && diggable[gr + 1][gc]);
         }
-      if (meets) continue;
+      if (opens || (meets && !alone)) continue;
       out.push_back("the guard at " + At(r, c) +
                     (alone ? " can never leave its cell" : " is shut in where the hero can never meet it"));
     }
