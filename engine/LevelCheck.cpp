@@ -216,9 +216,12 @@ bool Solid(std::uint8_t t) { return t == tlDiggableFloor || t == tlFloor; }
 
 // Every cell the hero can ever stand in or pass: from his start, digging
 // where he may, and again from there once the hidden ladders are shown.
-TSeen HeroEverReaches(const TTileGrid& t, TCell hero) {
+TSeen HeroEverReaches(const TTileGrid& t, TCell hero, const std::vector<TCell>& alsoFrom) {
   TSeen before, after;
-  Reach(t, {hero}, before, nullptr);
+  std::vector<TCell> start{hero};
+  for (const TCell& c : alsoFrom)
+    if (c.Row >= 0 && c.Row < kRows && c.Col >= 0 && c.Col < kCols) start.push_back(c);
+  Reach(t, start, before, nullptr);
   std::vector<TCell> from;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c)
@@ -269,12 +272,12 @@ void Groups(const TSeen& marked, const TTileGrid& t, F found) {
 
 }  // namespace
 
-std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
+std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom) {
   std::vector<std::string> out;
   TCell hero;
   if (!FindHero(tiles, hero)) return out;
   const TTileGrid t = Cleared(tiles);
-  const TSeen heroCells = HeroEverReaches(t, hero);
+  const TSeen heroCells = HeroEverReaches(t, hero, alsoFrom);
   const TSeen diggable = Diggable(t, heroCells);
 
   // Guards move by the hero's rules but never dig. One that has no move from
@@ -344,7 +347,7 @@ std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
   return out;
 }
 
-TLevelCheck CheckLevel(const TTileGrid& tiles) {
+TLevelCheck CheckLevel(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom) {
   TLevelCheck out;
   const int heroes = Count(tiles, tlCavewright, kRows);
   const int guards = Count(tiles, tlGuard, kRows);
@@ -360,7 +363,7 @@ TLevelCheck CheckLevel(const TTileGrid& tiles) {
   const std::vector<std::string> reach = ReachabilityFindings(tiles, !out.Errors.empty());
   out.Errors.insert(out.Errors.end(), reach.begin(), reach.end());
   if (heroes == 1) {
-    const std::vector<std::string> weak = PlayabilityWarnings(tiles);
+    const std::vector<std::string> weak = PlayabilityWarnings(tiles, alsoFrom);
     out.Warnings.insert(out.Warnings.end(), weak.begin(), weak.end());
   }
   return out;
