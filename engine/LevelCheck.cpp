@@ -216,9 +216,12 @@ bool Solid(std::uint8_t t) { return t == tlDiggableFloor || t == tlFloor; }
 
 // Every cell the hero can ever stand in or pass: from his start, digging
 // where he may, and again from there once the hidden ladders are shown.
-TSeen HeroEverReaches(const TTileGrid& t, TCell hero) {
+TSeen HeroEverReaches(const TTileGrid& t, TCell hero, const std::vector<TCell>& alsoFrom) {
   TSeen before, after;
-  Reach(t, {hero}, before, nullptr);
+  std::vector<TCell> start{hero};
+  for (const TCell& c : alsoFrom)
+    if (c.Row >= 0 && c.Row < kRows && c.Col >= 0 && c.Col < kCols) start.push_back(c);
+  Reach(t, start, before, nullptr);
   std::vector<TCell> from;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c)
@@ -269,12 +272,12 @@ void Groups(const TSeen& marked, const TTileGrid& t, F found) {
 
 }  // namespace
 
-std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
+std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom) {
   std::vector<std::string> out;
   TCell hero;
   if (!FindHero(tiles, hero)) return out;
   const TTileGrid t = Cleared(tiles);
-  const TSeen heroCells = HeroEverReaches(t, hero);
+  const TSeen heroCells = HeroEverReaches(t, hero, alsoFrom);
   const TSeen diggable = Diggable(t, heroCells);
 
   // Guards move by the hero's rules but never dig. One that has no move from
@@ -286,17 +289,20 @@ std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
       TSeen guardCells;
       Reach(t, {{r, c}}, guardCells, nullptr, false);
       // Where it goes, it meets the hero, or the hero opens a brick beside
-      // or under it: it falls into the hole or walks out through it.
-      bool meets = false, alone = true;
+      // or under it: it falls into the hole or walks out through it. A guard
+      // with no move at all stays put even where the hero can come to it
+      // (dropping from a bar onto its head): only an opened brick frees it.
+      bool meets = false, opens = false, alone = true;
       for (int gr = 0; gr < kRows; ++gr)
         for (int gc = 0; gc < kCols; ++gc) {
           if (!guardCells[gr][gc]) continue;
           anyone[gr][gc] = true;
           alone = alone && gr == r && gc == c;
-          meets = meets || heroCells[gr][gc] || (gc > 0 && diggable[gr][gc - 1]) ||
-                  (gc + 1 < kCols && diggable[gr][gc + 1]) || (gr + 1 < kRows && diggable[gr + 1][gc]);
+          meets = meets || heroCells[gr][gc];
+          opens = opens || (gc > 0 && diggable[gr][gc - 1]) || (gc + 1 < kCols && diggable[gr][gc + 1]) ||
+                  (gr + 1 < kRows && diggable[gr + 1][gc]);
         }
-      if (meets) continue;
+      if (opens || (meets && !alone)) continue;
       out.push_back("the guard at " + At(r, c) +
                     (alone ? " can never leave its cell" : " is shut in where the hero can never meet it"));
     }
@@ -341,7 +347,7 @@ std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles) {
   return out;
 }
 
-TLevelCheck CheckLevel(const TTileGrid& tiles) {
+TLevelCheck CheckLevel(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom) {
   TLevelCheck out;
   const int heroes = Count(tiles, tlCavewright, kRows);
   const int guards = Count(tiles, tlGuard, kRows);
@@ -357,7 +363,7 @@ TLevelCheck CheckLevel(const TTileGrid& tiles) {
   const std::vector<std::string> reach = ReachabilityFindings(tiles, !out.Errors.empty());
   out.Errors.insert(out.Errors.end(), reach.begin(), reach.end());
   if (heroes == 1) {
-    const std::vector<std::string> weak = PlayabilityWarnings(tiles);
+    const std::vector<std::string> weak = PlayabilityWarnings(tiles, alsoFrom);
     out.Warnings.insert(out.Warnings.end(), weak.begin(), weak.end());
   }
   return out;

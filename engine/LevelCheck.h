@@ -18,7 +18,8 @@ struct TLevelCheck {
   bool Ok() const { return Errors.empty(); }
 };
 
-TLevelCheck CheckLevel(const TTileGrid& tiles);
+// alsoFrom as for PlayabilityWarnings below.
+TLevelCheck CheckLevel(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom = {});
 
 // The reachability part alone, ignoring guards: a chest the hero cannot
 // reach from his start, or (when every chest can be reached, and unless
@@ -34,9 +35,11 @@ std::vector<std::string> ReachabilityFindings(const TTileGrid& tiles, bool chest
 // (one cell named per piece); an empty area of at least kSealedAreaMin cells
 // that nobody can ever enter. Each names a cell. Empty when the level has no
 // hero. CheckLevel lists these among its warnings, the designer among its
-// findings.
+// findings. alsoFrom: cells the hero is known to reach in play beyond the
+// checker's moves (where a replayed proof took him); the hero's reach
+// starts from them too.
 constexpr int kSealedAreaMin = 4;
-std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles);
+std::vector<std::string> PlayabilityWarnings(const TTileGrid& tiles, const std::vector<TCell>& alsoFrom = {});
 
 // One decision of a hero standing on a cell, ignoring guards: the cell where
 // the next decision is made. Sideways is set for a run onto the cell (a chest

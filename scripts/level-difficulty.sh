@@ -200,6 +200,9 @@ for set in "${sets[@]}"; do
     echo
     echo "## $set"
     echo
+    # The set's idea, as levels/README.md gives it ("- NAME: idea").
+    idea="$(grep -F -- "- $set: " "$src/levels/README.md" | head -1 | sed 's/^- [^:]*: //' || true)"
+    [ -z "$idea" ] || { echo "Its idea: $idea"; echo; }
     echo "![Difficulty against level number in $set](levels/${set// /%20}.png)"
     echo
     echo "| level | name | time | cmds | digs | traps | closest | near | solved | games | difficulty |"

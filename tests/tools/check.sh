@@ -49,4 +49,19 @@ rc=0
 rc=0
 "$tool" check "$work/Empty.lms" 2>"$work/err" >/dev/null || rc=$?
 [ "$rc" = 1 ] && grep -q "no levels" "$work/err" || fail "empty set: $rc $(cat "$work/err")"
+# A level the checker's own moves cannot finish (a hole dug from inside a
+# hole) passes on a proof beside the set that completes it, with a note; the
+# same level without a proof fails, and so does one whose proof falls short.
+deep="$src/tests/tools/fixtures/Deep Dig.txt"
+rc=0
+"$tool" check "$deep" >"$work/deep.out" || rc=$?
+[ "$rc" = 1 ] && [ "$(cat "$work/deep.out")" = "level 001: ok; note: reachable only with a guard's help or a deeper dig; warning: no guards
+level 002: the chest at row 6 column 11 cannot be reached" ] || fail "proven level: $rc $(cat "$work/deep.out")"
+mkdir -p "$work/short/solutions/Deep Dig"
+cp "$deep" "$work/short/"
+grep -v cmdMoveUp "$src/tests/tools/fixtures/solutions/Deep Dig/001.txt" >"$work/short/solutions/Deep Dig/001.txt"
+rc=0
+"$tool" check "$work/short/Deep Dig.txt" >"$work/short.out" || rc=$?
+[ "$rc" = 1 ] && head -1 "$work/short.out" | grep -qx "level 001: the chest at row 6 column 11 cannot be reached; its proof fails: 001.txt does not complete it with seed 1" ||
+  fail "a proof that falls short: $rc $(cat "$work/short.out")"
 echo "check: all checks passed"
