@@ -358,17 +358,19 @@ void TfrmMain::DrawLevelName(bool step) {
   const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
   const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
   const int width = kCols * kCellW;
-  // The hint is wrapped at spaces to the band's width.
+  // The hint names the player's keys as they are bound now, wrapped at
+  // spaces to the band's width.
+  const std::string hintText = WithKeyNames(levelText_.Hint, Game.Options);
   std::vector<std::string> hint;
-  for (size_t at = 0; at < levelText_.Hint.size();) {
-    size_t end = levelText_.Hint.size();
-    while (TBitmap::TextExtent(levelText_.Hint.substr(at, end - at), hintFont).first > width - 16) {
-      const size_t space = levelText_.Hint.rfind(' ', end - 1);
+  for (size_t at = 0; at < hintText.size();) {
+    size_t end = hintText.size();
+    while (TBitmap::TextExtent(hintText.substr(at, end - at), hintFont).first > width - 16) {
+      const size_t space = hintText.rfind(' ', end - 1);
       if (space == std::string::npos || space <= at) break;
       end = space;
     }
-    hint.push_back(levelText_.Hint.substr(at, end - at));
-    at = end < levelText_.Hint.size() ? end + 1 : end;
+    hint.push_back(hintText.substr(at, end - at));
+    at = end < hintText.size() ? end + 1 : end;
   }
   const int nameHeight = levelText_.Name.empty() ? 0 : TBitmap::TextExtent(levelText_.Name, nameFont).second + 2;
   const int hintHeight = TBitmap::TextExtent("Ag", hintFont).second + 2;
