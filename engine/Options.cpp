@@ -218,6 +218,39 @@ std::string KeyComboText(const TKeyBinding& binding) {
   return text + KeyName(binding.Key);
 }
 
+int KeyPlaceholderSlot(const std::string& name) {
+  // In the order of the binding slots.
+  static constexpr const char* kNames[kBindingCount] = {
+      "left",  "right",  "up",       "down",  "dig left", "dig right",   "give up",    "faster",
+      "slower", "pause", "end game", "sound", "music",    "high scores", "next level", "extra life"};
+  for (int k = 0; k < kBindingCount; ++k)
+    if (name == kNames[k]) return k + 1;
+  return 0;
+}
+
+std::string WithKeyNames(const std::string& text, const TOptions& options) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string::npos ? open : text.find('}', open + 1);
+    if (close == std::string::npos) break;
+    out.append(text, at, open - at);
+    const int slot = KeyPlaceholderSlot(text.substr(open + 1, close - open - 1));
+    const TKeyBinding& bound = options.KeyBindings[static_cast<size_t>(slot)];
+    if (slot && !KeyName(bound.Key).empty()) {
+      out += KeyComboText(bound);
+      at = close + 1;
+    } else {
+      // Not one of ours (or a binding without a name): kept as written, and
+      // the search goes on after its opening brace.
+      out += '{';
+      at = open + 1;
+    }
+  }
+  return out.append(text, at, std::string::npos);
+}
+
 bool IsDuplicateBinding(const TKeyBinding& binding, int slot) {
   for (int j = 1; j <= kBindingCount; ++j) {
     if (j == slot) continue;

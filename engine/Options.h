@@ -54,5 +54,15 @@ TOptions MergeOptions(const TOptions& onDisk, const TOptions& before, const TOpt
 void DefaultKeyBindings(TOptions& options);
 std::string KeyName(std::uint16_t key);
 std::string KeyComboText(const TKeyBinding& binding);
+// The text with each key placeholder, the command's name in braces ("{left}",
+// "{right}", "{up}", "{down}", "{dig left}", "{dig right}", "{give up}",
+// "{faster}", "{slower}", "{pause}", "{end game}", "{sound}", "{music}",
+// "{high scores}", "{next level}", "{extra life}"), replaced by the key
+// combination bound to that command in `options`. Anything else in braces
+// stays as written. Lets a level's hint name the player's own keys.
+std::string WithKeyNames(const std::string& text, const TOptions& options);
+// The binding slot (1-based) of a placeholder's name without braces
+// ("dig left"), 0 for a name that is none.
+int KeyPlaceholderSlot(const std::string& name);
 bool IsDuplicateBinding(const TKeyBinding& binding, int slot);
 

@@ -349,7 +349,9 @@ void TfrmMain::LayOutLevelName(int room, TFont nameFont, const TFont& hintFont) 
     bandName_ = bandName_.substr(0, FittingPrefix(bandName_, "...", nameFont, room)) + "...";
   bandNameSizePt_ = nameFont.SizePt;
   bandHint_.clear();
-  const std::string& text = levelText_.Hint;
+  // The hint names the player's keys as they are bound now.
+  bandBindings_ = Game.Options.KeyBindings;
+  const std::string text = WithKeyNames(levelText_.Hint, Game.Options);
   for (size_t at = 0; at < text.size();) {
     size_t end = text.size();
     while (TBitmap::TextExtent(text.substr(at, end - at), hintFont).first > room) {
@@ -387,6 +389,8 @@ void TfrmMain::DrawLevelName(bool step) {
     levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
     LayOutLevelName(width - 16, nameFont, hintFont);  // inside the frame, with a margin
     nameTimed_ = false;
+  } else if (bandBindings_ != Game.Options.KeyBindings) {
+    LayOutLevelName(width - 16, nameFont, hintFont);  // keys rebound meanwhile: the hint names them anew
   }
   // Each wait for a first move shows the band afresh for a few seconds; only
   // a step of the game starts the count (a redraw under a dialog does not).

@@ -254,6 +254,8 @@ class TfrmMain : public TWindow, public TGameHost {
   std::string bandName_;
   int bandNameSizePt_ = 0;
   std::vector<std::string> bandHint_;
+  // The key bindings the hint was laid out with.
+  decltype(TOptions::KeyBindings) bandBindings_{};
   // What the last frame drew over BackBuffer on Surface, what this one puts
   // back, and the pixels those had before (small areas only).
   std::vector<TRect> drawn_, restore_;

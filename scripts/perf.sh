@@ -99,7 +99,7 @@ else
   program="$build/Cavewright"
 fi
 
-solution="$root/levels/solutions/Cavewright/044-s1.txt"   # 3050 frames: 61 s at speed 5
+solution="$root/levels/solutions/Cavewright/047-s1.txt"   # 3050 frames: 61 s at speed 5
 [ -f "$solution" ] || { echo "perf.sh: no recorded solution $solution" >&2; exit 2; }
 
 work="$(mktemp -d)"
@@ -247,7 +247,7 @@ one_run() {  # RUN SCALE SCREEN
   stop_game
 
   # A game at speed 5: a recorded solution replayed on its level.
-  launch "$prog" "$dir/game.trace" --scale "$scale" --replay "$solution" --level 44 --set Cavewright --seed 1
+  launch "$prog" "$dir/game.trace" --scale "$scale" --replay "$solution" --level 47 --set Cavewright --seed 1
   play="$(wait_window "Cavewright")"
   point "$play" 640 320 240
   sleep 2
@@ -330,7 +330,7 @@ count_instructions() {
   sleep 2
   stop_game
 
-  launch "$prog" "$dir/game.trace" --replay "$solution" --level 44 --set Cavewright --seed 1
+  launch "$prog" "$dir/game.trace" --replay "$solution" --level 47 --set Cavewright --seed 1
   play="$(wait_window "Cavewright")"
   point "$play" 640 320 240
   sleep 20                          # past the iris, even at valgrind's pace

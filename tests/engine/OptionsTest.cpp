@@ -223,6 +223,31 @@ TEST(KeyNames, ComboTextOrderAndDefaultBindings) {
   EXPECT_EQ(o.MusicOn, 1);
 }
 
+// A level's hint names the keys the player has bound, not the defaults.
+TEST(KeyNames, HintPlaceholdersNameTheBoundKeys) {
+  TOptions o = Defaults();
+  o.KeyBindings[5] = {0, 81};                    // dig left: Q
+  o.KeyBindings[6] = {kCtrlBit | kShiftBit, 69};  // dig right: Ctrl+Shift+E
+  o.KeyBindings[16] = {0, 0};                    // a binding without a name
+  const struct {
+    const char* hint;
+    const char* shown;
+  } cases[] = {
+      {"Dig with {dig left} or {dig right}.", "Dig with Q or Ctrl+Shift+E."},
+      {"{left}{right}{up}{down}", "Left arrowRight arrowUp arrowDown arrow"},
+      {"Stuck? {give up}; {pause} to think, {slower} to learn.", "Stuck? Ctrl+A; Esc to think, Subtract to learn."},
+      {"{faster} {end game} {sound} {music} {high scores} {next level}", "Add Ctrl+R Ctrl+S Ctrl+M Enter Ctrl+6"},
+      // Not ours, unclosed, or a key without a name: left as written.
+      {"{Dig Left} {dig  left} {} {{left}} {extra life}", "{Dig Left} {dig  left} {} {Left arrow} {extra life}"},
+      {"an { open brace {left", "an { open brace {left"},
+      {"no placeholder at all", "no placeholder at all"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithKeyNames(c.hint, o), c.shown) << c.hint;
+  EXPECT_EQ(KeyPlaceholderSlot("dig right"), 6);
+  EXPECT_EQ(KeyPlaceholderSlot("{dig right}"), 0);
+}
+
 TEST(KeyBindings, DuplicateIsAnotherSlotWithTheSameCombination) {
   Game = TGameRecord{};
   DefaultKeyBindings(Game.Options);

@@ -120,5 +120,27 @@ for text in "${sets[@]}"; do
   [ "$name" != Cavewright ] || [ "$(grep -c '^level' "$work/$name.dump")" -ge 8 ] && pass || fault "Cavewright has fewer than 8 levels"
 done
 
+# Every shipped level has a name and a hint, no name is used twice across the
+# sets (a leading "The" and the case do not make another name), and a hint writes keys only as placeholders the play window knows.
+report=$(awk '
+  FNR == 1 { close_level(); set = FILENAME; sub(/.*\//, "", set); sub(/\.dump$/, "", set); n = 0 }
+  function close_level() { if (n && !named) printf "%s level %d: no name\n", set, n
+                           if (n && !hinted) printf "%s level %d: no hint\n", set, n }
+  /^level/ { close_level(); n++; named = hinted = 0; next }
+  /^name / { named = 1; name = substr($0, 6)
+             # "Warren" and "The Warren" are one name.
+             same = tolower(name); sub(/^the /, "", same)
+             if (same in seen) printf "%s level %d: the name \"%s\" is also %s\n", set, n, name, seen[same]
+             seen[same] = set " level " n; next }
+  /^hint / { hinted = 1; hint = substr($0, 6)
+             while (match(hint, /\{[^}]*\}/)) {
+               key = substr(hint, RSTART + 1, RLENGTH - 2)
+               if (key !~ /^(left|right|up|down|dig left|dig right|give up|faster|slower|pause|end game|sound|music|high scores|next level|extra life)$/)
+                 printf "%s level %d: unknown key placeholder {%s}\n", set, n, key
+               hint = substr(hint, RSTART + RLENGTH)
+             } }
+  END { close_level() }' "$work"/*.dump)
+[ -z "$report" ] && pass || fail "$report"
+
 echo "$passes passed, $failures failed"
 finish

@@ -195,6 +195,27 @@ TEST_F(PlayWindowTest, LevelNameShowsWhileTheLevelWaitsAndGoesWithTheFirstMove) 
   EXPECT_EQ(amberInBand(), 0);
 }
 
+// A hint writes keys as placeholders, and the band shows the player's own
+// binding: drawn the same as a hint that spells the bound key out.
+TEST_F(PlayWindowTest, HintNamesThePlayersOwnKeys) {
+  const auto field = [this](const std::string& hint) {
+    std::ofstream(Folder() + "Level Maps/Test.names") << "The Long Walk\t" << hint << "\n";
+    Open();
+    StartGame();
+    Game.Options.KeyBindings[5] = {kCtrlBit, 81};  // dig left: Ctrl+Q
+    Frames(2);
+    EXPECT_TRUE(win_->LevelNameShown());
+    TBitmap shot = win_->Surface;
+    win_.reset();
+    return shot;
+  };
+  const TBitmap placeholder = field("Dig with {dig left} here.");
+  const TBitmap spelt = field("Dig with Ctrl+Q here.");
+  const TBitmap literal = field("Dig with {dig left!} here.");
+  EXPECT_TRUE(SameBlock(placeholder, kFieldX, kFieldY, spelt, kFieldX, kFieldY, kIrisWidth, kIrisHeight));
+  EXPECT_FALSE(SameBlock(placeholder, kFieldX, kFieldY, literal, kFieldX, kFieldY, kIrisWidth, kIrisHeight));
+}
+
 // The band gives way after four seconds so that the whole cave can be
 // surveyed before the first move; Tab shows it again while the level waits.
 TEST_F(PlayWindowTest, LevelNameGivesWayToTheCaveAndTabBringsItBack) {
