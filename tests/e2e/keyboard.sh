@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole session by keyboard alone, the pointer parked in a corner and never
 # clicked: Enter on the start screen (Play is lit) opens the play window; F2
-# starts a game; Esc pauses it and Esc resumes it; F10 and the arrows open
+# starts a game; Esc pauses it ("PAUSED" shows) and Esc resumes it; F10 and the arrows open
 # Define Keys, where Ctrl+B (its Ctrl let go first, as xdotool does) binds
 # Move LEFT, Tab lights Done and Enter goes back to the game; F1 opens the
 # help, Right turns it to its third page, Esc closes it; Ctrl+R ends the game
@@ -112,8 +112,17 @@ e2e_wait_until "the paused game to stand still" stands_still
 paused_at="$(hero_box)"
 sleep 1
 [ "$(hero_box)" = "$paused_at" ] || fail "the hero went on running in a paused game"
+# The paused game says so: "PAUSED" in amber in the middle of the playfield.
+paused_shown() {
+  e2e_shot "$E2E_TMP/paused.png"
+  awk -v s="$(e2e_colour_share "$E2E_TMP/paused.png" "200x60+$((WX + 71 + 180))+$((WY + 68 + 146))" 'rgb(247,179,38)')" \
+    'BEGIN { exit !(s > 0.05) }'
+}
+e2e_wait_until "PAUSED over the paused game" paused_shown
 key "$play" Escape
 e2e_wait_until "the hero to run on after the pause" hero_moved_from "$paused_at"
+paused_gone() { ! paused_shown; }
+e2e_wait_until "PAUSED to go with the pause" paused_gone
 key "$play" space                 # an unbound key stops him
 
 # ---- F10, Define Keys: Ctrl+B for Move LEFT, Tab to Done, Enter ------------------------------
