@@ -154,7 +154,13 @@ struct TGameRecord {
   std::int32_t Score = 0;
   std::int32_t PendingScore = 0;
   bool ScoreEligible = false;
+  // A practice game, started at a level the player chose: it says so on
+  // screen, is never offered to the high-score table and cannot be saved.
+  bool Practice = false;
   std::int32_t TreasureLeft = 0;
+  // Frames the level in play has been played since its first move (its
+  // time, for the best times).
+  std::int32_t LevelFrames = 0;
   std::int32_t Lives = 0;
   std::int32_t GuardCount = 0;
   std::array<TActor, kMaxGuards + 1> Guards{};  // 1-based: Guards[1..5]; [0] unused

@@ -1,5 +1,6 @@
 #include "engine/Progress.h"
 
+#include "engine/BestTimes.h"
 #include "engine/Errors.h"
 #include "engine/Holes.h"
 #include "engine/Host.h"
@@ -49,6 +50,8 @@ void NewGame() {
   Game.ReplayLevel = false;
   Game.Lives = kStartLives;
   Game.ScoreEligible = true;
+  Game.Practice = false;
+  LevelTimeNote = {};
   Game.LevelCount = CountLevels(Game.MapSetName);
   if (Game.LevelCount <= 0) {
     Host().PlaySound(sndIllegalAction);
@@ -58,7 +61,10 @@ void NewGame() {
   StartNextLevel();
 }
 
-void PlayDesignerLevel() {
+namespace {
+void StartAtLevel(bool practice) {
+  Game.Practice = practice;
+  LevelTimeNote = {};
   Game.PendingScore = 0;
   Game.Score = 0;
   Game.LevelOffset = 0;
@@ -69,6 +75,11 @@ void PlayDesignerLevel() {
   StartNextLevel();
   Host().PlaySound(sndStartGame);
 }
+}  // namespace
+
+void PlayDesignerLevel() { StartAtLevel(false); }
+
+void PractiseLevel() { StartAtLevel(true); }
 
 void StartNextLevel() {
   if (Game.Level > 0 && Game.State != gsNone) {
@@ -100,6 +111,7 @@ void LevelSetUp() {
   Game.PendingScore = 0;
   Game.GuardCount = 0;
   Game.TreasureLeft = 0;
+  Game.LevelFrames = 0;
   Game.Hero.Dir = dirNone;
   Game.BlinkTime = kBlinkTime;
   Game.HeroVisible = true;
@@ -166,6 +178,7 @@ void LevelComplete() {
     UpdateLevel(Game.MapSetName, Game.Level - Game.LevelOffset,
                 [](TLevelMap& stored) { AddCapped(stored.Status, 1); });
   }
+  RecordLevelTime();
   Rebuild();
   AddCapped(Game.PendingScore, kLevelPoints);
   AddCapped(Game.Lives, 1);
@@ -185,7 +198,7 @@ void FinishGame() {
   // Points still counting up belong to the finished game.
   AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
-  if (Game.ScoreEligible && !Game.Demo) Host().OfferHighScore();
+  if (Game.ScoreEligible && !Game.Demo && !Game.Practice) Host().OfferHighScore();
 }
 
 void SkipLevel() {

@@ -220,6 +220,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
     if (drawFrame) drawFrame();
     throw;
   }
+  Game.Practice = false;
   if (Game.LevelCount <= 0) {
     Host().PlaySound(sndIllegalAction);
     return true;

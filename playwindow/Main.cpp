@@ -20,6 +20,7 @@
 #include "engine/SavedGames.h"
 #include "records/HighScores.h"
 #include "extras/Extras.h"
+#include "playwindow/Watch.h"
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Trace.h"
@@ -87,6 +88,12 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                      tmrPlayLevel.Stop();
                      PlayDesignerLevel();
                    }),
+      tmrPractise(300,
+                  [this] {
+                    if (DXTimer.InFrame()) return;
+                    tmrPractise.Stop();
+                    PractiseLevel();
+                  }),
       tmrResumeGame(500,
                     [this] {
                       if (DXTimer.InFrame()) return;
@@ -263,6 +270,7 @@ void TfrmMain::DrawFrameAndTexts(bool request) {
       f.Color = clr::Lime;
     }
     Background.TextOut(410, 48, text, f, &brown);
+    if (Game.Practice) DrawPracticeMark(Background);
   }
   RedrawBackground = request;
 }
@@ -527,6 +535,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   // 16. Overlays, the level's name while it waits, and the music caption.
   DrawOverlays();
   DrawLevelName();
+  DrawLevelTimeNote(Surface);
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
   if (step) SettleDamage();
@@ -567,6 +576,10 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
   }
   if (c == cmdNone && shift == 0 && key == kHelpKey) {
     OpenHelp();
+    return;
+  }
+  if (c == cmdNone && shift == 0 && key == kWatchKey) {
+    WatchLevelSolution();
     return;
   }
   switch (c) {
@@ -717,7 +730,32 @@ void TfrmMain::OpenExtrasMenu() {
   TfrmExtras menu(*this);
   menu.OnGameSaved = [this] { tmrSaveGame.Start(); };
   menu.OnResumeChosen = [this] { tmrResumeGame.Start(); };
+  menu.OnPractise = [this](int level) { PractiseLevelLater(level); };
+  menu.OnWatch = [this](int level) {
+    std::string why;
+    if (WatchSolution(*this, Game.MapSetName, level, why)) return true;
+    ShowNotice(why);
+    return false;
+  };
+  menu.StopWatch = [] { StopWatching(); };
   menu.ShowModal();
+}
+
+void TfrmMain::PractiseLevelLater(int level) {
+  Game.Level = level;
+  tmrPractise.Start();
+}
+
+void TfrmMain::WatchLevelSolution() {
+  if (GameKeysLocked || !LevelWaiting()) {
+    PlaySound(sndIllegalAction);
+    return;
+  }
+  std::string why;
+  if (!WatchSolution(*this, Game.MapSetName, Game.Level - Game.LevelOffset, why)) {
+    PlaySound(sndIllegalAction);
+    ShowNotice(why);
+  }
 }
 
 void TfrmMain::OpenHighScores() { ShowHighScores(*this); }

@@ -113,6 +113,13 @@ class TfrmMain : public TWindow, public TGameHost {
   void OpenHelp();
   static constexpr std::uint16_t kExtrasKey = 121;  // F10
   static constexpr std::uint16_t kHelpKey = 112;    // F1
+  static constexpr std::uint16_t kWatchKey = 116;   // F5: watch the level's solution
+  // F5 while a level waits for its first move: its solution is played, then
+  // the game goes on as it was.
+  void WatchLevelSolution();
+  // The Extras menu's Practise: a practice game of the current set from
+  // `level`, started by tmrPractise once the menu has closed.
+  void PractiseLevelLater(int level);
   // What the resume timer does: the game held in ResumeSlot starts.
   void ResumeSavedGame();
 
@@ -173,6 +180,7 @@ class TfrmMain : public TWindow, public TGameHost {
 
   TFrameTimer DXTimer;
   TTimer tmrPlayLevel;   // 1000 ms: PlayDesignerLevel
+  TTimer tmrPractise;    // 300 ms: PractiseLevel
   TTimer tmrResumeGame;  // 500 ms: OnResumeGame
   TTimer tmrSaveGame;    // 500 ms: FinishGame
   TTimer tmrMidiPause;   // 1500 ms: the next tune
