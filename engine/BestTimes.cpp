@@ -82,7 +82,7 @@ TBestTimes DecodeBestTimes(std::string_view bytes) {
     const std::string_view raw = bytes.substr(at, end - at);
     at = end + 1;
     std::string_view line = raw;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line == kHeader) continue;
     std::string set;
     std::int32_t level = 0;
