@@ -93,6 +93,8 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                     if (DXTimer.InFrame()) return;
                     tmrPractise.Stop();
                     PractiseLevel();
+                    // The frames may have gone to sleep over no game.
+                    Application().WakeFrames();
                   }),
       tmrResumeGame(500,
                     [this] {

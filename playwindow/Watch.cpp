@@ -135,6 +135,8 @@ bool WatchSolution(TfrmMain& window, const std::string& set, int level, std::str
     if (player->Done() && ++overtime > kDemoGraceFrames) gStop = true;
   };
   StartRecordedLevel(window, request);
+  // The frames may sleep (no game was running): the level must play.
+  Application().WakeFrames();
   Application().RunModal([] { return gStop; });
 
   // Back to where the player was.
