@@ -42,7 +42,7 @@ constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
     "", "pbSelectMapSet", "pbNew", "pbLoadEdit", "pbCopy", "pbSave", "pbPlay", "pbDone", "pbClear", "pbHelp"};
 
 // Virtual-key codes and modifier bits of the designer's keys.
-constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
+constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z', kKeyP = 'P';
 
 int ToolIndex(std::uint8_t tool) { return tool == ToolArrow ? 0 : tool + 1; }
 
@@ -252,6 +252,7 @@ void TfrmDesigner::FormShow() {
 }
 
 void TfrmDesigner::FormClose() {
+  Proof.Cancel();
   tmrHint.Stop();
   tmrStatus.Stop();
   Application().SetPointerHidden(false);
@@ -274,6 +275,7 @@ void TfrmDesigner::ShowStatus(const std::string& text) {
 }
 
 bool TfrmDesigner::ReadIntoGrid() {
+  CancelProof("Proof cancelled: another level");
   if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
     Host().ShowMessage("Level does not exist");
     return false;
@@ -343,12 +345,14 @@ void TfrmDesigner::DrawGrid() {
 }
 
 void TfrmDesigner::NewBlankMap() {
+  CancelProof("Proof cancelled: another level");
   for (auto& row : Map.Tiles) row.fill(tlEmpty);
   Parms.Blank = true;
   Map.Status = 0;
 }
 
 void TfrmDesigner::MarkChanged() {
+  CancelProof("Proof cancelled: the level changed");
   Parms.Changed = true;
   Map.Status = 0;
 }
@@ -440,6 +444,7 @@ bool TfrmDesigner::StoreName(bool appended) {
 TDesignState TfrmDesigner::CurrentState() const { return {Map.Tiles, Map.Status, Parms.Blank}; }
 
 void TfrmDesigner::ApplyState(const TDesignState& state) {
+  CancelProof("Proof cancelled: the level changed");
   Map.Tiles = state.Tiles;
   Map.Status = state.Status;
   Parms.Blank = state.Blank;
@@ -620,6 +625,10 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
     EnterNameField();
   } else if (mods == kCtrlBit && e.Key == kKeyS) {
     pbSaveClick();
+  } else if (mods == kCtrlBit && e.Key == kKeyP) {
+    ProveLevel();
+  } else if (mods == 0 && e.Key == kEsc && Proof.Running()) {
+    CancelProof("Proof cancelled");
   } else if (mods == kCtrlBit && e.Key == kKeyZ) {
     Undo();
   } else if ((mods == kCtrlBit && e.Key == kKeyY) || (mods == (kCtrlBit | kShiftBit) && e.Key == kKeyZ)) {
