@@ -2,6 +2,7 @@
 
 #include "engine/Errors.h"
 #include "engine/Global.h"
+#include "engine/Solutions.h"
 #include "engine/Host.h"
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
@@ -98,6 +99,10 @@ void TfrmOrganize::pbDoneClick() {
       Host().ShowMessage("The changes could not be saved. " + error);
       return;
     }
+    // The solutions the designer kept follow their levels.
+    RenumberSolutions(Game.MapSetName, Browser.Origins, Browser.LoadedCount);
+    for (size_t i = 0; i < Browser.Origins.size(); ++i) Browser.Origins[i] = static_cast<int>(i) + 1;
+    Browser.LoadedCount = Browser.Count();
     // The names follow their levels; a set that had none gets no names file.
     if (Browser.TextsMoved && !WriteLevelNames(Game.MapSetName, Browser.Texts, &error)) {
       Host().ShowMessage("The levels were saved, but not their names. " + error);

@@ -26,6 +26,9 @@ void TLevelList::LoadLevels(const std::string& setName) {
   Named = false;
   TextsMoved = false;
   Levels = ReadSet(setName);
+  Origins.resize(Levels.size());
+  for (size_t i = 0; i < Origins.size(); ++i) Origins[i] = static_cast<int>(i) + 1;
+  LoadedCount = Count();
   // Names past the last level belong to no level: a level added later must
   // not inherit one.
   Texts = ReadLevelNames(setName);
@@ -48,6 +51,11 @@ TPageSpan TLevelList::MoveSelection(int t) {
   // way round: a rotation of the range either way.
   if (s < t) std::rotate(from, from + 1, to + 1);
   else std::rotate(to, from, from + 1);
+  if (Origins.size() == Levels.size()) {
+    const auto of = Origins.begin() + (s - 1), ot = Origins.begin() + (t - 1);
+    if (s < t) std::rotate(of, of + 1, ot + 1);
+    else std::rotate(ot, of, of + 1);
+  }
   if (Named && Texts.size() == Levels.size()) {
     const auto tf = Texts.begin() + (s - 1), tt = Texts.begin() + (t - 1);
     if (s < t) std::rotate(tf, tf + 1, tt + 1);
@@ -65,6 +73,7 @@ bool TLevelList::DeleteSelection(int& fromPage) {
     Texts.erase(Texts.begin() + (Selection - 1));
     TextsMoved = true;
   }
+  if (Origins.size() == Levels.size()) Origins.erase(Origins.begin() + (Selection - 1));
   Levels.erase(Levels.begin() + (Selection - 1));
   if (Selection > Count()) --Selection;
   return true;
