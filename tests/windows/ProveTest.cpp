@@ -118,26 +118,26 @@ TEST_F(ProveTest, ALevelNoOneCanCompleteIsNotFoundAndTheDesignerGoesOnMeanwhile)
   ASSERT_TRUE(ReadLevel("Proofs", 2, trapped));
   ASSERT_TRUE(CheckLevel(trapped.Tiles).Ok()) << "the checker passes it";
 
-  std::string said;
+  std::string said, meanwhile;
   bool started = false, toolChosen = false;
   const auto since = std::chrono::steady_clock::now();
   WithDesigner(2, [&](TfrmDesigner& d) {
     if (!started) {
       started = true;
       Press(d, 'P', kCtrlBit);
-      return true;
-    }
-    if (d.Proof.Running() && !toolChosen) {
-      // A key while the solver works: the ladder tool.
+      // A key while the solver works: the ladder tool. (The child's end is
+      // only taken by the poll timer, so it runs still.)
+      EXPECT_TRUE(d.Proof.Running());
       Press(d, '3');
       toolChosen = d.Parms.Tool == tlLadder;
-      EXPECT_NE(d.lblStatus.Caption().find("Proving the level"), std::string::npos);
+      meanwhile = d.lblStatus.Caption();
       return true;
     }
     if (!Ended(d, since)) return true;
     said = d.lblStatus.Caption();
     return false;
   });
+  EXPECT_NE(meanwhile.find("Proving the level"), std::string::npos) << meanwhile;
   EXPECT_TRUE(toolChosen) << "the designer took a key while the proof ran";
   EXPECT_EQ(said, "No solution found in 2 s; the level may still be solvable");
   EXPECT_EQ(FindSolution(Folder(), "Proofs", 2, trapped.Tiles), "");
@@ -145,28 +145,21 @@ TEST_F(ProveTest, ALevelNoOneCanCompleteIsNotFoundAndTheDesignerGoesOnMeanwhile)
 
 TEST_F(ProveTest, EscOrAnEditCancelsTheProof) {
   TLevelProof::Seconds = 60;
-  int phase = 0;
   std::string afterEsc, afterEdit;
   WithDesigner(2, [&](TfrmDesigner& d) {
-    switch (phase++) {
-      case 0: Press(d, 'P', kCtrlBit); return true;
-      case 1:
-        EXPECT_TRUE(d.Proof.Running());
-        Press(d, 27);
-        EXPECT_FALSE(d.Proof.Running());
-        afterEsc = d.lblStatus.Caption();
-        Press(d, 'P', kCtrlBit);
-        return true;
-      case 2:
-        EXPECT_TRUE(d.Proof.Running());
-        d.Parms.Tool = tlLadder;
-        d.Parms.EraseMode = false;
-        d.PaintCell(70 + 20 * 10 + 5, 68 + 22 * 8 + 5);
-        EXPECT_FALSE(d.Proof.Running());
-        afterEdit = d.lblStatus.Caption();
-        return false;
-      default: return false;
-    }
+    Press(d, 'P', kCtrlBit);
+    EXPECT_TRUE(d.Proof.Running());
+    Press(d, 27);
+    EXPECT_FALSE(d.Proof.Running());
+    afterEsc = d.lblStatus.Caption();
+    Press(d, 'P', kCtrlBit);
+    EXPECT_TRUE(d.Proof.Running());
+    d.Parms.Tool = tlLadder;
+    d.Parms.EraseMode = false;
+    d.PaintCell(70 + 20 * 10 + 5, 68 + 22 * 8 + 5);
+    EXPECT_FALSE(d.Proof.Running());
+    afterEdit = d.lblStatus.Caption();
+    return false;
   });
   EXPECT_EQ(afterEsc, "Proof cancelled");
   EXPECT_EQ(afterEdit, "Proof cancelled: the level changed");
