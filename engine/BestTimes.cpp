@@ -174,7 +174,9 @@ std::string LevelTimeText(std::int32_t level, const TBestTime& time, const TBest
 
 void RecordLevelTime() {
   LevelTimeNote = {};
-  if (Game.Demo || Game.LevelFrames <= 0 || !IsSafeMapSetName(Game.MapSetName)) return;
+  // Only the game keeps times: the tools (the simulator, the solver, the
+  // soak), which set no player's folder, play levels without a player.
+  if (OptionsFolder.empty() || Game.Demo || Game.LevelFrames <= 0 || !IsSafeMapSetName(Game.MapSetName)) return;
   const std::int32_t level = Game.Level - Game.LevelOffset;
   const TBestTime time{Game.LevelFrames, std::clamp<std::int32_t>(Game.Options.Speed, 1, 5)};
   const TBestTimeResult result = OfferBestTime(Game.MapSetName, level, time);

@@ -82,7 +82,8 @@ struct TLevelTimeNote {
 extern TLevelTimeNote LevelTimeNote;
 std::string LevelTimeText(std::int32_t level, const TBestTime& time, const TBestTimeResult& result);
 
-// The end of a completed level of the game in play (not a demo): its time
+// The end of a completed level of the game in play (not a demo, and only
+// with a player's folder set: the tools keep no times): its time
 // offered to the file and the note set. A file that cannot be read or
 // written is said in the note (the reason on stderr); the game goes on.
 void RecordLevelTime();

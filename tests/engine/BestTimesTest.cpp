@@ -202,6 +202,17 @@ TEST_F(BestTimesFile, APlayedLevelGetsItsFramesFromTheFirstMove) {
   ApplyCommand(cmdMoveRight);
   ASSERT_NE(FramesUntil([] { return Game.State == gsEnding; }, 100), -1);
   EXPECT_EQ(Stored().Find("Quick", 1), nullptr);
+
+  // Nor do the tools, which set no player's folder (the file would land in
+  // whatever folder they run in).
+  Game.Demo = false;
+  OptionsFolder.clear();
+  ASSERT_NE(FramesUntil([] { return Game.State == gsReady; }), -1);
+  ApplyCommand(cmdMoveRight);
+  ASSERT_NE(FramesUntil([] { return Game.State == gsEnding; }, 100), -1);
+  EXPECT_FALSE(LevelTimeNote.Show);
+  EXPECT_FALSE(fs::exists("BestTimes.txt"));
+  OptionsFolder = dir_.string() + "/";
 }
 
 }  // namespace
