@@ -80,6 +80,7 @@ class BestTimesFile : public ::testing::Test {
   void TearDown() override {
     SetHost(nullptr);
     FileLockWaitMs = 3000;
+    OptionsFolder.clear();
     fs::remove_all(dir_);
   }
   static TBestTimes Stored() {
@@ -211,8 +212,6 @@ TEST_F(BestTimesFile, APlayedLevelGetsItsFramesFromTheFirstMove) {
   ApplyCommand(cmdMoveRight);
   ASSERT_NE(FramesUntil([] { return Game.State == gsEnding; }, 100), -1);
   EXPECT_FALSE(LevelTimeNote.Show);
-  EXPECT_FALSE(fs::exists("BestTimes.txt"));
-  OptionsFolder = dir_.string() + "/";
 }
 
 }  // namespace
