@@ -43,7 +43,7 @@ constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
 
 // Virtual-key codes and modifier bits of the designer's keys.
 constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
-                        kDelete = 46, kF1 = 112, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
+                        kDelete = 46, kF1 = 112, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z', kKeyP = 'P';
 
 int ToolIndex(std::uint8_t tool) { return tool == ToolArrow ? 0 : tool + 1; }
 
@@ -275,6 +275,7 @@ void TfrmDesigner::FormShow() {
 }
 
 void TfrmDesigner::FormClose() {
+  Proof.Cancel();
   tmrHint.Stop();
   tmrStatus.Stop();
   Application().SetPointerHidden(false);
@@ -297,6 +298,7 @@ void TfrmDesigner::ShowStatus(const std::string& text) {
 }
 
 bool TfrmDesigner::ReadIntoGrid() {
+  CancelProof("Proof cancelled: another level");
   // The record and its names line as read: a save checks that the set
   // still holds them at this number.
   if (!ReadLevelToEdit(Parms.MapSetName, Parms.Level, loaded_)) {
@@ -370,12 +372,14 @@ void TfrmDesigner::DrawGrid() {
 }
 
 void TfrmDesigner::NewBlankMap() {
+  CancelProof("Proof cancelled: another level");
   for (auto& row : Map.Tiles) row.fill(tlEmpty);
   Parms.Blank = true;
   Map.Status = 0;
 }
 
 void TfrmDesigner::MarkChanged() {
+  CancelProof("Proof cancelled: the level changed");
   Parms.Changed = true;
   Map.Status = 0;
 }
@@ -454,6 +458,7 @@ void TfrmDesigner::LeaveNameField() {
 TDesignState TfrmDesigner::CurrentState() const { return {Map.Tiles, Map.Status, Parms.Blank}; }
 
 void TfrmDesigner::ApplyState(const TDesignState& state) {
+  CancelProof("Proof cancelled: the level changed");
   Map.Tiles = state.Tiles;
   Map.Status = state.Status;
   Parms.Blank = state.Blank;
@@ -666,6 +671,10 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   }
   if (mods == kCtrlBit && e.Key == kKeyS) {
     pbSaveClick();
+  } else if (mods == kCtrlBit && e.Key == kKeyP) {
+    ProveLevel();
+  } else if (mods == 0 && e.Key == kEsc && Proof.Running()) {
+    CancelProof("Proof cancelled");
   } else if (mods == kCtrlBit && e.Key == kKeyZ) {
     Undo();
   } else if ((mods == kCtrlBit && e.Key == kKeyY) || (mods == (kCtrlBit | kShiftBit) && e.Key == kKeyZ)) {

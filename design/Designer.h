@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "design/Prove.h"
 #include "engine/DesignHistory.h"
 #include "engine/Global.h"
 #include "engine/SetChanges.h"
@@ -194,6 +195,16 @@ class TfrmDesigner : public TForm {
   void ShowStatus(const std::string& text);
   TLabel& lblName;
   TNameEdit& edtLevelName;
+
+  // ---- proving the level (Ctrl+P; design/DesignerProof.cpp) ----------------------------
+  // Runs the solver on the level as drawn; the status line shows the
+  // seconds gone, then "Solvable: solved in 0:41 of play" or "No solution
+  // found in 30 s; the level may still be solvable". A solution found is
+  // kept for the level. Esc, Ctrl+P again, an edit, another level or
+  // closing the designer cancel it.
+  void ProveLevel();
+  void CancelProof(const std::string& reason);
+  TLevelProof Proof;
   TDesignGrid* pbLevelMap = nullptr;
   TClickArea* Buttons[kButtonCount + 1] = {};
   TClickArea* Tools[11] = {};  // 0 arrow, 1..10 the tile tools (tile code k - 1)

@@ -98,6 +98,9 @@ TLevelBrowser::TLevelBrowser(TForm& form)
     slot.Thumb->Name = "imgThumb" + std::to_string(k);
     slot.Label = &form.Add<TLabel>(x + 13, y + 78, 120, 14, SlotFont());
     slot.Label->Name = "lblThumb" + std::to_string(k);
+    slot.Best = &form.Add<TLabel>(x + 70, y + 78, 70, 14, SlotFont());
+    slot.Best->Alignment = taRightJustify;
+    slot.Best->Name = "lblBest" + std::to_string(k);
     slot.Solved = &form.Add<TImage>(x, y + 81, solvedIcon_, false);
     slot.Tested = &form.Add<TImage>(x, y + 81, testedIcon_, false);
     slot.NotTested = &form.Add<TImage>(x, y + 81, notTestedIcon_, false);
@@ -121,6 +124,7 @@ void TLevelBrowser::ClearSlots() {
     slot.Thumb->Picture.FillRect({0, 0, kThumbWidth, kThumbHeight}, kSilver);
     slot.Thumb->Tag = 0;
     slot.Label->SetCaption("");
+    slot.Best->SetCaption("");
     slot.Solved->SetVisible(false);
     slot.Tested->SetVisible(false);
     slot.NotTested->SetVisible(false);
@@ -153,6 +157,8 @@ void TLevelBrowser::DrawSlot(int k, int n) {
       pic.Draw(5 * c, 5 * r, thumbTiles_[static_cast<size_t>(tile)]);
     }
   slot.Label->SetCaption("Level " + Number(n));
+  const TBestTime* best = BestTimes.Find(SetName, n);
+  slot.Best->SetCaption(best ? FormatPlayTime(PlayMs(*best)) + " at " + std::to_string(best->Speed) : "");
   if (Scratch.Status == 0) slot.NotTested->SetVisible(true);
   else if (Scratch.Status == 1) slot.Tested->SetVisible(true);
   else slot.Solved->SetVisible(true);
@@ -237,6 +243,10 @@ void TLevelBrowser::ShowMapSetLabel(const std::string& setName) {
 }
 
 void TLevelBrowser::Open(const std::string& setName) {
+  SetName = setName;
+  // Without the best times (a file that cannot be read) the levels still show.
+  std::string unread;
+  if (!LoadBestTimes(BestTimes, unread)) BestTimes = {};
   ShowMapSetLabel(setName);
   Selection = 0;
   CurrentPage = 0;

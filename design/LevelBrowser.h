@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/BestTimes.h"
 #include "engine/LevelList.h"
 #include "platform/ScrollBox.h"
 #include "platform/Form.h"
@@ -64,6 +65,7 @@ class TLevelBrowser : public TLevelList {
   struct TSlot {
     TThumbnail* Thumb = nullptr;
     TLabel* Label = nullptr;
+    TLabel* Best = nullptr;       // the player's best time and its speed
     TImage* Solved = nullptr;     // green check mark
     TImage* Tested = nullptr;     // blue circle
     TImage* NotTested = nullptr;  // red cross
@@ -94,6 +96,11 @@ class TLevelBrowser : public TLevelList {
   // index, write the labels. Throws EInOutError when the file cannot be
   // opened (the panes then stay empty).
   void Open(const std::string& setName);
+
+  // The player's best times, read by Open; each slot shows its level's
+  // ("0:37 at 3": the time and the speed it was played at).
+  TBestTimes BestTimes;
+  std::string SetName;
 
   // The organizer's edits with their redrawing. False when refused.
   bool MoveSelectionTo(int t);

@@ -2,6 +2,7 @@
 
 #include "engine/Errors.h"
 #include "engine/Global.h"
+#include "engine/Solutions.h"
 #include "engine/Host.h"
 #include "engine/LevelNames.h"
 #include "engine/SetChanges.h"
@@ -101,6 +102,10 @@ void TfrmOrganize::pbDoneClick() {
       Host().ShowMessage("The changes could not be saved. " + error);
       return;
     }
+    // The solutions the designer kept follow their levels.
+    RenumberSolutions(Game.MapSetName, Browser.Origins, Browser.LoadedCount);
+    for (size_t i = 0; i < Browser.Origins.size(); ++i) Browser.Origins[i] = static_cast<int>(i) + 1;
+    Browser.LoadedCount = Browser.Count();
     if (Browser.NamesMoved) Browser.NamesText = JoinNameLines(Browser.NameLines);
     Browser.NamesMoved = false;
     read_ = {LevelSetStamp(Browser.Levels), Browser.NamesText};

@@ -10,19 +10,35 @@
 // that level.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "design/LevelBrowser.h"
 #include "platform/Form.h"
 
+//
+// Opened from the Extras menu for practice ("Practise a Level"), its
+// buttons are Play (a practice game from the chosen level: OK with it in
+// SelectedLevel), Watch (the level's solution played over the hidden
+// picker, which comes back when it ends; W) and Cancel.
 class TfrmSelectLevel : public TForm {
  public:
-  explicit TfrmSelectLevel(TWindow& host);
+  enum TMode { kLoad, kPractise };
+  explicit TfrmSelectLevel(TWindow& host, TMode mode = kLoad);
+  const TMode Mode;
 
   std::string MapSetName;
   TLevelBrowser Browser;
   TClickArea* pbSelect = nullptr;
   TClickArea* pbCancel = nullptr;
+  TClickArea* pbWatch = nullptr;  // practice only
+
+  // Practice: plays the level's solution and returns when the watch has
+  // ended (false when the level has none); StopWatch ends it early.
+  std::function<bool(int)> OnWatch;
+  std::function<void()> StopWatch;
+  bool Watching() const { return watching_; }
+  void pbWatchClick();
 
   void ThumbnailClick(int tag);
   void ThumbnailDblClick();
@@ -34,7 +50,9 @@ class TfrmSelectLevel : public TForm {
   void OverlayMouseDown(const TMouseEvent& e) override;
   void OverlayMouseUp(const TMouseEvent& e) override;
   void OverlayWheel(int dy) override;
+  void OverlayKeyDown(const TKeyEvent& e) override;
 
  private:
   bool swallowUp_ = false;  // the release of a press taken as a double click
+  bool watching_ = false;   // a solution plays under the hidden picker
 };

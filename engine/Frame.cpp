@@ -73,6 +73,8 @@ void FrameAdvanceIris() {
 void FrameUpdateHoles(TRandom& rng) { UpdateHoles(rng); }
 
 void FrameUpdateMovers(TRandom& rng) {
+  // The level's time runs from the first move to the completion.
+  if (Game.State == gsPlaying || Game.State == gsDigLeft || Game.State == gsDigRight) AddCapped(Game.LevelFrames, 1);
   HeroUpdate();
   UpdateGuards(rng);
   CheckGuardTouch();

@@ -23,6 +23,13 @@
 //                                   EnterHighScore.
 //   ResumeSlot                      engine/SavedGames.h: the saved game chosen
 //                                   in Resume.
+//   LevelTimeNote                   engine/BestTimes.h: "Level 012 in 0:41 - best
+//                                   0:37" after a completed level; RecordLevelTime,
+//                                   cleared by a new game and the next first move.
+//   TLevelProof::Seconds,           design/Prove.h: the designer's proof budget
+//   TLevelProof::SolverPath         and the solver's path; tests only.
+//   the watch in progress           playwindow/Watch.cpp: one watch at a time;
+//                                   WatchSolution, StopWatching.
 //   FileLockWaitMs                  engine/FileLock.h: how long a write waits
 //                                   for another copy's lock; tests only.
 //   MusicIndex                      playwindow/Main.h: the next tune of the
@@ -191,7 +198,13 @@ struct TGameRecord {
   // A cheat key changed this game: it can no longer be saved or enter the
   // high scores (ScoreEligible is false), and the refusals say so.
   bool Cheated = false;
+  // A practice game, started at a level the player chose: it says so on
+  // screen, is never offered to the high-score table and cannot be saved.
+  bool Practice = false;
   std::int32_t TreasureLeft = 0;
+  // Frames the level in play has been played since its first move (its
+  // time, for the best times).
+  std::int32_t LevelFrames = 0;
   std::int32_t Lives = 0;
   std::int32_t GuardCount = 0;
   std::array<TActor, kMaxGuards + 1> Guards{};  // 1-based: Guards[1..5]; [0] unused

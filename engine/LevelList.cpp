@@ -27,6 +27,9 @@ void TLevelList::LoadLevels(const std::string& setName) {
   Named = false;
   NamesMoved = false;
   Levels = ReadSet(setName);
+  Origins.resize(Levels.size());
+  for (size_t i = 0; i < Origins.size(); ++i) Origins[i] = static_cast<int>(i) + 1;
+  LoadedCount = Count();
   // A names file that cannot be read shows no names; the organizer's Done
   // then says why it cannot write the set.
   ReadNamesFile(setName, NamesText);
@@ -52,6 +55,11 @@ TPageSpan TLevelList::MoveSelection(int t) {
   // way round: a rotation of the range either way.
   if (s < t) std::rotate(from, from + 1, to + 1);
   else std::rotate(to, from, from + 1);
+  if (Origins.size() == Levels.size()) {
+    const auto of = Origins.begin() + (s - 1), ot = Origins.begin() + (t - 1);
+    if (s < t) std::rotate(of, of + 1, ot + 1);
+    else std::rotate(ot, of, of + 1);
+  }
   if (Named && NameLines.size() == Levels.size()) {
     const auto tf = NameLines.begin() + (s - 1), tt = NameLines.begin() + (t - 1);
     if (s < t) std::rotate(tf, tf + 1, tt + 1);
@@ -69,6 +77,7 @@ bool TLevelList::DeleteSelection(int& fromPage) {
     NameLines.erase(NameLines.begin() + (Selection - 1));
     NamesMoved = true;
   }
+  if (Origins.size() == Levels.size()) Origins.erase(Origins.begin() + (Selection - 1));
   Levels.erase(Levels.begin() + (Selection - 1));
   if (Selection > Count()) --Selection;
   return true;

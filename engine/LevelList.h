@@ -31,6 +31,11 @@ class TLevelList {
   std::vector<std::string> NameLines;
   bool Named = false;
   bool NamesMoved = false;
+  // For each level, the number it had when the set was read, moved and
+  // deleted with it (the solutions kept for the levels follow them), and
+  // how many levels were read.
+  std::vector<int> Origins;
+  int LoadedCount = 0;
   std::int32_t FirstLevel = 1;    // level shown in slot 1
   std::int32_t CurrentPage = 0;   // page whose picture is highlighted
   std::int32_t Selection = 0;     // selected level; 0 = none

@@ -1,5 +1,6 @@
 #include "engine/Progress.h"
 
+#include "engine/BestTimes.h"
 #include "engine/Errors.h"
 #include "engine/Holes.h"
 #include "engine/Host.h"
@@ -50,6 +51,8 @@ void NewGame() {
   Game.Lives = kStartLives;
   Game.ScoreEligible = true;
   Game.Cheated = false;
+  Game.Practice = false;
+  LevelTimeNote = {};
   Game.LevelCount = CountLevels(Game.MapSetName);
   if (Game.LevelCount <= 0) {
     Host().Refuse("The map set " + Game.MapSetName + " has no levels to play");
@@ -59,7 +62,10 @@ void NewGame() {
   StartNextLevel();
 }
 
-void PlayDesignerLevel() {
+namespace {
+void StartAtLevel(bool practice) {
+  Game.Practice = practice;
+  LevelTimeNote = {};
   Game.PendingScore = 0;
   Game.Score = 0;
   Game.LevelOffset = 0;
@@ -70,6 +76,11 @@ void PlayDesignerLevel() {
   StartNextLevel();
   Host().PlaySound(sndStartGame);
 }
+}  // namespace
+
+void PlayDesignerLevel() { StartAtLevel(false); }
+
+void PractiseLevel() { StartAtLevel(true); }
 
 void StartNextLevel() {
   if (Game.Level > 0 && Game.State != gsNone) {
@@ -101,6 +112,7 @@ void LevelSetUp() {
   Game.PendingScore = 0;
   Game.GuardCount = 0;
   Game.TreasureLeft = 0;
+  Game.LevelFrames = 0;
   Game.Hero.Dir = dirNone;
   Game.BlinkTime = kBlinkTime;
   Game.HeroVisible = true;
@@ -167,6 +179,7 @@ void LevelComplete() {
     UpdateLevel(Game.MapSetName, Game.Level - Game.LevelOffset,
                 [](TLevelMap& stored) { AddCapped(stored.Status, 1); });
   }
+  RecordLevelTime();
   Rebuild();
   AddCapped(Game.PendingScore, kLevelPoints);
   AddCapped(Game.Lives, 1);
@@ -186,7 +199,7 @@ void FinishGame() {
   // Points still counting up belong to the finished game.
   AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
-  if (Game.ScoreEligible && !Game.Demo) Host().OfferHighScore();
+  if (Game.ScoreEligible && !Game.Demo && !Game.Practice) Host().OfferHighScore();
   else if (Game.Cheated && !Game.Demo && Game.Score > 0)
     Host().Refuse("A game changed by a cheat key cannot enter the high scores");
 }

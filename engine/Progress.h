@@ -6,6 +6,10 @@
 
 void NewGame();
 void PlayDesignerLevel();
+// A practice game of Game.MapSetName from Game.Level, as the designer's test
+// play starts one, marked Game.Practice: never offered to the high-score
+// table and never saved.
+void PractiseLevel();
 void StartNextLevel();
 void LevelSetUp();
 void ShowHiddenLadders();

@@ -227,6 +227,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
     if (drawFrame) drawFrame();
     throw;
   }
+  Game.Practice = false;
   if (Game.LevelCount <= 0) {
     Host().Refuse("The saved game's map set " + Game.MapSetName + " has no levels");
     return true;

@@ -2,6 +2,7 @@
 
 #include "design/Designer.h"
 #include "design/Organize.h"
+#include "design/SelectLevel.h"
 #include "design/SelectMS.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
@@ -22,7 +23,7 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   static constexpr const char* kNames[kButtonCount + 1] = {
       "",           "pbResumeGame", "pbSaveGame",   "pbLevelMapSet", "pbDesignLevels", "pbOrganizeLevels",
-      "pbClose",    "pbHighScores", "pbHelp",       "pbCredits",     "pbDefineKeys"};
+      "pbClose",    "pbHighScores", "pbHelp",       "pbCredits",     "pbDefineKeys", "pbPractise"};
   for (int n = 1; n <= kButtonCount; ++n) {
     const auto [x, y] = ButtonPlace(n);
     Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
@@ -57,6 +58,19 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
     menu.Close(mrOk);
   };
   Open.HighScores = [](TfrmExtras& menu) { ShowHighScores(menu.HostWindow()); };
+  Open.Practise = [](TfrmExtras& menu) {
+    TfrmSelectLevel picker(menu.HostWindow(), TfrmSelectLevel::kPractise);
+    picker.MapSetName = Game.MapSetName;
+    picker.OnWatch = menu.OnWatch;
+    picker.StopWatch = menu.StopWatch;
+    menu.SetHidden(true);
+    if (picker.ShowModal() == mrOk && SelectedLevel > 0 && menu.OnPractise) {
+      menu.OnPractise(SelectedLevel);
+      menu.Close(mrOk);
+      return;
+    }
+    menu.SetHidden(false);
+  };
   Open.DefineKeys = [](TfrmExtras& menu) {
     TfrmDefineKeys keys(menu.HostWindow());
     menu.SetHidden(true);
@@ -65,6 +79,7 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
 }
 
 std::pair<int, int> TfrmExtras::ButtonPlace(int n) {
+  if (n == btnPractise) return {270, 4};
   const int column = (n - 1) % 5;
   return {20 + 60 * column, n <= 5 ? 55 : 135};
 }
@@ -74,8 +89,9 @@ bool TfrmExtras::ButtonActs(int n) {
     case btnResumeGame:
     case btnLevelMapSet:
     case btnDesignLevels:
-    case btnOrganizeLevels: return NoGame();
-    case btnSaveGame: return (Game.State == gsReady || Game.State == gsPaused) && Game.ScoreEligible;
+    case btnOrganizeLevels:
+    case btnPractise: return NoGame();
+    case btnSaveGame: return (Game.State == gsReady || Game.State == gsPaused) && Game.ScoreEligible && !Game.Practice;
     case btnClose:
     case btnHighScores:
     case btnHelp:
@@ -121,6 +137,7 @@ void TfrmExtras::ButtonClick(int n) {
     case btnHelp: opener = &Open.Help; break;
     case btnCredits: opener = &Open.Credits; break;
     case btnDefineKeys: opener = &Open.DefineKeys; break;
+    case btnPractise: opener = &Open.Practise; break;
     default: return;
   }
   if (!*opener) {
@@ -159,6 +176,10 @@ void TfrmExtras::ButtonClick(int n) {
     case btnDefineKeys:
       (*opener)(*this);  // no sound; the dialog hides the menu while it is open
       Close(mrOk);
+      break;
+    case btnPractise:
+      Host().PlaySound(2);
+      (*opener)(*this);  // the picker hides the menu; a practice game closes it
       break;
     default: break;
   }

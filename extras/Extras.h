@@ -22,8 +22,9 @@ class TfrmExtras : public TForm {
     btnHelp,
     btnCredits,
     btnDefineKeys,
+    btnPractise,  // in the title band: the level picker for practice and watching
   };
-  static constexpr int kButtonCount = 10;
+  static constexpr int kButtonCount = 11;
 
   explicit TfrmExtras(TWindow& host);
 
@@ -41,7 +42,7 @@ class TfrmExtras : public TForm {
   // is not set gives the illegal-action feedback.
   struct TOpeners {
     std::function<void(TfrmExtras&)> ResumeGame, SaveGame, LevelMapSet, DesignLevels, OrganizeLevels,
-        HighScores, Help, Credits, DefineKeys;
+        HighScores, Help, Credits, DefineKeys, Practise;
   } Open;
 
   TClickArea* Buttons[kButtonCount + 1] = {};
@@ -49,6 +50,12 @@ class TfrmExtras : public TForm {
   // The play window's one-shot timers, started when a game has been saved
   // (it ends half a second later) or chosen for resuming.
   std::function<void()> OnGameSaved, OnResumeChosen;
+  // The play window's practice game from a level of the current set, its
+  // solution watched (false when it has none; returns when the watch has
+  // ended), and the end of a watch that a dialog's input asks for.
+  std::function<void(int)> OnPractise;
+  std::function<bool(int)> OnWatch;
+  std::function<void()> StopWatch;
 
  protected:
   void FormShow() override;

@@ -21,6 +21,7 @@
 #include "engine/SavedGames.h"
 #include "records/HighScores.h"
 #include "extras/Extras.h"
+#include "playwindow/Watch.h"
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Trace.h"
@@ -84,6 +85,14 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                      tmrPlayLevel.Stop();
                      PlayDesignerLevel();
                    }),
+      tmrPractise(300,
+                  [this] {
+                    if (DXTimer.InFrame()) return;
+                    tmrPractise.Stop();
+                    PractiseLevel();
+                    // The frames may have gone to sleep over no game.
+                    Application().WakeFrames();
+                  }),
       tmrResumeGame(500,
                     [this] {
                       if (DXTimer.InFrame()) return;
@@ -277,6 +286,7 @@ void TfrmMain::DrawFrameAndTexts(bool request) {
       f.Color = clr::Lime;
     }
     Background.TextOut(410, 48, text, f, &brown);
+    if (Game.Practice) DrawPracticeMark(Background);
   }
   RedrawBackground = request;
 }
@@ -612,6 +622,7 @@ bool TfrmMain::DrawFrame(TPass pass) {
   DrawLevelName(step);
   DrawPaused();
   DrawSpeed();
+  DrawLevelTimeNote(Surface);
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
   if (step) SettleDamage();
@@ -668,6 +679,10 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
       nameShown_ = true;
       tmrLevelName.Start();
     }
+    return;
+  }
+  if (c == cmdNone && shift == 0 && key == kWatchKey) {
+    WatchLevelSolution();
     return;
   }
   switch (c) {
@@ -824,7 +839,32 @@ void TfrmMain::OpenExtrasMenu() {
   TfrmExtras menu(*this);
   menu.OnGameSaved = [this] { tmrSaveGame.Start(); };
   menu.OnResumeChosen = [this] { tmrResumeGame.Start(); };
+  menu.OnPractise = [this](int level) { PractiseLevelLater(level); };
+  menu.OnWatch = [this](int level) {
+    std::string why;
+    if (WatchSolution(*this, Game.MapSetName, level, why)) return true;
+    ShowNotice(why);
+    return false;
+  };
+  menu.StopWatch = [] { StopWatching(); };
   menu.ShowModal();
+}
+
+void TfrmMain::PractiseLevelLater(int level) {
+  Game.Level = level;
+  tmrPractise.Start();
+}
+
+void TfrmMain::WatchLevelSolution() {
+  if (GameKeysLocked || !LevelWaiting()) {
+    PlaySound(sndIllegalAction);
+    return;
+  }
+  std::string why;
+  if (!WatchSolution(*this, Game.MapSetName, Game.Level - Game.LevelOffset, why)) {
+    PlaySound(sndIllegalAction);
+    ShowNotice(why);
+  }
 }
 
 void TfrmMain::OpenHighScores() { ShowHighScores(*this); }

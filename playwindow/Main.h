@@ -119,6 +119,13 @@ class TfrmMain : public TWindow, public TGameHost {
   static constexpr std::uint16_t kPlayKey = 113;    // F2: the Play button
   static constexpr std::uint16_t kQuitKey = 81;     // Ctrl+Q: the Quit button
   static constexpr const char* kQuitRefusal = "End the game before you quit";
+  static constexpr std::uint16_t kWatchKey = 116;   // F5: watch the level's solution
+  // F5 while a level waits for its first move: its solution is played, then
+  // the game goes on as it was.
+  void WatchLevelSolution();
+  // The Extras menu's Practise: a practice game of the current set from
+  // `level`, started by tmrPractise once the menu has closed.
+  void PractiseLevelLater(int level);
   // What the resume timer does: the game held in ResumeSlot starts.
   void ResumeSavedGame();
 
@@ -179,6 +186,7 @@ class TfrmMain : public TWindow, public TGameHost {
 
   TFrameTimer DXTimer;
   TTimer tmrPlayLevel;   // 1000 ms: PlayDesignerLevel
+  TTimer tmrPractise;    // 300 ms: PractiseLevel
   TTimer tmrResumeGame;  // 500 ms: OnResumeGame
   TTimer tmrSaveGame;    // 500 ms: FinishGame
   TTimer tmrMidiPause;   // 1500 ms: the next tune

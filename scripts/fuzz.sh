@@ -17,7 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${FUZZ_JOBS:-2}"
-targets="${FUZZ_TARGETS:-level_set options high_scores saved_games text_levels script rules}"
+targets="${FUZZ_TARGETS:-level_set options high_scores saved_games text_levels script rules best_times}"
 
 echo "== libFuzzer build (clang) in $build"
 # shellcheck disable=SC2086

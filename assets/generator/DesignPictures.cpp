@@ -76,6 +76,9 @@ void WriteDesignPictures(const std::string& folder) {
   Save(BrowserWindow("Select Level Map", "Click a level to select it, double click to load it", unlit,
                      {"Select", "Cancel"}),
        folder, "SelectLevel.png");
+  Save(BrowserWindow("Practise a Level", "Choose a level to practise, or to watch it solved", unlit,
+                     {"Play", "Watch", "Cancel"}),
+       folder, "PractiseLevel.png");
   Save(BrowserWindow("Organize Levels", "Left click selects a level, right click moves it there", unlit,
                      {"Done", "Cancel", "Delete", "Reset", "Help"}),
        folder, "Organize.png");

@@ -360,6 +360,10 @@ TBitmap Extras(const TBitmap& unlit) {
     ButtonWithCaption(b, unlit, 20 + 60 * i, 55, top[i]);
     ButtonWithCaption(b, unlit, 20 + 60 * i, 135, bottom[i]);
   }
+  // The practice button sits in the title band, its caption before it.
+  b.Draw(270, 4, unlit);
+  const TFont f = Font(11, fsBold, kAmber);
+  b.TextOut(264 - TextWidth("Practise", f), 15, "Practise", f);
   return b;
 }
 

@@ -68,7 +68,8 @@ dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' cavewright | grep -
 
 usr="$root/usr"
 data="$usr/share/games/cavewright"
-[ -x "$usr/games/cavewright" ] && [ -x "$usr/games/cavewright-levels" ] || fail "no program or level tool in games/"
+[ -x "$usr/games/cavewright" ] && [ -x "$usr/games/cavewright-levels" ] && [ -x "$usr/games/cavewright-solve" ] ||
+  fail "no program, level tool or solver in games/"
 [ ! -e "$usr/bin" ] || fail "the package installs into /usr/bin: $(ls "$usr/bin")"
 "$usr/games/cavewright-levels" check "$data/Level Maps/Cavewright.lms" >/dev/null ||
   fail "the installed cavewright-levels cannot check the installed Cavewright set"

@@ -143,6 +143,7 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
       {gsNone, false, E::btnDesignLevels, {2}, true, false},
       {gsNone, false, E::btnOrganizeLevels, {2}, true, true},
       {gsNone, true, E::btnSaveGame, {4}, false, false},
+      {gsGameOver, false, E::btnPractise, {2}, true, false},
       // A paused game: saving (when eligible), scores, keys, help, credits.
       {gsPaused, true, E::btnSaveGame, {}, true, false},
       {gsReady, true, E::btnSaveGame, {}, true, false},
@@ -151,6 +152,7 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
       {gsPaused, true, E::btnLevelMapSet, {4}, false, false},
       {gsPaused, true, E::btnDesignLevels, {4}, false, false},
       {gsPaused, true, E::btnOrganizeLevels, {4}, false, false},
+      {gsPaused, false, E::btnPractise, {4}, false, false},
       {gsPaused, true, E::btnHighScores, {}, true, false},
       {gsPaused, true, E::btnDefineKeys, {}, true, true},
       {gsPaused, true, E::btnHelp, {2}, true, true},
@@ -162,6 +164,7 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
     SCOPED_TRACE("state " + std::to_string(c.State) + " button " + std::to_string(c.Button));
     Game.State = c.State;
     Game.ScoreEligible = c.Eligible;
+    Game.Practice = false;
     sounds_.Sounds.clear();
     TfrmExtras menu(*host_);
     bool opened = false;
@@ -171,7 +174,7 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
       stateInside = Game.State;
       EXPECT_EQ(&m, &menu);
     };
-    menu.Open = {record, record, record, record, record, record, record, record, record};
+    menu.Open = {record, record, record, record, record, record, record, record, record, record};
     // A click in the middle of the button, as the player makes it.
     const auto [x, y] = TfrmExtras::ButtonPlace(c.Button);
     menu.ContainerMouseDown(x + 17, y + 17);
