@@ -36,7 +36,7 @@ sleep 1
 
 # ---- watch level 1's solution from the picker, and come back ---------------------------------
 e2e_click "$play" 32 377                           # Extras, at (160, 137)
-e2e_wait_until "the Extras menu" region_like 160 137 320 206 Extras.png 0 0 300
+e2e_wait_until "the Extras menu" region_like 160 137 320 120 Extras.png 0 0 300  # above Close, lit as the default
 e2e_click "$play" $((160 + 270 + 17)) $((137 + 4 + 17))  # Practise, in the menu's title band
 e2e_wait_until "the practice picker" picker_shown
 e2e_click "$play" $((176 + 70)) $((50 + 40))       # level 001

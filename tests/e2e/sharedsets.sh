@@ -156,7 +156,7 @@ thumb_x() { echo $((176 + 146 * ($1 - 1) + 70)); }
 thumb_y=90
 extras() {
   click 32 377
-  e2e_wait_until "the Extras menu" region_like 160 137 320 206 Extras.png 0 0 300
+  e2e_wait_until "the Extras menu" region_like 160 137 320 120 Extras.png 0 0 300  # above Close, lit as the default
 }
 designer_open() { region_like 380 5 245 45 Designer.png 380 5 60; }   # its title
 designer_closed() { ! designer_open; }
@@ -190,9 +190,11 @@ load_level() {
 }
 tool() { click $((80 + 30 * $1 + 10)) 451; }
 cell() { click $((70 + 20 * $2 + 10)) $((68 + 22 * $1 + 11)); }
-# Types a name into the designer's name field (Tab enters it, Return leaves).
+# Types a name into the designer's name field (a click puts the caret in it,
+# Return leaves).
 name_level() {
-  xdotool key Tab End BackSpace BackSpace BackSpace BackSpace BackSpace
+  click $((218 + 150)) $((38 + 9))
+  xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 60 "$1"
   xdotool key Return
 }
