@@ -24,7 +24,7 @@ fail() {
   local keep="${TMPDIR:-/tmp}/cavewright-e2e-failure"
   rm -rf "$keep" && mkdir -p "$keep" && cp "$E2E_TMP"/*.png "$keep"/ 2>/dev/null &&
     echo "screenshots kept in $keep" >&2
-  [ -f "$E2E_TMP/game.log" ] && { echo "--- game output:" >&2; cat "$E2E_TMP/game.log" >&2; }
+  [ -f "$E2E_TMP/game.log" ] && { echo "--- game output (its last 200 lines):" >&2; tail -n 200 "$E2E_TMP/game.log" >&2; }
   exit 1
 }
 
