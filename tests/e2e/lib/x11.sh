@@ -51,13 +51,21 @@ e2e_open_play_window() {  # [program arguments...]
   e2e_geometry "$play"
 }
 
-# Waits up to 20 s for a visible window whose caption is exactly $1; prints its id.
-e2e_wait_window() {
-  local id=""
+# The id of a visible window of process $1 whose caption is exactly $2, or
+# nothing. (Without --all xdotool finds the windows that match the process
+# or the caption, another copy's among them.)
+e2e_window_of_pid() {  # PID NAME
+  xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true
+}
+
+# Waits up to 20 s for a visible window whose caption is exactly $1, of
+# process $2 (the game started last when not given); prints its id.
+e2e_wait_window() {  # NAME [PID]
+  local id="" pid="${2:-$E2E_GAME_PID}"
   for _ in $(seq 1 200); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)"
+    id="$(e2e_window_of_pid "$pid" "$1")"
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.1
   done
   fail "no window \"$1\" within 20 s"
