@@ -139,6 +139,40 @@ e2e_same_rect() {
   [ "$(compare -metric AE "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 || true)" = "0" ]
 }
 
+# The self-closing notice, centred over the play window at WX, WY: true
+# while its brown ground shows under its text.
+e2e_notice_shown() {
+  e2e_shot "$E2E_TMP/notice.png"
+  local s
+  s="$(e2e_colour_share "$E2E_TMP/notice.png" "100x6+$((WX + 270))+$((WY + 256))" 'rgb(175,70,7)')"
+  awk -v s="$s" 'BEGIN { exit !(s > 0.9) }'
+}
+# Waits for the notice $1 to show and then to close itself (clicks while it
+# is up are not for the window under it).
+e2e_wait_notice_over() {  # WHAT
+  e2e_wait_until "$1" e2e_notice_shown
+  e2e_wait_until "$1 to close" eval '! e2e_notice_shown'
+}
+
+# Clicks Quit on play window $1 and waits for the start screen; prints its
+# id. While a game runs Quit is refused with a notice; a game about to end
+# by itself (a saved one ends a moment after its notice has closed) is
+# given that moment: once the refusal has closed, Quit is clicked again.
+e2e_quit_to_start() {  # PLAY_WINDOW
+  local try id
+  for try in 1 2 3; do
+    e2e_click "$1" 32 437
+    for _ in $(seq 1 100); do
+      id="$(e2e_window_of_pid "$E2E_GAME_PID" "Intro Screen")"
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      e2e_notice_shown && break
+      sleep 0.2
+    done
+    e2e_wait_until "the notice after Quit to close" eval '! e2e_notice_shown'
+  done
+  fail "Quit did not return to the start screen"
+}
+
 # Polls a command until it succeeds, for at most 20 s.
 e2e_wait_until() {
   local what="$1"
