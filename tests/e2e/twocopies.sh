@@ -113,10 +113,20 @@ start_copy A 0
 start_copy B 660
 
 # ---- saved games: A's Resume dialog is open while B saves Charlie ------------------------
+# A's Resume dialog (277 x 300, centred) shows its picture once it has read the list.
+resume_shown() {
+  e2e_geometry "$A"
+  e2e_shot "$E2E_TMP/resume.png"
+  convert "$E2E_TMP/resume.png" -crop "277x30+$((WX + (640 - 277) / 2))+$((WY + (480 - 300) / 2))" +repage "$E2E_TMP/shown.png"
+  convert "$E2E_PROGRAM/Assets/ResumeGame.png" -crop 277x30+0+0 +repage -alpha off "$E2E_TMP/want.png"
+  local d
+  d="$(compare -metric AE -fuzz 5% "$E2E_TMP/shown.png" "$E2E_TMP/want.png" null: 2>&1 | awk '{ printf "%d", $1 }')"
+  [ "$d" -lt 300 ]
+}
 focus "$A"
 e2e_click "$A" 32 377         # Extras
 e2e_click "$A" $((extras_x + 37)) $((extras_y + 72))   # Resume Game: Alpha, Bravo
-sleep 0.5
+e2e_wait_until "A's Resume dialog" resume_shown
 play_and_wait_ready "$B"
 e2e_click "$B" 32 377         # Extras
 e2e_click "$B" $((extras_x + 97)) $((extras_y + 72))   # Save Game
