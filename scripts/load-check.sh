@@ -21,8 +21,10 @@ logs="$root/build/load-check"
 mkdir -p "$logs"
 
 busy=()
+running=""
 stop_load() {
   local p
+  [ -z "$running" ] || kill "$running" 2>/dev/null || true
   for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${busy[@]}"; do wait "$p" 2>/dev/null || true; done
   busy=()
@@ -41,9 +43,14 @@ bad=()
 for ((r = 1; r <= runs; r++)); do
   log="$logs/run-$r.log"
   echo "== load check: run $r of $runs (${stages[*]}) beside $load busy processes; output in $log"
-  if KEEP_GOING=1 "$root/scripts/test.sh" "${stages[@]}" >"$log" 2>&1; then
+  # In the background and waited for, so that a signal stops the load at once.
+  KEEP_GOING=1 "$root/scripts/test.sh" "${stages[@]}" >"$log" 2>&1 &
+  running=$!
+  if wait "$running"; then
+    running=""
     echo "   passed"
   else
+    running=""
     # ctest's list of what failed: "  12 - name (Failed)".
     failures="$(sed -n '/The following tests FAILED:/,/^$/p' "$log" | grep -E '^\s+[0-9]+ - ' | sed 's/^\s*[0-9]* - //' || true)"
     [ -n "$failures" ] || failures="(no test named: see the log)"
