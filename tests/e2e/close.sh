@@ -25,7 +25,6 @@ brown_at() {                  # the 100 x 6 strip at (x, y) of the play window i
   e2e_shot "$E2E_TMP/$1.png"
   awk -v s="$(e2e_colour_share "$E2E_TMP/$1.png" "100x6+$((WX + $2))+$((WY + $3))" "$brown")" 'BEGIN { exit !(s > 0.9) }'
 }
-notice_shown() { brown_at notice 270 256; }   # under the notice's text
 back_at_start() {
   xdotool search --onlyvisible --name '^Intro Screen$' >/dev/null 2>&1 &&
     ! xdotool search --onlyvisible --name '^Cavewright$' >/dev/null 2>&1
@@ -38,7 +37,7 @@ sound_off() { [ "$(od -An -tu1 -j1 -N1 "$opt" | tr -d ' ')" = 0 ]; }
 xdotool key ctrl+s
 e2e_wait_until "sound effects to go off" sound_off
 e2e_click "$play" 32 197      # End, with no game: "Illegal action"
-e2e_wait_until "the notice" notice_shown
+e2e_wait_until "the notice" e2e_notice_shown
 e2e_wm_close "$play"
 # (The notice lasts two seconds, too short to tell from here when the close
 # was carried out; the Extras menu below shows that. Freeing the window under

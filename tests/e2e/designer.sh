@@ -60,7 +60,7 @@ e2e_click "$play" $((160 + 157)) $((137 + 72))  # Level Map Set: the dialog at (
 e2e_wait_until "the map set dialog" region_like 220 120 200 30 SelectMS.png 0 0 100
 xdotool type --delay 50 "Mine"
 e2e_click "$play" $((220 + 171)) $((120 + 49))  # New map set
-[ -f "$set_file" ] || fail "no file for the new set Mine"
+e2e_wait_until "the file of the new set Mine" test -f "$set_file"
 e2e_click "$play" $((220 + 27)) $((120 + 207))  # Select
 sleep 1
 
@@ -80,7 +80,12 @@ tool 8; cell 14 10                                                   # a chest
 tool 9; cell 14 20                                                   # a guard
 tool 10; cell 14 2                                                   # the Cavewright
 tool 0
-e2e_shot "$E2E_TMP/designer-drawn.png"
+# The picture of the level drawn, once the last click has drawn the Cavewright.
+drawn() {
+  e2e_shot "$E2E_TMP/designer-drawn.png"
+  ! e2e_box_empty "$(e2e_colour_box "$E2E_TMP/designer-drawn.png" "20x22+$((WX + 110))+$((WY + 376))" "$overalls")"
+}
+e2e_wait_until "the Cavewright drawn at row 14, column 2" drawn
 
 # ---- Ctrl+S saves; the notice shows and goes ---------------------------------------------------------
 xdotool mousemove "$((WX + 300))" "$((WY + 30))"
@@ -101,7 +106,7 @@ expected_rows >"$E2E_TMP/expected.txt"
 grep -v '^level\|^reserved\|^;\|^$' "$E2E_TMP/dump1.txt" >"$E2E_TMP/rows1.txt"
 diff "$E2E_TMP/expected.txt" "$E2E_TMP/rows1.txt" >&2 || fail "the level in the file is not the level drawn"
 grep -qx 'level 0' "$E2E_TMP/dump1.txt" || fail "the saved level is not NOT TESTED"
-sleep 2.5                      # the notice closes itself
+e2e_wait_notice_over "the notice of the saved level"
 
 # ---- Play: the designer closes and the level starts in the play window -------------------------------
 e2e_click "$play" 32 377       # Play (button 6 at y 360)
@@ -151,10 +156,11 @@ cmp -s "$set_file" "$E2E_TMP/before.lms" || fail "the refused level changed the 
 
 # Ctrl+Z takes the second Cavewright away: the grid is the saved level again.
 xdotool key ctrl+z
-sleep 0.5
-e2e_shot "$E2E_TMP/undone.png"
-e2e_same_rect "$E2E_TMP/designer-drawn.png" "$E2E_TMP/undone.png" "560x352+$((WX + 70))+$((WY + 68))" ||
-  fail "Ctrl+Z did not take the second Cavewright away"
+undone() {
+  e2e_shot "$E2E_TMP/undone.png"
+  e2e_same_rect "$E2E_TMP/designer-drawn.png" "$E2E_TMP/undone.png" "560x352+$((WX + 70))+$((WY + 68))"
+}
+e2e_wait_until "Ctrl+Z to take the second Cavewright away" undone
 
 # ---- Done closes the designer (nothing left to save), Quit, Exit --------------------------------------------
 e2e_click "$play" 32 437

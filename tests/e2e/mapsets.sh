@@ -88,9 +88,9 @@ xdotool click 3
 sleep 0.5
 e2e_shot "$E2E_TMP/organizer.png"
 e2e_click "$play" 37 447                          # Done
-sleep 1
 
-order="$("$levels_tool" dump "$maps/Shuffle.lms" | sed -n 's/^reserved 0\([0-9]\).*/\1/p' | tr -d '\n')"
-[ "$order" = 231 ] || fail "the set's order after the move is \"$order\", not 231"
+order() { "$levels_tool" dump "$maps/Shuffle.lms" | sed -n 's/^reserved 0\([0-9]\).*/\1/p' | tr -d '\n'; }
+moved() { [ "$(order)" = 231 ]; }
+e2e_wait_until "the set's order to become 231 after the move" moved
 
 echo "mapsets.sh: a set created and chosen, another chosen, a level moved and saved"

@@ -52,11 +52,13 @@ e2e_wait_until "the hero to run right from x $x1" ran_right
 
 # ---- Esc pauses: nothing moves between two screenshots -------------------------------------
 xdotool key Escape
-sleep 0.5
-e2e_shot "$E2E_TMP/paused1.png"
-sleep 1
-e2e_shot "$E2E_TMP/paused2.png"
-e2e_same_rect "$E2E_TMP/paused1.png" "$E2E_TMP/paused2.png" "$field" || fail "the playfield changed while paused"
+still() {
+  e2e_shot "$E2E_TMP/paused1.png"
+  sleep 1
+  e2e_shot "$E2E_TMP/paused2.png"
+  e2e_same_rect "$E2E_TMP/paused1.png" "$E2E_TMP/paused2.png" "$field"
+}
+e2e_wait_until "the playfield to stand still for a second after Esc (paused)" still
 xdotool key Escape             # resume
 moving_again() {
   e2e_shot "$E2E_TMP/resumed.png"
@@ -75,10 +77,11 @@ for step in 1 2 3 4 5; do
   sleep 0.1
 done
 xdotool mouseup 1
-sleep 0.5
-e2e_geometry "$play"
-[ "$WX" = "$((x0 + 50))" ] && [ "$WY" = "$((y0 + 40))" ] ||
-  fail "the window moved to ($WX, $WY), expected ($((x0 + 50)), $((y0 + 40)))"
+dragged() {
+  e2e_geometry "$play"
+  [ "$WX" = "$((x0 + 50))" ] && [ "$WY" = "$((y0 + 40))" ]
+}
+e2e_wait_until "the window to move to ($((x0 + 50)), $((y0 + 40))) from ($x0, $y0)" dragged
 
 # ---- Ctrl+S switches sound effects off, written to the options file ---------------------------
 opt="$E2E_PROGRAM/Cavewright.opt"

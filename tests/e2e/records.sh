@@ -49,8 +49,7 @@ open_play_window() {
   e2e_geometry "$play"
 }
 quit_program() {
-  e2e_click "$play" 32 437      # Quit
-  intro="$(e2e_wait_window "Intro Screen")"
+  intro="$(e2e_quit_to_start "$play")"
   e2e_click "$intro" 37 257     # Exit
   e2e_wait_exit
 }
@@ -99,7 +98,8 @@ stored() { [ -f "$saved" ] && [ "$(stat -c %s "$saved")" = 60 ]; }
 e2e_wait_until "SavedGames.gam with one game" stored
 [ "$(head -c 7 "$saved" | tail -c 6)" = "Keeper" ] || fail "the saved game is not named Keeper"
 [ "$(od -An -tu1 -j52 -N1 "$saved" | tr -d ' ')" = 1 ] || fail "the saved game is not on level 1"
-sleep 3                       # the saved game ends half a second later, its notice two seconds after
+# Its notice closes itself after two seconds; the game ends half a second later.
+e2e_wait_notice_over "the notice of the saved game"
 quit_program
 
 # ---- started again: the game resumed --------------------------------------------------------

@@ -64,10 +64,11 @@ for step in 1 2 3 4 5; do
   sleep 0.1
 done
 xdotool mouseup 1
-sleep 0.5
-e2e_geometry "$play"
-[ "$WX" = "$((x0 + 50))" ] && [ "$WY" = "$((y0 + 40))" ] ||
-  fail "the window moved to ($WX, $WY), expected ($((x0 + 50)), $((y0 + 40)))"
+dragged() {
+  e2e_geometry "$play"
+  [ "$WX" = "$((x0 + 50))" ] && [ "$WY" = "$((y0 + 40))" ]
+}
+e2e_wait_until "the window to move to ($((x0 + 50)), $((y0 + 40))) from ($x0, $y0)" dragged
 
 # ---- Extras (at (32, 377)), then its Credits button and the credits' Done --------------------------
 # A w x h dialog at (x, y) of the play window, halved, against its picture.

@@ -5,15 +5,6 @@
 # Charlie. A's new-score name dialog is open while B enters BBB; A's name
 # then goes into the table beside BBB's instead of over it.
 # Usage: twocopies.sh <program folder> <source folder>
-#
-# Skipped (status 77) unless CAVEWRIGHT_E2E_TWOCOPIES=1: with no window manager
-# the two windows' focus is not yet driven reliably (it waits for the hero's
-# start in the wrong window). The same cases are covered headless by
-# tests/engine/SharedFolderTest.cpp.
-if [ "${CAVEWRIGHT_E2E_TWOCOPIES:-0}" != 1 ]; then
-  echo "twocopies.sh: skipped (set CAVEWRIGHT_E2E_TWOCOPIES=1 to run it)"
-  exit 77
-fi
 source "$(dirname "$0")/lib/x11.sh" "$1"
 
 brown='rgb(175,70,7)'
@@ -62,15 +53,10 @@ start_copy() {
   local var="$1" x="$2" intro win=""
   start_program "$E2E_PROGRAM" "$E2E_TMP/$var.log"
   eval "${var}_pid=$PROGRAM_PID"
-  intro="$(e2e_wait_window "Intro Screen")"
+  intro="$(e2e_wait_window "Intro Screen" "$PROGRAM_PID")"
   e2e_click "$intro" 92 117     # Windowed
   e2e_click "$intro" 37 197     # Play
-  for _ in $(seq 1 200); do
-    win="$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Cavewright$' 2>/dev/null | head -n1 || true)"
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "copy $var shows no play window"
+  win="$(e2e_wait_window "Cavewright" "$PROGRAM_PID")"
   xdotool windowmove "$win" "$x" 0
   sleep 0.5
   eval "$var=$win"
@@ -127,10 +113,20 @@ start_copy A 0
 start_copy B 660
 
 # ---- saved games: A's Resume dialog is open while B saves Charlie ------------------------
+# A's Resume dialog (277 x 300, centred) shows its picture once it has read the list.
+resume_shown() {
+  e2e_geometry "$A"
+  e2e_shot "$E2E_TMP/resume.png"
+  convert "$E2E_TMP/resume.png" -crop "277x30+$((WX + (640 - 277) / 2))+$((WY + (480 - 300) / 2))" +repage "$E2E_TMP/shown.png"
+  convert "$E2E_PROGRAM/Assets/ResumeGame.png" -crop 277x30+0+0 +repage -alpha off "$E2E_TMP/want.png"
+  local d
+  d="$(compare -metric AE -fuzz 5% "$E2E_TMP/shown.png" "$E2E_TMP/want.png" null: 2>&1 | awk '{ printf "%d", $1 }')"
+  [ "$d" -lt 300 ]
+}
 focus "$A"
 e2e_click "$A" 32 377         # Extras
 e2e_click "$A" $((extras_x + 37)) $((extras_y + 72))   # Resume Game: Alpha, Bravo
-sleep 0.5
+e2e_wait_until "A's Resume dialog" resume_shown
 play_and_wait_ready "$B"
 e2e_click "$B" 32 377         # Extras
 e2e_click "$B" $((extras_x + 97)) $((extras_y + 72))   # Save Game

@@ -99,10 +99,10 @@ saved="$user/SavedGames.gam"
 stored() { [ -f "$saved" ] && [ "$(stat -c %s "$saved")" = 60 ]; }
 e2e_wait_until "SavedGames.gam with one game in $user" stored
 [ "$(head -c 7 "$saved" | tail -c 6)" = "Keeper" ] || fail "the saved game is not named Keeper"
-sleep 3                       # the saved game ends half a second later, its notice two seconds after
+# Its notice closes itself after two seconds; the game ends half a second later.
+e2e_wait_notice_over "the notice of the saved game"
 
-e2e_click "$play" 32 437      # Quit
-intro="$(e2e_wait_window "Intro Screen")"
+intro="$(e2e_quit_to_start "$play")"
 e2e_click "$intro" 37 257     # Exit
 e2e_wait_exit
 

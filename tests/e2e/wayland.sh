@@ -47,25 +47,47 @@ find_window() {
   GX=$((sx - ax))
   GY=$((sy - ay))
 }
+
+# Weston's X11 back end moves its own pointer by the differences between the
+# X pointer's positions, and may miss the first of them, so its pointer can
+# be far from xdotool's. Pushed into the screen's top-left and then its
+# bottom-right corner, weston's pointer is held by the same edges as the X
+# pointer and the two agree from then on. Whether the game was told the
+# pointer is at the point is read from its own log of the protocol
+# (WAYLAND_DEBUG): the last pointer event names the point, in the window.
+pointer_seen_at() {  # x y, in the window
+  grep -E 'wl_pointer@[0-9]+\.(enter|motion|leave)\(' "$E2E_TMP/game.log" | tail -n1 |
+    grep -Eq "\(.*, $1\.0+, $2\.0+\)\$"
+}
+point_at() {  # x y, in the window found last
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool mousemove 0 0
+    xdotool mousemove 1023 767
+    xdotool mousemove "$((GX + $1))" "$((GY + $2))"
+    for _ in $(seq 1 50); do
+      pointer_seen_at "$1" "$2" && return 0
+      sleep 0.1
+    done
+    echo "wayland.sh: weston's pointer is not at ($1, $2) of the window (try $try), once more" >&2
+  done
+  fail "weston's pointer did not come to ($1, $2) of the window"
+}
 click_at() {  # x y, in the window found last
-  xdotool mousemove "$((GX + $1))" "$((GY + $2))"
-  sleep 0.3
+  point_at "$1" "$2"
   xdotool click 1
-  sleep 0.5
 }
 
-export WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland
+export WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=client
 e2e_start_game
 e2e_wait_until "the start screen under weston" find_window Intro.png
 click_at 92 117   # Windowed
 click_at 37 197   # Play
-sleep 1
 e2e_wait_until "the play window under weston" find_window Original.png
 x0=$GX y0=$GY
 
 # A drag from a point of the picture away from the buttons.
-xdotool mousemove "$((x0 + 300))" "$((y0 + 20))"
-sleep 0.3
+point_at 300 20
 xdotool mousedown 1
 for step in 1 2 3 4 5; do
   xdotool mousemove "$((x0 + 300 + step * 10))" "$((y0 + 20 + step * 8))"

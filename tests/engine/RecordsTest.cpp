@@ -237,12 +237,18 @@ TEST(HighScoreDates, NowIsLocalTime) {
   const std::string saved = old ? old : "";
   setenv("TZ", "UTC-14", 1);  // fourteen hours east of UTC
   tzset();
+  // UTC read before and after: however long the machine takes between the
+  // readings, the local time lies fourteen hours after a moment between them.
+  auto utc = [] { return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0; };
+  const double before = utc();
   const double now = NowAsDateTime();
-  const double utc = static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
+  const double after = utc();
   if (old) setenv("TZ", saved.c_str(), 1);
   else unsetenv("TZ");
   tzset();
-  EXPECT_NEAR(now - utc, 14.0 / 24.0, 2.0 / 86400.0);
+  const double second = 1.0 / 86400.0;
+  EXPECT_GE(now - 14.0 / 24.0, before - second);
+  EXPECT_LE(now - 14.0 / 24.0, after + second);
 }
 
 // ---- saved games -------------------------------------------------------------------------

@@ -85,7 +85,10 @@ grep -qE 'Type:[[:space:]]+DYN' <<<"$elf" || fail "the program is no PIE"
 grep -q GNU_RELRO <<<"$elf" || fail "the program has no RELRO segment"
 grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$elf" || fail "the program is not bound at start (BIND_NOW)"
 grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
-grep -v __stack_chk_fail <<<"$syms" | grep -qE '__[a-z0-9_]+_chk(@|[[:space:]]|$)' ||
+# (No grep -q at the end of a pipe: once it has its match it ends, and the
+# grep before it, still writing, fails the pipe under pipefail.)
+fortified="$(grep -oE '__[a-z0-9_]+_chk(@|[[:space:]]|$)' <<<"$syms" | grep -v '^__stack_chk_fail' || true)"
+[ -n "$fortified" ] ||
   fail "the program calls no fortified function (_FORTIFY_SOURCE)"
 
 # The licence: a machine-readable copyright file naming the GPL 3 or later
@@ -151,12 +154,14 @@ shot="$(sed -n 's|.*<image>.*/main/\(.*\)</image>.*|\1|p' "$metainfo")"
   fail "the metainfo's screenshot \"$shot\" is not a 640 x 480 picture in the repository"
 
 man="$usr/share/man/man6/cavewright.6.gz"
-zcat "$man" | grep -qF -- '\-\-version' || fail "no manual page naming the options at $man"
+page="$(zcat "$man")"
+grep -qF -- '\-\-version' <<<"$page" || fail "no manual page naming the options at $man"
 for section in FILES ENVIRONMENT; do
-  zcat "$man" | grep -qx "\.SH $section" || fail "the manual page has no $section"
+  grep -qx "\.SH $section" <<<"$page" || fail "the manual page has no $section"
 done
-zcat "$man" | grep -q 'XDG_DATA_HOME' || fail "the manual page does not name the player's folder"
-zcat "$usr/share/man/man6/cavewright-levels.6.gz" | grep -q '^\.SH SYNOPSIS' || fail "cavewright-levels has no manual page"
+grep -q 'XDG_DATA_HOME' <<<"$page" || fail "the manual page does not name the player's folder"
+page="$(zcat "$usr/share/man/man6/cavewright-levels.6.gz")"
+grep -q '^\.SH SYNOPSIS' <<<"$page" || fail "cavewright-levels has no manual page"
 
 # --- the installed program ---------------------------------------------------
 # --version and --help answer without a display: with none, opening a window

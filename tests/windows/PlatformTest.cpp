@@ -734,10 +734,16 @@ class Sound : public ::testing::Test {
     if (!device_->Ok()) GTEST_SKIP() << "no audio device";
   }
   void TearDown() override { device_.reset(); }
-  // Runs the loop for about `ms` of real time or until done().
-  void RunFor(int ms, const std::function<bool()>& done = [] { return false; }) {
+  // Runs the loop until done(): the sounds play in real time, as slowly as
+  // the machine plays them (the bound only ends a hang).
+  void RunUntil(const std::function<bool()>& done) {
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < hang) app_->ProcessEvents(20);
+  }
+  // Runs the loop for about `ms` of real time, for what must not happen.
+  void RunFor(int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) app_->ProcessEvents(20);
+    while (std::chrono::steady_clock::now() < until) app_->ProcessEvents(20);
   }
   TApplication* app_ = nullptr;
   std::unique_ptr<TAudioDevice> device_;
@@ -752,7 +758,7 @@ TEST_F(Sound, WavesPlayOnOneVoice) {
   voice.Play(1);  // cuts the first off and plays
   EXPECT_TRUE(voice.Playing());
   voice.Play(7);  // no such sample: nothing changes, no failure
-  RunFor(1500, [&] { return !voice.Playing(); });
+  RunUntil([&] { return !voice.Playing(); });
   EXPECT_FALSE(voice.Playing());
 
   TWaveVoice broken;
@@ -777,7 +783,7 @@ TEST_F(Sound, AMidiTuneReportsItsEndOnTheUiThread) {
   EXPECT_EQ(player.FileName(), (dir / "tune.mid").string());
   ASSERT_TRUE(player.Play());
   EXPECT_TRUE(player.Playing());
-  RunFor(5000, [&] { return finished > 0; });
+  RunUntil([&] { return finished > 0; });
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(where, std::this_thread::get_id());
   RunFor(200);
@@ -785,7 +791,7 @@ TEST_F(Sound, AMidiTuneReportsItsEndOnTheUiThread) {
 
   // Played again it ends again.
   ASSERT_TRUE(player.Play());
-  RunFor(5000, [&] { return finished > 1; });
+  RunUntil([&] { return finished > 1; });
   EXPECT_EQ(finished, 2);
 }
 
@@ -806,7 +812,7 @@ TEST_F(Sound, StoppingOrReplacingATuneGivesNoNotice) {
   // A tune that ended while the loop was busy and was then stopped before
   // the notice was delivered: no notice either.
   ASSERT_TRUE(player.Play());
-  for (int i = 0; i < 500 && !TMidiPlayer::FinishedPending(); ++i)
+  for (int i = 0; i < 3000 && !TMidiPlayer::FinishedPending(); ++i)  // up to a minute
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(TMidiPlayer::FinishedPending());
   player.Stop();
@@ -869,7 +875,16 @@ size_t LoudSamples(const fs::path& path) {
 }
 
 TEST(SilentDevice, ClosesAfterTheSoundsEndAndTheNextSoundOpensAndPlays) {
+  // The event loop checks for silence on its own clock, simulated here: the
+  // device closes after the silence has lasted that long in simulated time,
+  // however slowly the machine runs the loop. Only the sounds themselves
+  // play in real time, and the test waits for them to end.
   TApplication& app = TestApplication();
+  std::uint64_t now = 1'000'000;
+  app.SetClockOverride([&now] { return now; });
+  struct TRealClock {
+    ~TRealClock() { TestApplication().SetClockOverride({}); }
+  } restore;
   const fs::path dir = TempDir();
   const fs::path out = dir / "out.raw";
   const char* old = SDL_getenv("SDL_AUDIODRIVER");
@@ -880,36 +895,50 @@ TEST(SilentDevice, ClosesAfterTheSoundsEndAndTheNextSoundOpensAndPlays) {
   SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   if (!device->Ok()) GTEST_SKIP() << "the disk audio driver did not open";
   TWaveVoice voice;
-  ASSERT_TRUE(voice.Load({WriteWave(dir / "short.wav", 200).string(), WriteWave(dir / "long.wav", 1500).string()}));
+  ASSERT_TRUE(voice.Load({WriteWave(dir / "short.wav", 200).string(), WriteWave(dir / "long.wav", 20'000).string()}));
+  auto at = [&](std::uint64_t t) {
+    now = t;
+    app.ProcessEvents(0);
+  };
+  // The loop runs, its clock standing still, until the voice has played out.
   auto runUntilQuiet = [&] {
-    for (int i = 0; i < 300 && voice.Playing(); ++i) app.ProcessEvents(20);
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (voice.Playing() && std::chrono::steady_clock::now() < hang) app.ProcessEvents(20);
     ASSERT_FALSE(voice.Playing());
   };
   int freq = 0, channels = 0;
   Uint16 format = 0;
 
-  // A sound that plays, however long, keeps the device open.
+  // A sound that plays, however long, keeps the device open; the next one
+  // cuts it off.
   voice.Play(1);
-  const std::uint64_t t = 1'000'000;
-  TAudioDevice::CheckSilence(t);
-  TAudioDevice::CheckSilence(t + TAudioDevice::kSilenceBeforeCloseMs + 1000);
+  const std::uint64_t t = now;
+  at(t);
+  at(t + TAudioDevice::kSilenceBeforeCloseMs + 1000);
   EXPECT_TRUE(TAudioDevice::MixerOpen());
-  EXPECT_TRUE(voice.Playing());
+  ASSERT_TRUE(voice.Playing());
+  voice.Play(0);
   runUntilQuiet();
 
   // Silence: open until the silence has lasted, then closed (no thread, no output).
-  TAudioDevice::CheckSilence(t + 10'000);
+  const std::uint64_t quiet = t + 10'000;
+  at(quiet);  // the first check that finds it silent
   EXPECT_TRUE(TAudioDevice::MixerOpen());
-  EXPECT_GE(TAudioDevice::SilenceCheckDueIn(t + 10'000), 0);
-  TAudioDevice::CheckSilence(t + 10'000 + TAudioDevice::kSilenceBeforeCloseMs);
+  EXPECT_GE(TAudioDevice::SilenceCheckDueIn(quiet), 0);
+  for (std::uint64_t ms = 100; ms < TAudioDevice::kSilenceBeforeCloseMs; ms += 100) {
+    at(quiet + ms);
+    EXPECT_TRUE(TAudioDevice::MixerOpen()) << ms << " ms of silence";
+  }
+  at(quiet + TAudioDevice::kSilenceBeforeCloseMs);
   EXPECT_FALSE(TAudioDevice::MixerOpen());
   EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 0);
-  EXPECT_EQ(TAudioDevice::SilenceCheckDueIn(t + 20'000), -1);
+  EXPECT_EQ(TAudioDevice::SilenceCheckDueIn(quiet + 20'000), -1);
   EXPECT_FALSE(voice.Playing());
-  EXPECT_GT(LoudSamples(out), 0u);  // the first sound was written
+  EXPECT_GT(LoudSamples(out), 0u);  // the first sounds were written
 
   // The next sound opens the device again, in the same format, and is heard
   // (the driver starts its file afresh).
+  at(quiet + 30'000);
   voice.Play(0);
   EXPECT_TRUE(TAudioDevice::MixerOpen());
   EXPECT_TRUE(voice.Playing());

@@ -994,9 +994,11 @@ class PlayWindowMusicTest : public PlayWindowTest {
   }
   static std::string Name(const std::string& path) { return fs::path(path).filename().string(); }
   // Lets the event loop run until the tune has ended and the pause begun.
-  bool WaitForPause(TfrmMain& w, int ms = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!w.tmrMidiPause.Enabled() && std::chrono::steady_clock::now() < until) Application().ProcessEvents(10);
+  // The tune plays in real time, as slowly as the machine plays it; the
+  // bound only ends a hang.
+  bool WaitForPause(TfrmMain& w) {
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!w.tmrMidiPause.Enabled() && std::chrono::steady_clock::now() < hang) Application().ProcessEvents(10);
     return w.tmrMidiPause.Enabled();
   }
 };
@@ -1155,7 +1157,22 @@ TEST_F(PlayWindowTest, ToggleSoundIsHeardExactlyOnceEachWay) {
   Uint16 format = 0;
   const bool ok = w.AudioOk() && Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16LSB &&
                   channels == 2;
-  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+  // Waits until the voice has played out and a further 150 ms of silence
+  // has reached the file, however slowly the driver writes it (the bound
+  // only ends a hang).
+  auto settle = [&] {
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto size = [&] {
+      std::error_code e;
+      const auto n = fs::file_size(out, e);
+      return e ? std::uintmax_t{0} : n;
+    };
+    while (Mix_Playing(0) != 0 && std::chrono::steady_clock::now() < hang)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::uintmax_t enough = size() + static_cast<std::uintmax_t>(freq) * 4 * 150 / 1000;
+    while (size() < enough && std::chrono::steady_clock::now() < hang)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
   if (ok) {
     settle();
     w.ToggleSound();  // on -> off

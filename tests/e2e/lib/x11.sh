@@ -24,7 +24,7 @@ fail() {
   local keep="${TMPDIR:-/tmp}/cavewright-e2e-failure"
   rm -rf "$keep" && mkdir -p "$keep" && cp "$E2E_TMP"/*.png "$keep"/ 2>/dev/null &&
     echo "screenshots kept in $keep" >&2
-  [ -f "$E2E_TMP/game.log" ] && { echo "--- game output:" >&2; cat "$E2E_TMP/game.log" >&2; }
+  [ -f "$E2E_TMP/game.log" ] && { echo "--- game output (its last 200 lines):" >&2; tail -n 200 "$E2E_TMP/game.log" >&2; }
   exit 1
 }
 
@@ -51,13 +51,21 @@ e2e_open_play_window() {  # [program arguments...]
   e2e_geometry "$play"
 }
 
-# Waits up to 20 s for a visible window whose caption is exactly $1; prints its id.
-e2e_wait_window() {
-  local id=""
+# The id of a visible window of process $1 whose caption is exactly $2, or
+# nothing. (Without --all xdotool finds the windows that match the process
+# or the caption, another copy's among them.)
+e2e_window_of_pid() {  # PID NAME
+  xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true
+}
+
+# Waits up to 20 s for a visible window whose caption is exactly $1, of
+# process $2 (the game started last when not given); prints its id.
+e2e_wait_window() {  # NAME [PID]
+  local id="" pid="${2:-$E2E_GAME_PID}"
   for _ in $(seq 1 200); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)"
+    id="$(e2e_window_of_pid "$pid" "$1")"
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.1
   done
   fail "no window \"$1\" within 20 s"
@@ -129,6 +137,40 @@ e2e_same_rect() {
   convert "$1" -crop "$3" +repage "$E2E_TMP/a.png"
   convert "$2" -crop "$3" +repage "$E2E_TMP/b.png"
   [ "$(compare -metric AE "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 || true)" = "0" ]
+}
+
+# The self-closing notice, centred over the play window at WX, WY: true
+# while its brown ground shows under its text.
+e2e_notice_shown() {
+  e2e_shot "$E2E_TMP/notice.png"
+  local s
+  s="$(e2e_colour_share "$E2E_TMP/notice.png" "100x6+$((WX + 270))+$((WY + 256))" 'rgb(175,70,7)')"
+  awk -v s="$s" 'BEGIN { exit !(s > 0.9) }'
+}
+# Waits for the notice $1 to show and then to close itself (clicks while it
+# is up are not for the window under it).
+e2e_wait_notice_over() {  # WHAT
+  e2e_wait_until "$1" e2e_notice_shown
+  e2e_wait_until "$1 to close" eval '! e2e_notice_shown'
+}
+
+# Clicks Quit on play window $1 and waits for the start screen; prints its
+# id. While a game runs Quit is refused with a notice; a game about to end
+# by itself (a saved one ends a moment after its notice has closed) is
+# given that moment: once the refusal has closed, Quit is clicked again.
+e2e_quit_to_start() {  # PLAY_WINDOW
+  local try id
+  for try in 1 2 3; do
+    e2e_click "$1" 32 437
+    for _ in $(seq 1 100); do
+      id="$(e2e_window_of_pid "$E2E_GAME_PID" "Intro Screen")"
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      e2e_notice_shown && break
+      sleep 0.2
+    done
+    e2e_wait_until "the notice after Quit to close" eval '! e2e_notice_shown'
+  done
+  fail "Quit did not return to the start screen"
 }
 
 # Polls a command until it succeeds, for at most 20 s.
