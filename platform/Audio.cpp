@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -119,18 +122,70 @@ void CloseMixer() {
   gNextSilenceCheck = 0;
 }
 
-void PrepareSynthesizer() {
-  if (gSynthReady) return;
-  Mix_Init(MIX_INIT_MID);
-  // The player's own choice (SDL_SOUNDFONTS, which SDL_mixer reads), else
-  // the General MIDI font the system chose among those installed, else
-  // TimGM6mb's own file.
-  if (const char* own = std::getenv("SDL_SOUNDFONTS"); !own || !*own) {
-    const char* font = "/usr/share/sounds/sf2/default-GM.sf2";
-    if (!FileReadable(font)) font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-    Mix_SetSoundFonts(font);
+// The sound font FluidSynth itself would load ("synth.default-soundfont", as
+// its packager set it), asked of the library SDL_mixer plays MIDI through;
+// empty when the library is not there.
+std::string FluidSynthDefault() {
+  void* lib = nullptr;
+  for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so.2"})
+    if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+  if (!lib) return {};
+  using TNew = void* (*)();
+  using TDelete = void (*)(void*);
+  using TDefault = int (*)(void*, const char*, char**);
+  auto create = reinterpret_cast<TNew>(dlsym(lib, "new_fluid_settings"));
+  auto destroy = reinterpret_cast<TDelete>(dlsym(lib, "delete_fluid_settings"));
+  auto getDefault = reinterpret_cast<TDefault>(dlsym(lib, "fluid_settings_getstr_default"));
+  std::string path;
+  if (create && destroy && getDefault) {
+    if (void* settings = create()) {
+      char* value = nullptr;
+      if (getDefault(settings, "synth.default-soundfont", &value) == 0 && value) path = value;
+      destroy(settings);
+    }
   }
+  dlclose(lib);
+  return path;
+}
+
+// The General MIDI sound font: the one the system chose among those
+// installed, else FluidSynth's own default, else the first of the places
+// distributions keep one. Empty when there is none.
+std::string FindSoundFont() {
+  const std::string system = "/usr/share/sounds/sf2/default-GM.sf2";
+  if (FileReadable(system)) return system;
+  if (const std::string own = FluidSynthDefault(); !own.empty() && FileReadable(own)) return own;
+  static constexpr const char* kKnown[] = {
+      "/usr/share/soundfonts/default.sf2",     "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",  "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/soundfonts/TimGM6mb.sf2",    "/app/share/soundfonts/default.sf2",
+  };
+  for (const char* path : kKnown)
+    if (FileReadable(path)) return path;
+  return {};
+}
+
+// Sets up the synthesizer; false when there is no sound font to play the
+// tunes with (said once), and the music stays off.
+bool PrepareSynthesizer() {
+  if (gSynthReady) return true;
+  // The player's own choice (SDL_SOUNDFONTS, which SDL_mixer reads) wins.
+  if (const char* own = std::getenv("SDL_SOUNDFONTS"); !own || !*own) {
+    const std::string font = FindSoundFont();
+    if (font.empty()) {
+      static bool told = false;
+      if (!told)
+        std::fprintf(stderr,
+                     "Cavewright: no music: no General MIDI sound font was found (install one, such as "
+                     "timgm6mb-soundfont, or name its file in SDL_SOUNDFONTS)\n");
+      told = true;
+      return false;
+    }
+    Mix_SetSoundFonts(font.c_str());
+  }
+  Mix_Init(MIX_INIT_MID);
   gSynthReady = true;
+  return true;
 }
 
 }  // namespace
@@ -238,7 +293,10 @@ bool TMidiPlayer::Play() {
   if (!OpenMixer()) return false;
   gSilentSince = 0;
   if (!music_) {
-    PrepareSynthesizer();
+    if (!PrepareSynthesizer()) {
+      openable_ = false;  // not tried again until another file is opened
+      return false;
+    }
     ++gTunesLoaded;
     music_.reset(Mix_LoadMUS(fileName_.c_str()));
     if (music_) ++gMusicLoaded;

@@ -39,7 +39,7 @@ field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer \"$(fie
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the description has no long text"
 depends="$(field Depends)"
 has() { grep -qE "(^|[ ,|])$1( |,|$)" <<<"$2"; }
-for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 fonts-liberation2; do
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libfontconfig1 fonts-liberation2; do
   has "$p" "$depends" || fail "Depends lacks $p: $depends"
 done
 # The music is off until the player turns it on: its sound font is only
