@@ -23,8 +23,9 @@ src="$2"
 source "$src/tests/e2e/lib/x11.sh" "$src/tests/package"
 
 id=io.github.cavewright.Cavewright
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+version="$(tr -d '[:space:]' <"$src/VERSION")"
+[ "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" = "$version" ] ||
+  fail "the build's project version is not $version, the VERSION file's"
 
 # --- the package -------------------------------------------------------------
 (cd "$build" && cpack -G DEB -B "$E2E_TMP/pkg") >"$E2E_TMP/cpack.log" 2>&1 ||
