@@ -117,25 +117,41 @@ class TFontCache {
   void Clear() {
     fonts_.clear();
     for (auto& face : faces_) face.reset();
+    looked_ = {};
     reported_ = false;
     if (ownsTtf_ && TTF_WasInit()) TTF_Quit();
     ownsTtf_ = false;
   }
 
   // Where the face of a style comes from: the font folder's own file, else
-  // fontconfig's. Looked up once; nullopt when there is none.
+  // the file where the big distributions install Liberation Sans, else
+  // fontconfig's. (Asking fontconfig makes it read its whole configuration
+  // and font caches first, some 28 M instructions, close to half the start:
+  // the usual places are looked at before.) Looked up once; nullopt when
+  // there is none.
   const std::optional<TFace>& Face(int style) {
     std::optional<TFace>& face = faces_[static_cast<size_t>(style)];
-    if (face) return face;
+    if (face || looked_[static_cast<size_t>(style)]) return face;
+    looked_[static_cast<size_t>(style)] = true;
     static constexpr std::array<const char*, 4> kFiles = {
         "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
         "LiberationSans-BoldItalic.ttf"};
-    const std::string own = Folder() + kFiles[static_cast<size_t>(style)];
-    if (Readable(own)) {
+    // Debian and Ubuntu (2.x, then 1.x), Fedora, Arch, openSUSE.
+    static constexpr std::array<const char*, 5> kUsual = {
+        "/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/",
+        "/usr/share/fonts/liberation-sans/", "/usr/share/fonts/liberation/", "/usr/share/fonts/truetype/"};
+    const std::string file = kFiles[static_cast<size_t>(style)];
+    if (const std::string own = Folder() + file; Readable(own)) {
       face = TFace{own, 0, TTF_STYLE_NORMAL, kFamily, true};
-    } else {
-      face = FontconfigFace(style);
+      return face;
     }
+    for (const char* dir : kUsual) {
+      if (const std::string usual = dir + file; Readable(usual)) {
+        face = TFace{usual, 0, TTF_STYLE_NORMAL, kFamily, true};
+        return face;
+      }
+    }
+    face = FontconfigFace(style);
     return face;
   }
 
@@ -186,6 +202,7 @@ class TFontCache {
 
   std::string folder_;
   std::array<std::optional<TFace>, 4> faces_;
+  std::array<bool, 4> looked_{};
   std::map<int, TFontPtr> fonts_;
   bool ownsTtf_ = false;
   bool reported_ = false;

@@ -2,7 +2,7 @@
 # The text font found the way desktop programs find it, with the real program
 # under Xvfb: in a private mount namespace Debian's font folders are hidden
 # and the program folder has no Fonts/, so the only Liberation Sans is in a
-# folder that fontconfig alone knows. The play window's "Level Map Set"
+# folder that fontconfig alone knows (as on a system that keeps it elsewhere). The play window's "Level Map Set"
 # caption is then drawn exactly as with the program folder's own copy. With
 # no Liberation Sans a message box says which face stands in and the texts
 # are still drawn; with no face at all the system's message box says so.
@@ -59,7 +59,11 @@ rm -rf "$E2E_PROGRAM/Fonts"
 for dir in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation; do
   [ -d "$dir" ] && { mount --bind "$E2E_TMP/hidden" "$dir" || fail "cannot hide $dir"; }
 done
-[ ! -e /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf ] || fail "Debian's Liberation Sans is still seen"
+# (Nor is it where the big distributions keep it, which the game looks at first.)
+for dir in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation /usr/share/fonts/liberation-sans \
+  /usr/share/fonts/liberation /usr/share/fonts/truetype; do
+  [ ! -e "$dir/LiberationSans-Regular.ttf" ] || fail "the system's Liberation Sans is still seen in $dir"
+done
 fonts_from "$E2E_TMP/liberation"
 e2e_open_play_window
 sleep 1
