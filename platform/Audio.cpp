@@ -1,4 +1,8 @@
 // Sound through SDL_mixer: one effect channel and the music stream.
+// SDL_mixer is loaded when the first audio device opens, not linked: at the
+// program's start the dynamic loader would map and relocate it and all it
+// links (FluidSynth, GLib, PulseAudio, JACK and the decoders), about a third
+// of the instructions to the first window.
 #include "platform/Audio.h"
 
 #include <SDL.h>
@@ -13,6 +17,47 @@
 #include <string>
 
 namespace {
+
+// The SDL_mixer functions used here, looked up in the library once loaded.
+#define CW_MIXER_FUNCTIONS(X)                                                                         \
+  X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel)      \
+  X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV) X(Mix_OpenAudio) \
+  X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit)  \
+  X(Mix_SetSoundFonts)
+struct TMixerLibrary {
+#define CW_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+  CW_MIXER_FUNCTIONS(CW_MIXER_POINTER)
+#undef CW_MIXER_POINTER
+};
+TMixerLibrary gMix;
+
+// Loads SDL_mixer (once; kept for the rest of the run). False, said once,
+// when it is missing or lacks a function: the game is then silent.
+bool LoadMixer() {
+  static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+  if (state != 0) return state > 0;
+  state = -1;
+  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "Cavewright: no sound: cannot load SDL_mixer: %s\n", dlerror());
+    return false;
+  }
+  TMixerLibrary loaded;
+  bool complete = true;
+#define CW_MIXER_LOOKUP(name)                                                       \
+  loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+  complete = complete && loaded.name != nullptr;
+  CW_MIXER_FUNCTIONS(CW_MIXER_LOOKUP)
+#undef CW_MIXER_LOOKUP
+  if (!complete) {
+    std::fprintf(stderr, "Cavewright: no sound: this SDL_mixer lacks a function the game needs\n");
+    dlclose(lib);
+    return false;
+  }
+  gMix = loaded;
+  state = 1;
+  return true;
+}
 
 // True while a device owner has the mixer (sounds can be loaded and
 // played); the devices that opened or share it.
@@ -88,25 +133,25 @@ bool OpenMixer() {
   if (gMixerOpen) return true;
   bool opened = false;
   if (gMixerFreq != 0) {
-    opened = Mix_OpenAudio(gMixerFreq, gMixerFormat, gMixerChannels, 1024) == 0;
+    opened = gMix.Mix_OpenAudio(gMixerFreq, gMixerFormat, gMixerChannels, 1024) == 0;
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (opened && (Mix_QuerySpec(&freq, &format, &channels) == 0 || freq != gMixerFreq || format != gMixerFormat ||
+    if (opened && (gMix.Mix_QuerySpec(&freq, &format, &channels) == 0 || freq != gMixerFreq || format != gMixerFormat ||
                    channels != gMixerChannels)) {
-      Mix_CloseAudio();  // the samples would play at the wrong speed
+      gMix.Mix_CloseAudio();  // the samples would play at the wrong speed
       opened = false;
     }
   } else {
-    opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (opened) Mix_QuerySpec(&gMixerFreq, &gMixerFormat, &gMixerChannels);
+    opened = gMix.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!opened) opened = gMix.Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (opened) gMix.Mix_QuerySpec(&gMixerFreq, &gMixerFormat, &gMixerChannels);
   }
   if (!opened) {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", Mix_GetError());
     return false;
   }
-  Mix_AllocateChannels(1);  // effects share one voice
-  Mix_HookMusicFinished(MusicFinishedHook);
+  gMix.Mix_AllocateChannels(1);  // effects share one voice
+  gMix.Mix_HookMusicFinished(MusicFinishedHook);
   gMixerOpen = true;
   gSilentSince = 0;
   return true;
@@ -114,10 +159,10 @@ bool OpenMixer() {
 
 void CloseMixer() {
   if (!gMixerOpen) return;
-  Mix_HookMusicFinished(nullptr);
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  gMix.Mix_HookMusicFinished(nullptr);
+  gMix.Mix_HaltMusic();
+  gMix.Mix_HaltChannel(-1);
+  gMix.Mix_CloseAudio();
   gMixerOpen = false;
   gNextSilenceCheck = 0;
 }
@@ -181,9 +226,9 @@ bool PrepareSynthesizer() {
       told = true;
       return false;
     }
-    Mix_SetSoundFonts(font.c_str());
+    gMix.Mix_SetSoundFonts(font.c_str());
   }
-  Mix_Init(MIX_INIT_MID);
+  gMix.Mix_Init(MIX_INIT_MID);
   gSynthReady = true;
   return true;
 }
@@ -196,13 +241,14 @@ TAudioDevice::TAudioDevice() {
     ok_ = true;
     return;
   }
+  if (!LoadMixer()) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
     return;
   }
   gMixerFreq = 0;  // a new device picks its format afresh
   if (!OpenMixer()) {
-    Mix_Quit();
+    gMix.Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -218,7 +264,7 @@ TAudioDevice::~TAudioDevice() {
   if (!ok_ || --gDeviceUsers > 0) return;
   gPlayingGeneration = 0;
   CloseMixer();
-  Mix_Quit();
+  gMix.Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gFinishedGeneration = 0;
   gDeviceOpen = false;
@@ -227,8 +273,8 @@ TAudioDevice::~TAudioDevice() {
 
 void TWaveVoice::ChunkDeleter::operator()(Mix_Chunk* c) const {
   if (c) {
-    if (gMixerOpen) Mix_HaltChannel(0);  // never free a sample while it plays
-    Mix_FreeChunk(c);
+    if (gMixerOpen) gMix.Mix_HaltChannel(0);  // never free a sample while it plays
+    gMix.Mix_FreeChunk(c);
   }
 }
 
@@ -240,7 +286,7 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     // Without a device nothing can be decoded; the samples stay silent, and
     // only a missing file counts as a failure.
-    Mix_Chunk* chunk = gDeviceOpen && OpenMixer() ? Mix_LoadWAV(path.c_str()) : nullptr;
+    Mix_Chunk* chunk = gDeviceOpen && OpenMixer() ? gMix.Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
     // The mixer converts a sample to the device's format in a buffer made
     // for the conversion's worst case, several times the result, and keeps
@@ -258,15 +304,15 @@ void TWaveVoice::Play(int index) {
   if (!chunk || !OpenMixer()) return;
   gSilentSince = 0;
   // One voice: a new sample cuts off the one still playing.
-  Mix_HaltChannel(0);
-  Mix_PlayChannel(0, chunk, 0);
+  gMix.Mix_HaltChannel(0);
+  gMix.Mix_PlayChannel(0, chunk, 0);
 }
 
-bool TWaveVoice::Playing() const { return gMixerOpen && Mix_Playing(0) != 0; }
+bool TWaveVoice::Playing() const { return gMixerOpen && gMix.Mix_Playing(0) != 0; }
 
 void TMidiPlayer::MusicDeleter::operator()(_Mix_Music* m) const {
   if (!m) return;
-  Mix_FreeMusic(m);  // halts it first when it is the one playing
+  gMix.Mix_FreeMusic(m);  // halts it first when it is the one playing
   --gMusicLoaded;
 }
 
@@ -298,7 +344,7 @@ bool TMidiPlayer::Play() {
       return false;
     }
     ++gTunesLoaded;
-    music_.reset(Mix_LoadMUS(fileName_.c_str()));
+    music_.reset(gMix.Mix_LoadMUS(fileName_.c_str()));
     if (music_) ++gMusicLoaded;
     if (!music_) {
       openable_ = false;  // not tried again until another file is opened
@@ -310,7 +356,7 @@ bool TMidiPlayer::Play() {
   gCurrentPlayer = this;
   gFinishedGeneration = 0;
   gPlayingGeneration = gen;  // before the music starts, so that its end is seen
-  if (Mix_PlayMusic(music_.get(), 1) != 0) {
+  if (gMix.Mix_PlayMusic(music_.get(), 1) != 0) {
     gPlayingGeneration = 0;
     generation_ = 0;
     return false;
@@ -326,13 +372,13 @@ void TMidiPlayer::Stop() {
     // Clear the generation first: the halt calls the hook, which then has
     // nothing to report; drop a report that came in just before.
     gPlayingGeneration = 0;
-    if (gMixerOpen) Mix_HaltMusic();
+    if (gMixerOpen) gMix.Mix_HaltMusic();
     gFinishedGeneration = 0;
   }
   generation_ = 0;
 }
 
-bool TMidiPlayer::Playing() const { return playing_ && gMixerOpen && Mix_PlayingMusic() != 0; }
+bool TMidiPlayer::Playing() const { return playing_ && gMixerOpen && gMix.Mix_PlayingMusic() != 0; }
 
 bool TMidiPlayer::SynthesizerReady() { return gSynthReady; }
 
@@ -362,7 +408,7 @@ void TAudioDevice::CheckSilence(std::uint64_t now) {
   if (gNextSilenceCheck > now + kSilenceCheckMs) gNextSilenceCheck = now;  // the clock went back
   if (now < gNextSilenceCheck) return;
   gNextSilenceCheck = now + kSilenceCheckMs;
-  if (gMusicLoaded > 0 || Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0) {
+  if (gMusicLoaded > 0 || gMix.Mix_Playing(-1) != 0 || gMix.Mix_PlayingMusic() != 0) {
     gSilentSince = 0;
     return;
   }
