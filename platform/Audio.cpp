@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +33,15 @@ struct TMixerLibrary {
 };
 TMixerLibrary gMix;
 
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
 // Loads SDL_mixer (once; kept for the rest of the run). False, said once,
 // when it is missing or lacks a function: the game is then silent.
 bool LoadMixer() {
   static int state = 0;  // 0 not tried, 1 loaded, -1 failed
   if (state != 0) return state > 0;
   state = -1;
-  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+  void* lib = dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
   if (!lib) {
     std::fprintf(stderr, "Cavewright: no sound: cannot load SDL_mixer: %s\n", dlerror());
     return false;
@@ -234,6 +238,23 @@ bool PrepareSynthesizer() {
 }
 
 }  // namespace
+
+void TAudioDevice::Preload() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // The loader's lock orders this with LoadMixer's own dlopen, which then
+  // finds the library loaded (or loads it, if it comes first). The handle
+  // is kept: the library stays for the run anyway.
+  try {
+    std::thread([] {
+      SDL_Delay(kPreloadDelayMs);
+      dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
+    }).detach();
+  } catch (const std::exception&) {
+    // No thread: the first device loads it.
+  }
+}
 
 TAudioDevice::TAudioDevice() {
   if (gDeviceOpen) {  // a second owner (a new play window) shares the open mixer

@@ -31,6 +31,12 @@ class TAudioDevice {
   // loop's clock in milliseconds.
   static constexpr std::uint64_t kSilenceBeforeCloseMs = 2000;
   static bool MixerOpen();
+  // Loads the sound library on a thread of its own, kPreloadDelayMs after
+  // the call, so that the first device finds it loaded: the event loop calls
+  // it once the first window shows its picture, and the player looks at the
+  // start screen meanwhile. Without it the first device loads it.
+  static constexpr std::uint32_t kPreloadDelayMs = 1000;
+  static void Preload();
   static int SilenceCheckDueIn(std::uint64_t now);
   static void CheckSilence(std::uint64_t now);
 
