@@ -60,6 +60,9 @@ void TfrmIntro::Start(const std::string& firstMessage) {
   // parked off screen by the video driver until it got its outline).
   SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   Invalidate();
+  // Play, the default, is lit from the start: Enter plays, and the first
+  // arrow moves on from a light the player can see.
+  SetKeyFocus(kfPlay);
   tmrIdle_.Start();
   // Why nothing can be kept comes first; the failed write it explains after.
   if (!firstMessage.empty()) Application().ShowMessage(firstMessage);
@@ -105,6 +108,7 @@ void TfrmIntro::PlayWindowQuit() {
   // A demo that played there is over: the game may store again.
   Game.Demo = false;
   Show();
+  SetKeyFocus(kfPlay);
   Invalidate();
   tmrIdle_.Start();
   if (play_) {

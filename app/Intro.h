@@ -4,7 +4,7 @@
 // By keyboard: Tab, Shift+Tab and the arrows move a highlight over Full
 // Screen, Windowed, Play and Exit (a frame round an indicator, the lit
 // picture of a button); Enter or Space acts on it, Enter with nothing
-// highlighted plays. Esc does nothing here: only Exit ends the program.
+// highlighted plays. The screen shows with Play highlighted. Esc does nothing here: only Exit ends the program.
 // Left alone for 30 s it shows the demo in the play window until a key, a
 // click or a gamepad button brings it back.
 #pragma once

@@ -16,15 +16,15 @@
 // opening a window.
 #include <SDL.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
@@ -32,6 +32,7 @@
 #include "engine/UserData.h"
 #include "app/Intro.h"
 #include "platform/App.h"
+#include "platform/Audio.h"
 #include "platform/Present.h"
 #include "platform/Bitmap.h"
 #include "platform/Form.h"
@@ -43,80 +44,51 @@ namespace {
 constexpr const char* kUsage =
     "usage: cavewright [--demo | --replay SCRIPT | --record SCRIPT] [--level N] [--set NAME] [--seed S] [--scale N]\n";
 
-// A whole decimal number within 1..hi (0..hi when zero is allowed).
-bool ParseWhole(const std::string& s, unsigned long long hi, bool zero, unsigned long long& out) {
-  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  errno = 0;
-  const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
-  if (errno != 0 || v > hi || (!zero && v == 0)) return false;
-  out = v;
-  return true;
-}
+// What the command line asks for.
+struct TArgs {
+  bool Demo = false;
+  bool Replay = false;
+  std::string Record;  // the recording to write; empty when none
+  TPlaybackRequest Request;
+  int Scale = -1;  // not given
+};
 
-// False (after saying why) when the command line cannot be used.
-bool ParseArgs(int argc, char** argv, bool& replay, std::string& record, TPlaybackRequest& request, bool& demo,
-               int& scale) {
+// The options, each value checked; TUsageError when they cannot be used.
+TArgs ParseArgs(int argc, char** argv) {
+  TArgs a;
   bool level = false, set = false, seed = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    if (opt == "--demo") {
-      demo = true;
-      continue;
-    }
-    if (opt != "--replay" && opt != "--record" && opt != "--level" && opt != "--set" && opt != "--seed" &&
-        opt != "--scale") {
-      std::fprintf(stderr, "cavewright: unknown option %s\n%s", opt.c_str(), kUsage);
-      return false;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "cavewright: %s needs a value\n%s", opt.c_str(), kUsage);
-      return false;
-    }
-    const std::string value = argv[++i];
-    unsigned long long n = 0;
-    if (opt == "--scale") {
-      if (!ParseScale(value, scale)) {
-        std::fprintf(stderr, "cavewright: --scale needs auto or a whole number from 1 to %d, not %s\n",
-                     kMaxScaleSetting, value.c_str());
-        return false;
-      }
-    } else if (opt == "--replay") {
-      replay = true;
-      request.ScriptFile = value;
-    } else if (opt == "--record") {
-      record = value;
-    } else if (opt == "--set") {
+  TCommandLine line(argc, argv);
+  while (line.Next()) {
+    if (line.Is("--demo")) {
+      a.Demo = true;
+    } else if (line.Is("--scale")) {
+      const std::string value = line.Value();
+      if (!ParseScale(value, a.Scale))
+        throw TUsageError("--scale needs auto or a whole number from 1 to " + std::to_string(kMaxScaleSetting) +
+                          ", not " + value);
+    } else if (line.Is("--replay")) {
+      a.Replay = true;
+      a.Request.ScriptFile = line.Value();
+    } else if (line.Is("--record")) {
+      a.Record = line.Value();
+    } else if (line.Is("--set")) {
       set = true;
-      request.MapSet = value;
-    } else if (opt == "--level") {
+      a.Request.MapSet = line.Value();
+    } else if (line.Is("--level")) {
       level = true;
-      if (!ParseWhole(value, 2147483647ull, false, n)) {
-        std::fprintf(stderr, "cavewright: --level needs a level number from 1, not %s\n", value.c_str());
-        return false;
-      }
-      request.Level = static_cast<std::int32_t>(n);
-    } else {
+      a.Request.Level = line.Number<std::int32_t>(1, INT32_MAX);
+    } else if (line.Is("--seed")) {
       seed = true;
-      if (!ParseWhole(value, UINT64_MAX, true, n)) {
-        std::fprintf(stderr, "cavewright: --seed needs a whole number, not %s\n", value.c_str());
-        return false;
-      }
-      request.Seed = n;
+      a.Request.Seed = line.Number<std::uint64_t>(0, UINT64_MAX);
+    } else {
+      line.Unknown();
     }
   }
-  if (replay && !record.empty()) {
-    std::fprintf(stderr, "cavewright: --replay and --record cannot go together\n%s", kUsage);
-    return false;
-  }
-  if (demo && (replay || !record.empty())) {
-    std::fprintf(stderr, "cavewright: --demo cannot go with --replay or --record\n%s", kUsage);
-    return false;
-  }
-  if (!replay && record.empty() && (level || set || seed)) {
-    std::fprintf(stderr, "cavewright: --level, --set and --seed go with --replay or --record\n%s", kUsage);
-    return false;
-  }
-  return true;
+  if (a.Replay && !a.Record.empty()) throw TUsageError("--replay and --record cannot go together");
+  if (a.Demo && (a.Replay || !a.Record.empty())) throw TUsageError("--demo cannot go with --replay or --record");
+  if (!a.Replay && a.Record.empty() && (level || set || seed))
+    throw TUsageError("--level, --set and --seed go with --replay or --record");
+  return a;
 }
 
 #ifndef CW_VERSION
@@ -173,11 +145,12 @@ static std::string FailureText(const std::exception& e, const char* doing) {
 
 int main(int argc, char** argv) {
   if (const int status = AnswerInfoOption(argc, argv); status >= 0) return status;
-  bool replay = false, demo = false;
-  std::string record;
-  TPlaybackRequest request;
-  int scale = -1;  // not given
-  if (!ParseArgs(argc, argv, replay, record, request, demo, scale)) return 2;
+  TArgs args;
+  try {
+    args = ParseArgs(argc, argv);
+  } catch (const TUsageError& e) {
+    return ReportUsageError("cavewright", e, kUsage);
+  }
   std::unique_ptr<TApplication> app;
   try {
     app = std::make_unique<TApplication>();
@@ -186,9 +159,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string folder = TApplication::ProgramFolder();
+  const bool installed = TApplication::IsInstalled();
+
+  // A recording or level that cannot be used is refused before anything is
+  // written: the sets are looked for where they will be, but no folder is
+  // made and no settings file written yet.
+  PointAtDataFolders(folder, installed);
+  std::vector<TScriptLine> recording;
+  std::string why;
+  if (args.Replay && !PreparePlayback(args.Request, recording, why)) {
+    std::fprintf(stderr, "cavewright: %s\n", why.c_str());
+    return 2;
+  }
+  std::shared_ptr<TRecording> recorder;
+  if (!args.Record.empty()) {
+    // The level is checked as for a playback (with no recording), then the file opened.
+    TPlaybackRequest check = args.Request;
+    check.ScriptFile.clear();
+    if (!PreparePlayback(check, recording, why) || !(recorder = OpenRecording(args.Record, args.Request, why))) {
+      std::fprintf(stderr, "cavewright: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   // The options, records and the player's sets: the program folder, or the
   // player's own folder when the program folder cannot be written.
-  const std::string dataMessage = SetUpDataFolders(folder, TApplication::IsInstalled());
+  const std::string dataMessage = SetUpDataFolders(folder, installed);
   if (!dataMessage.empty()) std::fprintf(stderr, "Cavewright: %s\n", dataMessage.c_str());
   SetFontFolder(folder + "Fonts/");
   SetFormsFolder(folder);
@@ -197,7 +193,10 @@ int main(int argc, char** argv) {
   CreateDefaultSettings(SettingsFilePath());
   // A scale whose windows do not fit this desktop falls back, for this run,
   // to the largest that does; the setting stays as written.
-  int asked = scale >= 0 ? scale : ReadSettings(SettingsFilePath()).Scale;
+  const TSettings settings = ReadSettings(SettingsFilePath());
+  // The loudness of the music and the effects holds from the first sound on.
+  TAudioDevice::SetVolumes(settings.MusicVolume, settings.SoundVolume);
+  int asked = args.Scale >= 0 ? args.Scale : settings.Scale;
   if (asked >= 1) {
     SDL_Rect desktop{};
     if (SDL_GetDisplayBounds(0, &desktop) == 0) {
@@ -211,23 +210,6 @@ int main(int argc, char** argv) {
   app->SetScale(asked);
   // Failures no handler caught are shown in the window and the game goes on.
   InstallMessageBox();
-
-  std::vector<TScriptLine> recording;
-  std::string why;
-  if (replay && !PreparePlayback(request, recording, why)) {
-    std::fprintf(stderr, "cavewright: %s\n", why.c_str());
-    return 2;
-  }
-  std::shared_ptr<TRecording> recorder;
-  if (!record.empty()) {
-    // The level is checked as for a playback (with no recording), then the file opened.
-    TPlaybackRequest check = request;
-    check.ScriptFile.clear();
-    if (!PreparePlayback(check, recording, why) || !(recorder = OpenRecording(record, request, why))) {
-      std::fprintf(stderr, "cavewright: %s\n", why.c_str());
-      return 2;
-    }
-  }
 
   std::unique_ptr<TfrmIntro> intro;
   try {
@@ -249,7 +231,7 @@ int main(int argc, char** argv) {
     else
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Cavewright", fonts.Message.c_str(), nullptr);
   }
-  if (demo) {
+  if (args.Demo) {
     // With no recording to show the start screen simply stays, and so it
     // does (after saying why) when the play window cannot open.
     try {
@@ -258,13 +240,13 @@ int main(int argc, char** argv) {
       Application().ShowMessage(FailureText(e, "starting the demo"));
     }
   }
-  if (replay || recorder) {
+  if (args.Replay || recorder) {
     // As if the start screen's Play had been clicked, then the recording.
     try {
       intro->pbPlayClick();
       TfrmMain* play = intro->PlayWindowOpen();
-      if (play && replay) StartPlayback(*play, request, std::move(recording));
-      if (play && recorder) StartRecording(*play, request, recorder);
+      if (play && args.Replay) StartPlayback(*play, args.Request, std::move(recording));
+      if (play && recorder) StartRecording(*play, args.Request, recorder);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", FailureText(e, "opening the play window").c_str());
       return 1;

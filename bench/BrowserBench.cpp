@@ -31,7 +31,7 @@ struct TBrowserWorld {
     folder = fs::temp_directory_path() / ("cw-browserbench-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "Level Maps");
-    LevelMapsFolder = folder.string() + "/Level Maps/";
+    DataFolders.LevelMaps = folder.string() + "/Level Maps/";
     SetFontFolder(program + "Fonts/");
     SetFormsFolder(program);
     // Busy levels: every cell something, so no pixel is skipped.

@@ -30,7 +30,7 @@ struct TDesignerWorld {
     folder = fs::temp_directory_path() / ("cw-designerbench-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "Level Maps");
-    LevelMapsFolder = folder.string() + "/Level Maps/";
+    DataFolders.LevelMaps = folder.string() + "/Level Maps/";
     SetFontFolder(program + "Fonts/");
     SetFormsFolder(program);
     TLevelMap busy;

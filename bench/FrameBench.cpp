@@ -39,8 +39,8 @@ struct TBenchWorld {
     fs::create_directories(folder / "Music");
     for (const char* sub : {"Assets", "Sounds", "Fonts"}) fs::create_directory_symlink(program + sub, folder / sub);
     const std::string dir = folder.string() + "/";
-    OptionsFolder = dir;
-    LevelMapsFolder = dir + "Level Maps/";
+    DataFolders.Options = dir;
+    DataFolders.LevelMaps = dir + "Level Maps/";
     SetFontFolder(program + "Fonts/");
     RewriteSet("Bench", ParseTextLevels(kBusyLevel).Levels);
 

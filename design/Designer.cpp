@@ -42,7 +42,8 @@ constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
     "", "pbSelectMapSet", "pbNew", "pbLoadEdit", "pbCopy", "pbSave", "pbPlay", "pbDone", "pbClear", "pbHelp"};
 
 // Virtual-key codes and modifier bits of the designer's keys.
-constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
+constexpr std::uint16_t kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+                        kDelete = 46, kF1 = 112, kKeyA = 'A', kKeyS = 'S', kKeyY = 'Y', kKeyZ = 'Z';
 
 int ToolIndex(std::uint8_t tool) { return tool == ToolArrow ? 0 : tool + 1; }
 
@@ -77,6 +78,25 @@ class TfrmDesigner::TTileCursor : public TControl {
   }
   void Paint(TBitmap& canvas) override { canvas.Draw(Left, Top, Picture); }
   TBitmap Picture;
+};
+
+// The keyboard's cell cursor: a double frame round one cell of the grid,
+// light outside and dark inside, to show on every tile.
+class TfrmDesigner::TCellCursor : public TControl {
+ public:
+  TCellCursor() : TControl(kGridLeft, kGridTop, kCellW, kCellH) {
+    HitTest = false;
+    visible_ = false;
+  }
+  void Place(int row, int col) {
+    Left = kGridLeft + kCellW * col;
+    Top = kGridTop + kCellH * row;
+    Invalidate();
+  }
+  void Paint(TBitmap& canvas) override {
+    canvas.FrameRect(Bounds(), TColor{255, 240, 160});
+    canvas.FrameRect({Left + 1, Top + 1, Left + Width - 1, Top + Height - 1}, clr::Maroon);
+  }
 };
 
 // ---- the name field ----------------------------------------------------------------------------
@@ -158,6 +178,7 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
   marker_ = &Add<TToolMarker>();
   marker_->Place(0);
   cursor_ = &Add<TTileCursor>();
+  cellCursor_ = &Add<TCellCursor>();
 
   // The hint: a small box over the tool bar, shown after the pointer has
   // rested on a tool; on top of everything else.
@@ -214,11 +235,11 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
     Application().ShowMessage(e.what());
   }
   ResetHistory();
-  // Tab belongs to the level's name here; the arrows light the buttons
-  // (the first arrow the top one) and Enter or Space presses the lit one.
+  // Tab goes round the buttons, the grid and the name (KeyPressed); the
+  // arrows light the buttons only while the keyboard is on them.
   TabMovesFocus = false;
-  ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) { KeyPressed(e); };
+  OnKeyUp = [this](const TKeyEvent& e) { KeyReleased(e); };
 }
 
 TfrmDesigner::~TfrmDesigner() {
@@ -249,6 +270,8 @@ void TfrmDesigner::FormShow() {
     opener_->SetHidden(true);
     opener_->Close(mrOk);
   }
+  // Done, the default, is lit from the start.
+  FocusButton(Buttons[btnDone]);
 }
 
 void TfrmDesigner::FormClose() {
@@ -274,10 +297,13 @@ void TfrmDesigner::ShowStatus(const std::string& text) {
 }
 
 bool TfrmDesigner::ReadIntoGrid() {
-  if (!ReadLevel(Parms.MapSetName, Parms.Level, Map)) {
+  // The record and its names line as read: a save checks that the set
+  // still holds them at this number.
+  if (!ReadLevelToEdit(Parms.MapSetName, Parms.Level, loaded_)) {
     Host().ShowMessage("Level does not exist");
     return false;
   }
+  Map = loaded_.Record;
   ShowLevelLabel();
   ShowLevelName();
   DrawGrid();
@@ -296,6 +322,7 @@ void TfrmDesigner::OpenInitialLevel() {
       Parms.Tool = ToolArrow;
       marker_->Place(0);
       Parms.Level = Parms.LevelCount + 1;
+      loaded_ = {};
       ShowLevelLabel();
       ShowLevelName();
       ResetHistory();
@@ -366,6 +393,7 @@ void TfrmDesigner::StartNewLevel() {
   marker_->Place(0);
   HideTileCursor();
   Parms.Level = Parms.LevelCount + 1;
+  loaded_ = {};
   ShowLevelLabel();
   ShowLevelName();
   ResetHistory();
@@ -383,10 +411,9 @@ std::string TfrmDesigner::EditedName() const {
 bool TfrmDesigner::NameEdited() const { return CanEdit() && EditedName() != shownName_; }
 
 void TfrmDesigner::ShowLevelName() {
-  // A level past the end of the set is new: a name left in the file beyond
-  // the last level belongs to none.
-  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
-  const TLevelText text = inFile ? ReadLevelText(Parms.MapSetName, Parms.Level) : TLevelText{};
+  // A new level has no name yet: a line left in the file beyond the last
+  // level belongs to none.
+  const TLevelText text = loaded_.Number > 0 ? ParseNameLine(loaded_.NameLine) : TLevelText{};
   LeaveNameField();
   edtLevelName.ReadOnly = !CanEdit();
   // The field shows what it can of the name (it takes plain ASCII); what it
@@ -404,6 +431,13 @@ void TfrmDesigner::EnterNameField() {
     return;
   }
   HideTileCursor();
+  CellPaintUp();
+  gridFocus_ = false;
+  cellCursor_->SetVisible(false);
+  // Enter ends the typing: no button lit by the pointer or the arrows is
+  // pressed by it meanwhile.
+  PutOutLights();
+  ArrowsChooseButtons = false;
   SetFocus(&edtLevelName);
   edtLevelName.Invalidate();
 }
@@ -411,28 +445,8 @@ void TfrmDesigner::EnterNameField() {
 void TfrmDesigner::LeaveNameField() {
   if (!NameFieldFocused()) return;
   SetFocus(nullptr);
+  ArrowsChooseButtons = true;
   edtLevelName.Invalidate();
-}
-
-bool TfrmDesigner::StoreName(bool appended) {
-  // The whole names file is read and written again with this level's name;
-  // the hint that goes with it stays.
-  std::vector<TLevelText> texts = ReadLevelNames(Parms.MapSetName);
-  const std::vector<TLevelText> before = texts;
-  const size_t n = static_cast<size_t>(Parms.Level);
-  if (texts.size() > static_cast<size_t>(Parms.LevelCount)) texts.resize(static_cast<size_t>(Parms.LevelCount));
-  if (texts.size() < n) texts.resize(n);
-  if (appended) texts[n - 1] = {};
-  texts[n - 1].Name = EditedName();
-  if (FormatLevelNames(texts) != FormatLevelNames(before)) {
-    std::string error;
-    if (!WriteLevelNames(Parms.MapSetName, texts, &error)) {
-      Host().ShowMessage("The level's name could not be saved. " + error);
-      return false;
-    }
-  }
-  shownName_ = EditedName();
-  return true;
 }
 
 // ---- undo and redo -------------------------------------------------------------------------
@@ -452,13 +466,13 @@ void TfrmDesigner::ResetHistory() { history_.Reset(CurrentState(), !Parms.Change
 void TfrmDesigner::RecordStep() { history_.Record(CurrentState()); }
 
 void TfrmDesigner::Undo() {
-  if (Parms.MouseDown) return;  // a drag is one step: it ends first
+  if (Parms.MouseDown || spaceHeld_) return;  // a drag is one step: it ends first
   if (auto state = history_.Undo()) ApplyState(*state);
   else Refuse();
 }
 
 void TfrmDesigner::Redo() {
-  if (Parms.MouseDown) return;
+  if (Parms.MouseDown || spaceHeld_) return;
   if (auto state = history_.Redo()) ApplyState(*state);
   else Refuse();
 }
@@ -581,6 +595,7 @@ void TfrmDesigner::imgCursorMouseUp(int x, int y) {
 
 void TfrmDesigner::OverlayMouseDown(const TMouseEvent& e) {
   lastButton_ = e.Button;
+  CellPaintUp();  // a click ends a Space stroke
   // A click anywhere else ends typing in the name field.
   if (!edtLevelName.Contains(e.X - Left, e.Y - Top)) LeaveNameField();
   lblHint.SetVisible(false);
@@ -610,15 +625,46 @@ void TfrmDesigner::ToolHover(int x, int y) {
 
 void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   const std::uint8_t mods = e.Shift & (kShiftBit | kAltBit | kCtrlBit);
+  // A Space stroke goes on only with the arrows: any other key ends it (its
+  // release may never come here, if the key opens a dialog).
+  if (spaceHeld_ && !(mods == 0 && (e.Key == kSpace || (e.Key >= kLeft && e.Key <= kDown)))) CellPaintUp();
+  if (mods == 0 && e.Key == kF1) {
+    if (!e.Repeat) pbHelpClick();
+    return;
+  }
+  const bool tab = e.Key == kTab && (mods & ~kShiftBit) == 0;
   if (NameFieldFocused()) {
     // Typing belongs to the name: only leaving the field and saving act.
-    if (mods == 0 && (e.Key == kEnter || e.Key == kEsc || e.Key == kTab)) LeaveNameField();
+    if (tab) TabStep((mods & kShiftBit) != 0 ? -1 : 1);
+    else if (mods == 0 && (e.Key == kEnter || e.Key == kEsc)) FocusGrid();
     else if (mods == kCtrlBit && e.Key == kKeyS) pbSaveClick();
     return;
   }
-  if (mods == 0 && e.Key == kTab) {
-    EnterNameField();
-  } else if (mods == kCtrlBit && e.Key == kKeyS) {
+  if (tab) {
+    TabStep((mods & kShiftBit) != 0 ? -1 : 1);
+    return;
+  }
+  const bool arrow = e.Key >= kLeft && e.Key <= kDown;
+  if (mods == 0 && arrow) {
+    // On the grid the arrows move the cell cursor; elsewhere the first one
+    // takes the button the mouse lit, or else lights the default one (a
+    // button the keyboard is on takes them itself).
+    if (!gridFocus_) {
+      FocusButton(LitButton() ? LitButton() : Buttons[btnDone]);
+      return;
+    }
+    MoveCellCursor(e.Key == kUp ? -1 : e.Key == kDown ? 1 : 0, e.Key == kLeft ? -1 : e.Key == kRight ? 1 : 0);
+    return;
+  }
+  if (gridFocus_ && mods == 0 && e.Key == kSpace) {
+    if (!e.Repeat) CellPaintDown();
+    return;
+  }
+  if (gridFocus_ && mods == 0 && e.Key == kDelete) {
+    if (!e.Repeat) ClearCellAtCursor();
+    return;
+  }
+  if (mods == kCtrlBit && e.Key == kKeyS) {
     pbSaveClick();
   } else if (mods == kCtrlBit && e.Key == kKeyZ) {
     Undo();
@@ -631,6 +677,107 @@ void TfrmDesigner::KeyPressed(const TKeyEvent& e) {
   } else if (mods == 0 && e.Key >= 96 && e.Key <= 105) {  // the keypad's digits
     ChooseTool(static_cast<std::uint8_t>(e.Key - 96));
   }
+}
+
+void TfrmDesigner::KeyReleased(const TKeyEvent& e) {
+  if (e.Key == kSpace) CellPaintUp();
+}
+
+// ---- the keyboard's cell cursor ----------------------------------------------------------------
+
+TfrmDesigner::TKeyPlace TfrmDesigner::KeyPlace() const {
+  if (NameFieldFocused()) return kpName;
+  return gridFocus_ ? kpGrid : kpButtons;
+}
+
+bool TfrmDesigner::CellCursorVisible() const { return cellCursor_->Visible(); }
+
+void TfrmDesigner::TabStep(int direction) {
+  // Round the places in this order: buttons, grid, name (a name that
+  // cannot be edited is passed by).
+  int at = static_cast<int>(KeyPlace());
+  do {
+    at = ((at + direction) % 3 + 3) % 3;
+  } while (at == kpName && edtLevelName.ReadOnly);
+  switch (at) {
+    case kpGrid: FocusGrid(); break;
+    case kpName: EnterNameField(); break;
+    default:
+      LeaveNameField();
+      CellPaintUp();
+      gridFocus_ = false;
+      cellCursor_->SetVisible(false);
+      if (!lblCell.Caption().empty()) lblCell.SetCaption("");
+      FocusButton(Buttons[btnDone]);
+      break;
+  }
+}
+
+void TfrmDesigner::FocusGrid() {
+  LeaveNameField();
+  PutOutLights();
+  SetFocus(nullptr);  // no button, no field: the keys come to the grid
+  gridFocus_ = true;
+  cellCursor_->Place(cellRow_, cellCol_);
+  cellCursor_->SetVisible(true);
+  ShowCellCursorReadout();
+}
+
+void TfrmDesigner::ShowCellCursorReadout() {
+  lblCell.SetCaption(std::to_string(cellRow_ + 1) + ", " + std::to_string(cellCol_ + 1));
+}
+
+void TfrmDesigner::MoveCellCursor(int dRow, int dCol) {
+  cellRow_ = std::clamp(cellRow_ + dRow, 0, kRows - 1);
+  cellCol_ = std::clamp(cellCol_ + dCol, 0, kCols - 1);
+  cellCursor_->Place(cellRow_, cellCol_);
+  ShowCellCursorReadout();
+  if (spaceHeld_) PaintAtCellCursor();
+}
+
+void TfrmDesigner::PaintAtCellCursor() {
+  // Through the mouse's own painting, at the cell's centre (the mouse's
+  // erase mode is left as its last press set it).
+  const bool erase = Parms.EraseMode;
+  Parms.EraseMode = false;
+  PaintCell(kGridLeft + kCellW * cellCol_ + kCellW / 2, kGridTop + kCellH * cellRow_ + kCellH / 2);
+  Parms.EraseMode = erase;
+}
+
+void TfrmDesigner::CellPaintDown() {
+  if (Parms.MouseDown || spaceHeld_) return;
+  // With the arrow there is no tile to put down, as with the mouse.
+  if (Parms.Tool == ToolArrow) {
+    Host().PlaySound(sndIllegalAction);
+    ShowStatus("Choose a tile first: keys 0 to 9 or the tool bar");
+    return;
+  }
+  spaceHeld_ = true;
+  dragPainted_ = false;
+  PaintAtCellCursor();
+}
+
+void TfrmDesigner::CellPaintUp() {
+  if (!spaceHeld_) return;
+  spaceHeld_ = false;
+  // A stroke of Space, however long, is one step to undo.
+  if (dragPainted_) RecordStep();
+  dragPainted_ = false;
+}
+
+void TfrmDesigner::ClearCellAtCursor() {
+  if (Parms.MouseDown || spaceHeld_) return;
+  if (!CanEdit()) {
+    Refuse();
+    return;
+  }
+  const bool erase = Parms.EraseMode;
+  Parms.EraseMode = true;
+  dragPainted_ = false;
+  PaintCell(kGridLeft + kCellW * cellCol_ + kCellW / 2, kGridTop + kCellH * cellRow_ + kCellH / 2);
+  Parms.EraseMode = erase;
+  if (dragPainted_) RecordStep();
+  dragPainted_ = false;
 }
 
 // ---- saving ----------------------------------------------------------------------------------
@@ -665,37 +812,40 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
   std::vector<std::string> untold;
   if (!CanEdit()) return false;
   // A level not yet in the file is stored with its name; a name alone goes
-  // only to the names file.
-  const bool appended = Parms.Level == Parms.LevelCount + 1;
-  const bool inFile = Parms.Level >= 1 && Parms.Level <= Parms.LevelCount;
-  if (Parms.Changed || !inFile) {
-    if (!ValidateLevel(untold)) return false;
-    const std::int32_t status = Map.Status;
+  // only to the names file, so the level keeps its status.
+  const bool writeRecord = Parms.Changed || loaded_.Number == 0;
+  if (writeRecord && !ValidateLevel(untold)) return false;
+  TLevelMap stored = Map;
+  stored.Status = 0;
+  const std::string name = EditedName();
+  // A new level goes after the set's last level as the file stands now
+  // (another copy of the game may have added one since), and takes that
+  // number; a level of the set is written in its place only while the set
+  // still holds it there.
+  const TStoreResult result =
+      StoreLevel(Parms.MapSetName, loaded_, writeRecord ? &stored : nullptr, NameEdited() ? &name : nullptr);
+  if (result.Gone) {
+    KeepAsNewLevel(result.Error);
+    return false;
+  }
+  // A failed write has been said. The level is not stored: it stays
+  // changed, so Done, New, Load and Play ask again instead of dropping it.
+  if (result.Level == 0) return false;
+  if (writeRecord) {
     Map.Status = 0;
-    // A new level goes after the set's last level as the file stands now
-    // (another copy of the game may have added one since), and takes that
-    // number; a level of the set is written in its place.
-    const int written = appended ? AppendLevel(Parms.MapSetName, Map)
-                                 : (WriteLevel(Parms.MapSetName, Parms.Level, Map) ? Parms.Level : 0);
-    if (written == 0) {
-      // WriteLevel has said why. The level is not stored: it stays changed,
-      // so Done, New, Load and Play ask again instead of dropping it.
-      Map.Status = status;
-      DrawGrid();
-      return false;
-    }
     Parms.Changed = false;
     history_.MarkSaved();
-    if (written != Parms.Level) {
-      Parms.Level = written;
-      ShowLevelLabel();
-    }
     Parms.LevelCount = CountLevels(Parms.MapSetName);
-    DrawGrid();
   }
-  // A failed name write has been reported; the name stays edited, so the
+  if (result.Level != Parms.Level) {
+    Parms.Level = result.Level;
+    ShowLevelLabel();
+  }
+  DrawGrid();
+  // A failed name write has been said; the name stays edited, so the
   // questions come again.
-  if ((appended || NameEdited()) && !StoreName(appended)) return false;
+  if (!result.NameStored) return false;
+  shownName_ = EditedName();
   // The checker's findings, in a notice (no window to answer) after saving.
   std::string said;
   if (confirm) said = untold.empty() ? "Changes have been saved" : "Changes have been saved.";
@@ -705,6 +855,26 @@ bool TfrmDesigner::SaveLevel(bool confirm) {
   }
   if (!said.empty()) ShowNotice(said);
   return true;
+}
+
+void TfrmDesigner::KeepAsNewLevel(const std::string& why) {
+  // The grid and the name stay; numbered after the set's last level, the
+  // next save adds them there.
+  loaded_ = {};
+  try {
+    Parms.LevelCount = CountLevels(Parms.MapSetName);
+  } catch (const EInOutError&) {
+    // The set cannot be counted now: the number shown is a guess, the save
+    // goes after the last level all the same.
+  }
+  Parms.Level = Parms.LevelCount + 1;
+  MarkChanged();
+  history_.ForgetSaved();
+  shownName_.clear();
+  ShowLevelLabel();
+  DrawGrid();
+  Host().ShowMessage(why + " It is kept here as a new level, number " + std::to_string(Parms.Level) +
+                     ": save it to add it at the end of the set.");
 }
 
 bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
@@ -745,6 +915,7 @@ void TfrmDesigner::pbSelectMapSetClick() {
   Parms.MapSetName = SelectedMapSet;
   Parms.Level = 0;
   Parms.LevelCount = count;
+  loaded_ = {};
   ShowMapSetLabel();
   // The grid's unsaved changes are dropped with the old set.
   Parms.Changed = false;

@@ -5,8 +5,16 @@
 // changed. Beyond the buttons: undo and redo, keys for the tools and Save,
 // and the cell under the tile cursor shown beside the level number. The
 // level's name sits in a small field above the grid: editable in the
-// player's own sets (click it or press Tab; Enter, Esc or Tab leave it) and
-// stored in the set's names file when the level is saved.
+// player's own sets (click it or Tab to it) and stored in the set's names
+// file when the level is saved.
+//
+// By keyboard the designer has three places, which Tab (and Shift+Tab the
+// other way) visits in turn: the buttons (it opens with Done lit; the
+// arrows move the light, Enter or Space presses the lit button), the grid
+// (the arrows move a cell cursor, Space paints the tool at it and, held,
+// along the way the arrows take it; Delete empties the cell) and the name
+// field (Enter or Esc go back to the grid). F1 opens the designer's help
+// wherever the keyboard is.
 #pragma once
 
 #include <array>
@@ -15,6 +23,7 @@
 
 #include "engine/DesignHistory.h"
 #include "engine/Global.h"
+#include "engine/SetChanges.h"
 #include "platform/Form.h"
 #include "platform/TextControls.h"
 #include "platform/Timer.h"
@@ -131,6 +140,26 @@ class TfrmDesigner : public TForm {
   void Undo();
   void Redo();
 
+  // ---- the keyboard's cell cursor -----------------------------------------------------
+  // Where the keyboard is: the buttons, the grid (with the cell cursor) or
+  // the name field.
+  enum TKeyPlace : int { kpButtons, kpGrid, kpName };
+  TKeyPlace KeyPlace() const;
+  // Tab's step through the three places (-1: Shift+Tab).
+  void TabStep(int direction);
+  // The grid takes the keyboard: the cell cursor shows.
+  void FocusGrid();
+  bool CellCursorVisible() const;
+  int CellCursorRow() const { return cellRow_; }
+  int CellCursorCol() const { return cellCol_; }
+  // Moves the cell cursor (kept inside the grid); with Space held it paints
+  // the cells it reaches.
+  void MoveCellCursor(int dRow, int dCol);
+  // Space went down / up at the cell cursor; Delete empties its cell.
+  void CellPaintDown();
+  void CellPaintUp();
+  void ClearCellAtCursor();
+
   // ---- buttons ---------------------------------------------------------------------
   void pbSelectMapSetClick();
   void pbNewClick();
@@ -189,7 +218,11 @@ class TfrmDesigner : public TForm {
   friend class TDesignGrid;
   class TToolMarker;
   class TTileCursor;
+  class TCellCursor;
   void KeyPressed(const TKeyEvent& e);
+  void KeyReleased(const TKeyEvent& e);
+  void PaintAtCellCursor();
+  void ShowCellCursorReadout();
   // The buzz; on a protected set also the reason in the status line.
   void Refuse();
   void ShowTileCursorAt(int x, int y);
@@ -200,12 +233,18 @@ class TfrmDesigner : public TForm {
   void ResetHistory();
   void RecordStep();
   bool ReadIntoGrid();
-  bool StoreName(bool appended);
+  // The set no longer holds the level in hand at its number: it becomes a
+  // new level, to be added at the end of the set.
+  void KeepAsNewLevel(const std::string& why);
 
   TForm* opener_;
   std::array<TBitmap, 11> toolPictures_;  // 0 arrow, 1..10 tile codes 0..9
   TToolMarker* marker_ = nullptr;
   TTileCursor* cursor_ = nullptr;
+  TCellCursor* cellCursor_ = nullptr;
+  bool gridFocus_ = false;
+  int cellRow_ = 0, cellCol_ = 0;
+  bool spaceHeld_ = false;
   bool cursorVisible_ = false;
   int cursorLeft_ = 0, cursorTop_ = 0;
   int lastButton_ = 1;
@@ -214,6 +253,7 @@ class TfrmDesigner : public TForm {
   int hintTool_ = -1;
   TDesignHistory history_;
   std::string shownName_;  // the field's text as the stored name showed
+  TLoadedLevel loaded_;    // the level in hand as read from its set (Number 0: a new level)
 };
 
 // Opens the designer over the play window from the Extras menu.

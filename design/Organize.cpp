@@ -4,6 +4,7 @@
 #include "engine/Global.h"
 #include "engine/Host.h"
 #include "engine/LevelNames.h"
+#include "engine/SetChanges.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
 #include "dialogs/Help4.h"
@@ -65,7 +66,7 @@ void TfrmOrganize::FormShow() {
     // An unreadable set shows no levels; nothing can be changed.
     Host().ShowMessage(e.what());
   }
-  readStamp_ = LevelSetStamp(Browser.Levels);
+  read_ = {LevelSetStamp(Browser.Levels), Browser.NamesText};
 }
 
 void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
@@ -91,20 +92,18 @@ void TfrmOrganize::ThumbnailMouseUp(int t, int button) {
 void TfrmOrganize::pbDoneClick() {
   if (Changed) {
     std::string error;
-    // Only onto the set as it was read: a new order cannot be merged with
-    // what another copy of the game wrote meanwhile.
-    if (!RewriteSet(Game.MapSetName, Browser.Levels, &error, &readStamp_)) {
+    // Only onto the set and its names as they were read: a new order cannot
+    // be merged with what another copy of the game wrote meanwhile. The
+    // names follow their levels; a set that had none gets no names file.
+    if (!RewriteSetAndNames(Game.MapSetName, Browser.Levels, Browser.NamesMoved ? &Browser.NameLines : nullptr,
+                            read_, &error)) {
       // The set on disk is as it was; the changes stay here to try again.
       Host().ShowMessage("The changes could not be saved. " + error);
       return;
     }
-    // The names follow their levels; a set that had none gets no names file.
-    if (Browser.TextsMoved && !WriteLevelNames(Game.MapSetName, Browser.Texts, &error)) {
-      Host().ShowMessage("The levels were saved, but not their names. " + error);
-      return;
-    }
-    Browser.TextsMoved = false;
-    readStamp_ = LevelSetStamp(Browser.Levels);
+    if (Browser.NamesMoved) Browser.NamesText = JoinNameLines(Browser.NameLines);
+    Browser.NamesMoved = false;
+    read_ = {LevelSetStamp(Browser.Levels), Browser.NamesText};
     Changed = false;
   }
   Close(mrOk);

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "design/LevelBrowser.h"
+#include "engine/SetChanges.h"
 #include "platform/Form.h"
 
 
@@ -59,7 +60,7 @@ class TfrmOrganize : public TForm {
   bool RefuseProtected();
   void ShowCarry();
   // The set's records as they were read: Done writes only onto those.
-  std::uint64_t readStamp_ = 0;
+  TSetSnapshot read_;  // the set and its names as read, for the check on Done
 };
 
 // Organize Levels: the organizer over the host window (the play window).

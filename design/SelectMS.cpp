@@ -60,10 +60,10 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
       case vkDown:
       case vkPrior:
       case vkNext:
-        // The arrows lead from the edit box into the list.
+        // The arrows lead from the edit box into the list (framed then),
+        // and only that: the selection stays where it was.
         if (!inList) {
           SetFocus(&lstMapSetNames);
-          lstMapSetNames.KeyDown(e);
           Invalidate();
         }
         break;
@@ -108,7 +108,10 @@ void TfrmSelectMS::pbSelectClick() {
 }
 
 void TfrmSelectMS::pbNewMapSetClick() {
-  const std::string name = edtNewMapSetName.Text();
+  // "trail " makes the set "trail", never a file "trail .lms" listed as
+  // "trail".
+  const std::string name = NewMapSetName(edtNewMapSetName.Text());
+  if (name != edtNewMapSetName.Text()) edtNewMapSetName.SetText(name);
   const TNewMapSetFault fault = CheckNewMapSetName(name, names_);
   if (fault != nmOk) {
     Host().PlaySound(sndIllegalAction);
@@ -155,16 +158,21 @@ void TfrmSelectMS::OverlayMouseDown(const TMouseEvent& e) {
 bool MakeGameMapSet(const std::string& name) {
   const std::string fault = MapSetPlayFault(name);
   if (!fault.empty()) {
-    Host().PlaySound(sndIllegalAction);
-    ShowNotice(fault);
+    Host().Refuse(fault);
     return false;
   }
   // Counted first, so a set whose file cannot be read changes nothing.
   const int count = CountLevels(name);
+  // The play window shows the new set's first level (an empty cave for an
+  // empty set, or a first record that cannot be read), never one of the
+  // set it leaves under the new set's name.
+  TLevelMap first{};
+  if (count > 0) ReadLevel(name, 1, first);
   DesignerLevel = 0;
   Game.MapSetName = name;
   Game.Level = 0;
   Game.LevelCount = count;
+  CurrentLevel = first;
   Host().RebuildBackground();
   return true;
 }

@@ -27,9 +27,22 @@ TfrmConfirm::TfrmConfirm(TWindow& host)
 }
 
 void TfrmConfirm::FormShow() {
+  lblNotice.AutoSize = true;
+  lblNotice.WordWrap = false;
+  lblNotice.Alignment = taLeftJustify;
   lblNotice.SetCaption(NoticeText);
   lblNotice.Left = 20;
   lblNotice.Top = 15;
+  // A notice never leaves the play window: a text wider than it is broken
+  // into centred lines at the widest the window allows.
+  if (lblNotice.Width > kMaxTextWidth) {
+    lblNotice.AutoSize = false;
+    lblNotice.WordWrap = true;
+    lblNotice.Alignment = taCenter;
+    lblNotice.Width = kMaxTextWidth;
+    const int lineHeight = TBitmap::TextExtent("Ag", lblNotice.Font).second;
+    lblNotice.Height = lineHeight * static_cast<int>(lblNotice.Lines().size());
+  }
   SetClientSize(lblNotice.Width + 40, lblNotice.Height + 30);
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);

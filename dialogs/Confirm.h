@@ -1,6 +1,7 @@
 // The self-closing notice: one line in amber on the panel brown, sized to
-// its text, centred over the play window; it closes itself after 2000 ms and
-// cannot be dismissed before.
+// its text (several centred lines when one would not fit the play window),
+// centred over the play window; it closes itself after 2000 ms and cannot be
+// dismissed before.
 #pragma once
 
 #include "platform/Form.h"
@@ -9,6 +10,9 @@
 class TfrmConfirm : public TForm {
  public:
   static constexpr int kShowMs = 2000;
+  // The widest line of text: the notice with its margins fits the 640-pixel
+  // play window with room to spare.
+  static constexpr int kMaxTextWidth = 560;
   explicit TfrmConfirm(TWindow& host);
 
   TLabel& lblNotice;

@@ -1,22 +1,24 @@
 #include "dialogs/Help.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/FileRead.h"
 
 namespace {
 constexpr TColor kHelpWindowColor{247, 179, 38};
 constexpr int kInset = 4;
+// A help page is the player's to edit and may grow long, but no page of
+// text comes near this; a larger file is shown as a page that cannot be read.
+constexpr std::uintmax_t kMaxHelpPageBytes = 16u << 20;
 }  // namespace
 
 std::string LoadHelpDocument(const std::string& file) {
   const std::string path = FormsFolder() + "Help/" + file;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || text.str().empty())
-    return "# Page not found\n\nThis help page could not be read: **Help/" + file +
-           "**. Reinstalling the game puts it back.";
-  return text.str();
+  std::string text;
+  const TFileRead read = ReadFileBytes(path, text, kMaxHelpPageBytes, "help page");
+  if (!read || text.empty())
+    return "# Page not found\n\nThis help page could not be read: **Help/" + file + "**" +
+           (read || read.Outcome == TReadOutcome::Missing ? "" : " (" + read.Why + ")") +
+           ". Reinstalling the game puts it back.";
+  return text;
 }
 
 THelpForm::THelpForm(TWindow& host, const TLayout& layout, const std::vector<THelpPage>& pages)
@@ -51,8 +53,10 @@ THelpForm::THelpForm(TWindow& host, const TLayout& layout, const std::vector<THe
   }
   pbDone = &AddButton(layout.DoneX, layout.DoneY, LoadFormPicture("RoundLit.png"), [this] { Close(mrOk); }, 1);
   pbDone->Name = "pbDone";
+  // Esc and Enter are Done; the arrows and the paging keys belong to the
+  // pages (platform/Controls.h).
   OnKeyDown = [this](const TKeyEvent& e) {
-    if (e.Key == 27) Close(mrOk);
+    if ((e.Key == 27 || e.Key == 13) && e.Shift == 0 && !e.Repeat) Close(mrOk);
   };
 }
 

@@ -2,7 +2,9 @@
 // below it the shipped help documents (Help/*.txt in the program folder) in
 // word-wrapping scrolling views, on tab pages where there are several.
 // TfrmHelp is the game's help; Help2.h, Help3.h and Help4.h hold the
-// designer's, the define-keys dialog's and the organizer's.
+// designer's, the define-keys dialog's and the organizer's. By keyboard:
+// Left / Right (and Ctrl+Tab / Ctrl+Shift+Tab) turn the pages; Up, Down,
+// Page Up, Page Down, Home and End scroll; Esc or Enter is Done.
 #pragma once
 
 #include <string>

@@ -35,6 +35,8 @@ class TDesignHistory {
   std::optional<TDesignState> Redo();
   // The current state now matches the file (it was saved).
   void MarkSaved();
+  // No state matches the file any more (the level is to be stored anew).
+  void ForgetSaved() { saved_.reset(); }
   // Whether the current state matches the file.
   bool AtSaved() const { return saved_.has_value() && *saved_ == index_; }
 

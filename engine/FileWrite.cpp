@@ -1,12 +1,16 @@
 #include "engine/FileWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,38 @@ bool ResolveLinks(std::string& path, int& error) {
   }
   error = ELOOP;
   return false;
+}
+
+// The side file's name: "." + the target's name + ".XXXXXX", the last six
+// letters and digits chosen by mkostemp.
+constexpr const char* kSideSuffix = ".XXXXXX";
+constexpr std::size_t kSideLetters = 6;
+
+bool IsSideFileOf(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kSideLetters || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the side files of `target` that an earlier write left when it
+// was stopped before its rename (the program was killed, the machine lost
+// power): plain files of ours, named exactly as this writer names them, and
+// untouched for longer than any write lasts. What they hold was never
+// confirmed as written; the target holds what was.
+void RemoveStaleSideFiles(const std::string& dir, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
+  if (!folder) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(folder.get())) {
+    const std::string name = entry->d_name;
+    if (!IsSideFileOf(name, prefix)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(folder.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || now - st.st_mtime < kStaleSideFileSeconds) continue;
+    unlinkat(dirfd(folder.get()), name.c_str(), 0);
+  }
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -89,7 +125,8 @@ TWriteResult WriteFileReplacing(const std::string& path, std::string_view bytes)
 
   // mkstemp opens with O_CREAT | O_EXCL: a name that exists, a planted link
   // among them, is never opened; another name is tried instead.
-  std::string side = DirOf(target) + "/." + BaseOf(target) + ".XXXXXX";
+  RemoveStaleSideFiles(DirOf(target), BaseOf(target));
+  std::string side = DirOf(target) + "/." + BaseOf(target) + kSideSuffix;
   std::vector<char> name(side.begin(), side.end());
   name.push_back('\0');
   const int fd = mkostemp(name.data(), O_CLOEXEC);

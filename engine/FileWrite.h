@@ -17,4 +17,10 @@ struct TWriteResult {
   explicit operator bool() const { return Ok; }
 };
 
+// Before it writes, the side files of the same target that a write stopped
+// before its rename left behind (older than kStaleSideFileSeconds) are
+// removed.
 TWriteResult WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// A side file untouched for this long belongs to no write still under way.
+constexpr long kStaleSideFileSeconds = 10 * 60;

@@ -11,6 +11,7 @@ std::int32_t SelectedLevel = 0;
 std::int32_t DesignerLevel = 0;
 std::string NoticeText = "Level saved";
 std::uint8_t ExtrasResumeState = gsNone;
+TDataFolders DataFolders;
 
 namespace {
 TGameHost NullHost;

@@ -1,6 +1,40 @@
 // The game record, the level being played, its cell flags, the actor record
 // and the small geometry helpers shared by the hero, the guards and drawing.
 // Everything here is plain data over one global game; no SDL, no drawing.
+//
+// Every mutable global of the program, in one list (the rest of the state
+// lives in objects: the windows, the application, the timers):
+//
+//   Game, CurrentLevel, CellFlags   here: the game, the level in play and what
+//                                   its cells allow. NewGame, StartSavedGame,
+//                                   ReadLevel and RecomputeCellFlags set them;
+//                                   ResetGameForPlayWindow when a play window
+//                                   opens; the engine tests' ResetGame.
+//   RedrawBackground                here: set by the rules, cleared by the frame.
+//   SelectedMapSet, SelectedLevel,  here: what one dialog hands the next (the
+//   DesignerLevel, NoticeText,      chosen set and level, the notice's text, the
+//   ExtrasResumeState               state a pause returns to); set by the
+//                                   dialogs that choose them.
+//   DataFolders                     here: where the files live; SetUpDataFolders
+//                                   at start; the tools and tests point it at
+//                                   their own folders (TDataFolderScope).
+//   HighScores, NewHighScoreRank,   engine/HighScores.h: the table shown and the
+//   NewHighScoreName                entry being named; LoadHighScores,
+//                                   EnterHighScore.
+//   ResumeSlot                      engine/SavedGames.h: the saved game chosen
+//                                   in Resume.
+//   FileLockWaitMs                  engine/FileLock.h: how long a write waits
+//                                   for another copy's lock; tests only.
+//   MusicIndex                      playwindow/Main.h: the next tune of the
+//                                   shuffled list; the play window's music.
+//   trace_detail::gOn               platform/Trace.h: CAVEWRIGHT_TRACE is on;
+//                                   set once before main.
+//
+// State private to one file is reached only through that file's functions:
+// the rules' host (engine/Host.h SetHost), the lock wait's hook
+// (engine/FileLock.h SetFileLockWait), the mixer's device and tunes
+// (platform/Audio.cpp), the fonts' and forms' folders (SetFontFolder,
+// SetFormsFolder) and the application (TApplication::Instance).
 #pragma once
 
 #include <algorithm>
@@ -154,6 +188,9 @@ struct TGameRecord {
   std::int32_t Score = 0;
   std::int32_t PendingScore = 0;
   bool ScoreEligible = false;
+  // A cheat key changed this game: it can no longer be saved or enter the
+  // high scores (ScoreEligible is false), and the refusals say so.
+  bool Cheated = false;
   std::int32_t TreasureLeft = 0;
   std::int32_t Lives = 0;
   std::int32_t GuardCount = 0;
@@ -171,6 +208,18 @@ struct TGameRecord {
   TOptions Options{};
 };
 
+// Where the player's files and the sets live, each with a trailing
+// separator: the options, settings, scores and saved games (Options); the
+// sets, written there and read there first (LevelMaps); the shipped sets when
+// the game keeps the player's apart (ShippedLevelMaps, empty when every set
+// lives in LevelMaps). Chosen once at start (SetUpDataFolders,
+// engine/UserData.h); the tools point them at the folders they are given.
+struct TDataFolders {
+  std::string Options;
+  std::string LevelMaps;
+  std::string ShippedLevelMaps;
+};
+
 extern TGameRecord Game;
 extern TLevelMap CurrentLevel;
 extern std::array<std::array<std::uint8_t, kCols>, kRows> CellFlags;
@@ -183,6 +232,7 @@ extern std::int32_t SelectedLevel;
 extern std::int32_t DesignerLevel;
 extern std::string NoticeText;
 extern std::uint8_t ExtrasResumeState;
+extern TDataFolders DataFolders;
 
 // ---- helpers ---------------------------------------------------------------
 struct TPoint {

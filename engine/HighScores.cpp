@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "engine/Bytes.h"
 #include "engine/Errors.h"
@@ -131,7 +128,7 @@ THighScoreTable DecodeHighScores(const std::uint8_t* bytes) {
 
 std::string HighScoreFileName() {
   if (!IsSafeMapSetName(Game.MapSetName)) return {};
-  return OptionsFolder + "High Scores/" + Game.MapSetName + ".ten";
+  return DataFolders.Options + "High Scores/" + Game.MapSetName + ".ten";
 }
 
 namespace {
@@ -141,15 +138,19 @@ THighScoreEntry gEntered;  // the entry EnterHighScore made last
 // empty table, for a file that is missing or short (to be written anew).
 // Throws for a file that is there but cannot be read.
 bool ReadTable(const std::string& path) {
-  std::string bytes, why;
-  const TReadOutcome outcome = path.empty() ? TReadOutcome::Missing : ReadFileBytes(path, bytes, why);
+  std::string bytes;
+  // A longer file is read for its table, which is all of it the game uses.
+  TFileRead read;
+  if (path.empty()) read.Outcome = TReadOutcome::Missing;
+  else read = ReadFileBytes(path, bytes, kHighScoreFileSize, "high-score file", TLongFile::ReadStart);
+  const TReadOutcome outcome = read.Outcome;
   if (outcome == TReadOutcome::Read && bytes.size() >= static_cast<size_t>(kHighScoreFileSize)) {
     HighScores = DecodeHighScores(reinterpret_cast<const std::uint8_t*>(bytes.data()));
     return true;
   }
   HighScores = THighScoreTable{};
   if (outcome == TReadOutcome::Failed)
-    throw EInOutError("The high scores cannot be read. Cannot read " + path + ": " + why);
+    throw EInOutError("The high scores cannot be read. Cannot read " + path + ": " + read.Why);
   return false;
 }
 

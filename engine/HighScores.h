@@ -43,7 +43,7 @@ extern std::string NewHighScoreName;
 std::array<std::uint8_t, kHighScoreFileSize> EncodeHighScores(const THighScoreTable& table);
 THighScoreTable DecodeHighScores(const std::uint8_t* bytes);
 
-// OptionsFolder + "High Scores/" + Game.MapSetName + ".ten"; empty when the
+// DataFolders.Options + "High Scores/" + Game.MapSetName + ".ten"; empty when the
 // set name could leave the folder.
 std::string HighScoreFileName();
 // Reads the current set's table into HighScores. A missing or short file
@@ -83,3 +83,4 @@ double NowAsDateTime();
 // "d-mmm-yyyy" with the locale's abbreviated month name ("24-Nov-2002");
 // empty for a date DecodeDate refuses.
 std::string FormatHighScoreDate(double date);
+

@@ -33,6 +33,10 @@ class TGameHost {
   // The designer's Play: start the one-shot play-level timer, whose expiry
   // calls PlayDesignerLevel.
   virtual void StartPlayLevelTimer() {}
+  // An action is refused: the buzz, and the reason where there is one (the
+  // play window shows it in a notice; with sound off a refusal without a
+  // reason shows "Illegal action").
+  virtual void Refuse(const std::string& /*reason*/) { PlaySound(sndIllegalAction); }
 };
 
 // The host the rules talk to; a do-nothing host until one is installed.

@@ -22,15 +22,19 @@ std::string TLevelList::PageCaption(int i) const {
 
 void TLevelList::LoadLevels(const std::string& setName) {
   Levels.clear();
-  Texts.clear();
+  NamesText.clear();
+  NameLines.clear();
   Named = false;
-  TextsMoved = false;
+  NamesMoved = false;
   Levels = ReadSet(setName);
-  // Names past the last level belong to no level: a level added later must
+  // A names file that cannot be read shows no names; the organizer's Done
+  // then says why it cannot write the set.
+  ReadNamesFile(setName, NamesText);
+  NameLines = SplitNameLines(NamesText);
+  Named = !NameLines.empty();
+  // Lines past the last level belong to no level: a level added later must
   // not inherit one.
-  Texts = ReadLevelNames(setName);
-  Named = !Texts.empty();
-  if (Named) Texts.resize(Levels.size());
+  if (Named) NameLines.resize(Levels.size());
 }
 
 bool TLevelList::FetchLevel(int n) {
@@ -48,11 +52,11 @@ TPageSpan TLevelList::MoveSelection(int t) {
   // way round: a rotation of the range either way.
   if (s < t) std::rotate(from, from + 1, to + 1);
   else std::rotate(to, from, from + 1);
-  if (Named && Texts.size() == Levels.size()) {
-    const auto tf = Texts.begin() + (s - 1), tt = Texts.begin() + (t - 1);
+  if (Named && NameLines.size() == Levels.size()) {
+    const auto tf = NameLines.begin() + (s - 1), tt = NameLines.begin() + (t - 1);
     if (s < t) std::rotate(tf, tf + 1, tt + 1);
     else std::rotate(tt, tf, tf + 1);
-    TextsMoved = true;
+    NamesMoved = true;
   }
   Selection = t;
   return {std::min(a, b), std::max(a, b)};
@@ -61,9 +65,9 @@ TPageSpan TLevelList::MoveSelection(int t) {
 bool TLevelList::DeleteSelection(int& fromPage) {
   if (Selection <= 0 || Selection > Count()) return false;
   fromPage = PageOf(Selection);
-  if (Named && Texts.size() == Levels.size()) {
-    Texts.erase(Texts.begin() + (Selection - 1));
-    TextsMoved = true;
+  if (Named && NameLines.size() == Levels.size()) {
+    NameLines.erase(NameLines.begin() + (Selection - 1));
+    NamesMoved = true;
   }
   Levels.erase(Levels.begin() + (Selection - 1));
   if (Selection > Count()) --Selection;

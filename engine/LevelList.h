@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/Global.h"
-#include "engine/TextLevels.h"
 
 constexpr int kLevelsPerPage = 12;
 
@@ -23,13 +22,15 @@ struct TPageSpan {
 class TLevelList {
  public:
   std::vector<TLevelMap> Levels;  // level n is Levels[n - 1]
-  // The levels' names and hints from the set's names file, moved and
-  // deleted with their levels: one entry per level when the set has names
-  // (Named), else empty. TextsMoved: a move or deletion changed their order,
-  // so the names file must be written with the set.
-  std::vector<TLevelText> Texts;
+  // The set's names file as read (NamesText) and its lines as stored, moved
+  // and deleted with their levels: one line per level when the set has a
+  // names file (Named), else none; a line the game cannot show moves as it
+  // is. NamesMoved: a move or deletion changed their order, so the names
+  // file must be written with the set.
+  std::string NamesText;
+  std::vector<std::string> NameLines;
   bool Named = false;
-  bool TextsMoved = false;
+  bool NamesMoved = false;
   std::int32_t FirstLevel = 1;    // level shown in slot 1
   std::int32_t CurrentPage = 0;   // page whose picture is highlighted
   std::int32_t Selection = 0;     // selected level; 0 = none

@@ -1,12 +1,11 @@
+#include "engine/Global.h"
 #include "engine/Levels.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -20,57 +19,52 @@
 #include "engine/Host.h"
 #include "engine/UserData.h"
 
-std::string LevelMapsFolder;
-std::string ShippedLevelMapsFolder;
 
 namespace {
 constexpr int kReservedOffset = 4;
 constexpr int kTilesOffset = 20;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+constexpr const char* kSetFileKind = "level map set file";
 
 // Byte offset of record n (1-based); 64-bit so a huge n cannot overflow.
 std::int64_t RecordOffset(int n) { return static_cast<std::int64_t>(n - 1) * kLevelRecordSize; }
 
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-// Opens an existing set file; null when the name is unsafe, the file is
-// missing, is not a plain file, or cannot be opened in this mode.
-FilePtr OpenExisting(const std::string& path, const char* mode) {
-  if (!IsRegularFile(path)) return nullptr;
-  return FilePtr(std::fopen(path.c_str(), mode));
-}
-
 std::string FileText(const std::string& setName) { return "\"" + setName + ".lms\""; }
 
-[[noreturn]] void ThrowCannotOpen(const std::string& setName, const std::string& path) {
+[[noreturn]] void ThrowCannotOpen(const std::string& setName, const std::string& path, const TFileRead& read = {}) {
   if (path.empty()) throw EInOutError("Cannot open level map set " + FileText(setName) + ": not a valid set name");
   // The system's reason: a link that loops or a folder that may not be
   // entered is no missing file.
-  struct stat st {};
-  std::string why;
-  if (stat(path.c_str(), &st) != 0) why = errno == ENOENT ? "file not found" : std::strerror(errno);
-  else if (!S_ISREG(st.st_mode)) why = "not a readable file";
-  else if (access(path.c_str(), R_OK) != 0) why = std::strerror(errno);
-  else why = "not a readable file";
+  std::string why = read.Outcome == TReadOutcome::Missing ? "file not found" : std::strerror(read.SystemError);
+  if (read.SystemError == EISDIR || read.SystemError == EINVAL) why = "not a readable file";
   throw EInOutError("Cannot open level map set file " + path + ": " + why);
 }
 
-std::int64_t FileSize(std::FILE* f) {
-  if (fseeko(f, 0, SEEK_END) != 0) return -1;
-  return static_cast<std::int64_t>(ftello(f));
+[[noreturn]] void ThrowTooLarge(const std::string& path) {
+  throw EInOutError("Cannot open level map set file " + path + ": it holds more than " +
+                    std::to_string(kMaxSetLevels) + " levels, more than the game can number");
 }
 
-bool WriteRecord(std::FILE* f, const TLevelMap& level) {
-  std::array<std::uint8_t, kLevelRecordSize> bytes{};
-  EncodeLevel(level, bytes.data());
-  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+// Opens the set's file for reading; throws naming it when it cannot be.
+FileCloser OpenSet(const std::string& setName, const std::string& path, std::uintmax_t& size) {
+  if (path.empty()) ThrowCannotOpen(setName, path);
+  TFileRead read;
+  FileCloser file = OpenPlainFile(path, O_RDONLY, read, size, kSetFileKind);
+  if (!file) ThrowCannotOpen(setName, path, read);
+  return file;
+}
+
+// All of `size` bytes at `offset`, however many reads or writes it takes.
+template <typename Transfer>
+bool TransferAll(Transfer transfer, std::size_t size, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = transfer(done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 }  // namespace
 
@@ -87,12 +81,12 @@ bool IsSafeMapSetName(const std::string& name) {
 
 std::string LevelFilePath(const std::string& setName) {
   if (!IsSafeMapSetName(setName)) return {};
-  std::string own = LevelMapsFolder + setName + ".lms";
-  if (ShippedLevelMapsFolder.empty()) return own;
+  std::string own = DataFolders.LevelMaps + setName + ".lms";
+  if (DataFolders.ShippedLevelMaps.empty()) return own;
   // The player's copy wins over the shipped set of the same name.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(own, ec))) return own;
-  std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  std::string shipped = DataFolders.ShippedLevelMaps + setName + ".lms";
   return std::filesystem::exists(std::filesystem::symlink_status(shipped, ec)) ? shipped : own;
 }
 
@@ -120,48 +114,36 @@ std::vector<TLevelMap> DecodeLevelSet(const std::uint8_t* bytes, std::size_t siz
   return levels;
 }
 
-namespace {
-[[noreturn]] void ThrowTooLarge(const std::string& path) {
-  throw EInOutError("Cannot open level map set file " + path + ": it holds more than " +
-                    std::to_string(kMaxSetLevels) + " levels, more than the game can number");
-}
-}  // namespace
-
 int CountLevels(const std::string& setName) {
   const std::string path = LevelFilePath(setName);
-  FilePtr f = OpenExisting(path, "rb");
-  if (!f) ThrowCannotOpen(setName, path);
-  const std::int64_t size = FileSize(f.get());
-  if (size < 0) throw EInOutError("Cannot read the size of level map set file " + path);
-  const std::int64_t count = size / kLevelRecordSize;
-  if (count > kMaxSetLevels) ThrowTooLarge(path);
-  return static_cast<int>(count);
+  std::uintmax_t size = 0;
+  OpenSet(setName, path, size);
+  if (size / kLevelRecordSize > static_cast<std::uintmax_t>(kMaxSetLevels)) ThrowTooLarge(path);
+  return static_cast<int>(size / kLevelRecordSize);
 }
 
 std::vector<TLevelMap> ReadSet(const std::string& setName) {
   const std::string path = LevelFilePath(setName);
-  FilePtr f = OpenExisting(path, "rb");
-  if (!f) ThrowCannotOpen(setName, path);
-  const std::int64_t size = FileSize(f.get());
-  if (size < 0) throw EInOutError("Cannot read the size of level map set file " + path);
-  if (size / kLevelRecordSize > kMaxSetLevels) ThrowTooLarge(path);
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(size / kLevelRecordSize * kLevelRecordSize));
-  if (fseeko(f.get(), 0, SEEK_SET) != 0) throw EInOutError("Cannot read level map set file " + path);
+  if (path.empty()) ThrowCannotOpen(setName, path);
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxSetFileBytes, kSetFileKind);
+  if (read.SystemError == EFBIG) ThrowTooLarge(path);
+  if (!read) ThrowCannotOpen(setName, path, read);
   // A file cut short meanwhile gives the whole records that are there.
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
-  if (std::ferror(f.get())) throw EInOutError("Cannot read level map set file " + path + ": " + std::strerror(errno));
-  return DecodeLevelSet(bytes.data(), got);
+  return DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
   const std::string path = LevelFilePath(setName);
-  FilePtr f = OpenExisting(path, "rb");
-  if (!f) ThrowCannotOpen(setName, path);
+  std::uintmax_t size = 0;
+  const FileCloser file = OpenSet(setName, path, size);
   if (n < 1) return false;
-  if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0) return false;
   std::array<std::uint8_t, kLevelRecordSize> bytes{};
   // Only a whole record is taken: an incomplete tail leaves dest as it was.
-  if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
+  const bool whole = TransferAll(
+      [&](std::size_t at, std::size_t left, off_t offset) { return pread(file.Fd(), bytes.data() + at, left, offset); },
+      bytes.size(), RecordOffset(n));
+  if (!whole) return false;
   DecodeLevel(bytes.data(), dest);
   return true;
 }
@@ -169,36 +151,37 @@ bool ReadLevel(const std::string& setName, int n, TLevelMap& dest) {
 namespace {
 // Writes record n of the file at `path` (the set's own copy, prepared), or
 // after its last whole record when appending, n then receiving the number
-// written. The system's error, or ERANGE for a record past the end.
+// written. The record reaches the disk before this returns, as a whole-file
+// write does: a power cut cannot leave it half written in the cache. The
+// system's error, or ERANGE for a record past the end.
 int WriteRecordAt(const std::string& path, int& n, bool append, const TLevelMap& source) {
   // A file that is there but read-only must not read as a missing one.
-  int error = 0;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec) error = ec.value();
-  else if (std::filesystem::is_directory(status)) error = EISDIR;
-  else if (!std::filesystem::is_regular_file(status)) error = EINVAL;
-  if (error != 0) return error;
-  FilePtr f(std::fopen(path.c_str(), "r+b"));
-  if (!f) return errno;
-  const std::int64_t size = FileSize(f.get());
-  if (append && size >= 0) {
-    const std::int64_t count = size / kLevelRecordSize;
+  TFileRead opened;
+  std::uintmax_t size = 0;
+  FileCloser file = OpenPlainFile(path, O_RDWR, opened, size, kSetFileKind);
+  if (!file) return opened.SystemError != 0 ? opened.SystemError : EIO;
+  const std::int64_t wholeBytes = static_cast<std::int64_t>(size / kLevelRecordSize * kLevelRecordSize);
+  if (append) {
+    const std::int64_t count = wholeBytes / kLevelRecordSize;
     n = count >= INT32_MAX ? -1 : static_cast<int>(count + 1);
   }
   // Record n may replace an existing record or be appended right after the
   // last whole one; anything further would leave a gap of garbage levels.
-  if (n < 1 || size < 0 || RecordOffset(n) > size / kLevelRecordSize * kLevelRecordSize) {
+  int error = 0;
+  std::array<std::uint8_t, kLevelRecordSize> bytes{};
+  EncodeLevel(source, bytes.data());
+  if (n < 1 || RecordOffset(n) > wholeBytes) {
     error = ERANGE;
   } else if (n > kMaxSetLevels) {
     error = EFBIG;
-  } else if (fseeko(f.get(), static_cast<off_t>(RecordOffset(n)), SEEK_SET) != 0 ||
-             !WriteRecord(f.get(), source) || std::fflush(f.get()) != 0) {
+  } else if (!TransferAll([&](std::size_t at, std::size_t left,
+                              off_t offset) { return pwrite(file.Fd(), bytes.data() + at, left, offset); },
+                          bytes.size(), RecordOffset(n)) ||
+             fsync(file.Fd()) != 0) {
     error = errno != 0 ? errno : EIO;
   }
-  errno = 0;
-  if (std::fclose(f.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  return error;
+  const int closed = file.Close();
+  return error != 0 ? error : closed;
 }
 
 void ShowWriteError(const std::string& path, int n, int error) {
@@ -213,16 +196,11 @@ void ShowWriteError(const std::string& path, int n, int error) {
   }
 }
 
-// Writes record n (or appends), holding the set's lock, under which `change`
-// (when given) runs after reading the record. The number written, or 0.
-int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
-                     const std::function<void(TLevelMap&)>* change) {
-  // The lock is the player's copy's, which is what is written.
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
-    Host().ShowMessage(lock.Error());
-    return 0;
-  }
+// Writes record n (or appends); the caller holds the set's lock, under
+// which `change` (when given) runs after reading the record. The number
+// written, or 0.
+int WriteLevelUnderLock(const std::string& setName, int n, bool append, const TLevelMap& source,
+                        const std::function<void(TLevelMap&)>* change) {
   // A shipped set is copied to the player's folder before its first change.
   std::string copyError;
   const std::string path = PrepareSetForWriting(setName, copyError);
@@ -242,7 +220,28 @@ int WriteLevelLocked(const std::string& setName, int n, bool append, const TLeve
   }
   return n;
 }
+
+int WriteLevelLocked(const std::string& setName, int n, bool append, const TLevelMap& source,
+                     const std::function<void(TLevelMap&)>* change) {
+  TFileLock lock(SetLockPath(setName));
+  // A record written in place in a folder that takes no lock file could
+  // meet another copy's write: it is refused like a lock that is taken.
+  if (!lock || lock.State() == TFileLock::TState::ReadOnlyFolder) {
+    Host().ShowMessage(lock.Error());
+    return 0;
+  }
+  return WriteLevelUnderLock(setName, n, append, source, change);
+}
 }  // namespace
+
+std::string SetLockPath(const std::string& setName) {
+  // The lock is the player's copy's, which is what is written.
+  return IsSafeMapSetName(setName) ? DataFolders.LevelMaps + setName + ".lms" : DataFolders.LevelMaps + ".invalid";
+}
+
+int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source) {
+  return WriteLevelUnderLock(setName, n, append, source, nullptr);
+}
 
 bool WriteLevel(const std::string& setName, int n, const TLevelMap& source) {
   return WriteLevelLocked(setName, n, false, source, nullptr) > 0;
@@ -271,7 +270,7 @@ void CreateSet(const std::string& setName) {
   // (another copy of the game made it, or the player copied it in), or a
   // shipped set of that name, is never emptied; a planted link is not
   // followed.
-  const std::string shipped = ShippedLevelMapsFolder.empty() ? std::string() : ShippedLevelMapsFolder + setName + ".lms";
+  const std::string shipped = DataFolders.ShippedLevelMaps.empty() ? std::string() : DataFolders.ShippedLevelMaps + setName + ".lms";
   struct stat st {};
   if (!shipped.empty() && lstat(shipped.c_str(), &st) == 0)
     throw EInOutError("Cannot create level map set file " + path + ": the set " + shipped + " exists already");
@@ -299,35 +298,10 @@ std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels) {
   return hash ^ levels.size();
 }
 
-bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
-                const std::uint64_t* expected) {
-  std::string folderError;
-  TFileLock lock(IsSafeMapSetName(setName) ? LevelMapsFolder + setName + ".lms" : LevelMapsFolder + ".invalid");
-  if (!lock) {
-    if (error) *error = lock.Error();
-    return false;
-  }
-  if (expected) {
-    // The whole new order cannot be merged with another copy's change: the
-    // set must still be what was read.
-    const std::string current = LevelFilePath(setName);
-    std::string bytes, why;
-    const TReadOutcome outcome = current.empty() ? TReadOutcome::Missing : ReadFileBytes(current, bytes, why);
-    if (outcome == TReadOutcome::Failed) {
-      if (error) *error = "Cannot read level map set file " + current + ": " + why;
-      return false;
-    }
-    const auto now = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
-      if (error)
-        *error = "The level map set file " + (current.empty() ? FileText(setName) : current) +
-                 " has been changed by another copy of the game since it was opened here; open it again to "
-                 "see its levels.";
-      return false;
-    }
-  }
+bool RewriteSetHeld(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error) {
   // Written whole, so a shipped set needs no copy first: the new file goes
   // to the player's folder.
+  std::string folderError;
   const std::string path = PrepareSetForWriting(setName, folderError, false);
   if (path.empty()) {
     if (error) *error = folderError;
@@ -341,4 +315,48 @@ bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels
   const TWriteResult result = WriteFileReplacing(path, bytes);
   if (!result.Ok && error) *error = result.Error;
   return result.Ok;
+}
+
+TReadOutcome ReadSetAsItStands(const std::string& setName, std::vector<TLevelMap>& levels, std::string& error) {
+  levels.clear();
+  const std::string current = LevelFilePath(setName);
+  std::string bytes;
+  TFileRead read;
+  if (current.empty()) read.Outcome = TReadOutcome::Missing;
+  else read = ReadFileBytes(current, bytes, kMaxSetFileBytes, kSetFileKind);
+  if (read.Outcome == TReadOutcome::Failed) error = read.Error;
+  if (read.Outcome == TReadOutcome::Read)
+    levels = DecodeLevelSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return read.Outcome;
+}
+
+std::string SetChangedMessage(const std::string& setName) {
+  const std::string current = LevelFilePath(setName);
+  return "The level map set file " + (current.empty() ? FileText(setName) : current) +
+         " has been changed by another copy of the game since it was opened here; open it again to see its levels.";
+}
+
+bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error,
+                const std::uint64_t* expected) {
+  TFileLock lock(SetLockPath(setName));
+  if (!lock) {
+    if (error) *error = lock.Error();
+    return false;
+  }
+  if (expected) {
+    // The whole new order cannot be merged with another copy's change: the
+    // set must still be what was read.
+    std::vector<TLevelMap> now;
+    std::string why;
+    const TReadOutcome outcome = ReadSetAsItStands(setName, now, why);
+    if (outcome == TReadOutcome::Failed) {
+      if (error) *error = why;
+      return false;
+    }
+    if (outcome == TReadOutcome::Missing || LevelSetStamp(now) != *expected) {
+      if (error) *error = SetChangedMessage(setName);
+      return false;
+    }
+  }
+  return RewriteSetHeld(setName, levels, error);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 
 constexpr int kLevelRecordSize = 468;
@@ -18,17 +19,15 @@ constexpr int kMaxSetLevels = 999;
 constexpr std::uintmax_t kMaxSetFileBytes =
     static_cast<std::uintmax_t>(kMaxSetLevels) * kLevelRecordSize + kLevelRecordSize - 1;
 
-// Folder holding the set files, with trailing separator; set at start.
-extern std::string LevelMapsFolder;
-// Folder of the shipped sets when the game keeps the player's sets apart
-// (engine/UserData.h); empty when every set lives in LevelMapsFolder.
-extern std::string ShippedLevelMapsFolder;
+// The sets are read from DataFolders.LevelMaps, and from
+// DataFolders.ShippedLevelMaps when the game keeps the player's sets apart
+// (engine/Global.h).
 
 // A set name is used as a file name; one that could leave the folder
 // (separators, "..", control characters, empty) is refused.
 // A safe name has 1 to 20 characters and no leading '.'.
 bool IsSafeMapSetName(const std::string& name);
-// LevelMapsFolder + name + ".lms"; empty for an unsafe name, so that every
+// DataFolders.LevelMaps + name + ".lms"; empty for an unsafe name, so that every
 // operation treats such a set as a missing file. With a shipped folder, the
 // player's copy is read when there is one, else the shipped set.
 std::string LevelFilePath(const std::string& setName);
@@ -76,3 +75,20 @@ std::uint64_t LevelSetStamp(const std::vector<TLevelMap>& levels);
 // read is refused with a message naming the file.
 bool RewriteSet(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error = nullptr,
                 const std::uint64_t* expected = nullptr);
+
+// ---- a set and its names file as one record --------------------------------
+// The path whose lock (engine/FileLock.h) guards a set and its names file
+// (engine/LevelNames.h) together: every change to either is made holding
+// it, the set written first, then its names (engine/SetChanges.h).
+std::string SetLockPath(const std::string& setName);
+// The set's whole records as they stand on disk now; Failed with the file
+// and the reason in `error`, Missing when there is no file.
+TReadOutcome ReadSetAsItStands(const std::string& setName, std::vector<TLevelMap>& levels, std::string& error);
+// "The level map set file <path> has been changed by another copy of the
+// game since it was opened here; ...": why a change read before is refused.
+std::string SetChangedMessage(const std::string& setName);
+// WriteLevel (append false) and AppendLevel (append true) for a caller that
+// holds the set's lock already: the number written, or 0 after a message.
+int WriteLevelHeld(const std::string& setName, int n, bool append, const TLevelMap& source);
+// RewriteSet without a check, for a caller that holds the set's lock.
+bool RewriteSetHeld(const std::string& setName, const std::vector<TLevelMap>& levels, std::string* error);

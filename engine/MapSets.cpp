@@ -42,6 +42,12 @@ std::string ProtectedSetReason(const std::string& name) {
   return name + " is a protected map set: choose or make your own in Map Set";
 }
 
+std::string NewMapSetName(const std::string& typed) {
+  const size_t first = typed.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+}
+
 TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<std::string>& listed) {
   if (name.empty()) return nmEmpty;
   if (name.size() > static_cast<size_t>(kNewMapSetNameMax)) return nmTooLong;
@@ -86,17 +92,17 @@ bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std
 }
 
 bool ListGameMapSets(std::vector<std::string>& names, std::string& error) {
-  if (ShippedLevelMapsFolder.empty()) return ListMapSets(LevelMapsFolder, names, error);
+  if (DataFolders.ShippedLevelMaps.empty()) return ListMapSets(DataFolders.LevelMaps, names, error);
   std::vector<std::string> shipped;
   std::string shippedError;
-  const bool shippedOk = ListMapSets(ShippedLevelMapsFolder, shipped, shippedError);
+  const bool shippedOk = ListMapSets(DataFolders.ShippedLevelMaps, shipped, shippedError);
   // The player's folder is missing until the first set of theirs is written.
   std::error_code ec;
   bool ownOk = true;
   names.clear();
   error.clear();
-  if (std::filesystem::exists(std::filesystem::symlink_status(LevelMapsFolder, ec)))
-    ownOk = ListMapSets(LevelMapsFolder, names, error);
+  if (std::filesystem::exists(std::filesystem::symlink_status(DataFolders.LevelMaps, ec)))
+    ownOk = ListMapSets(DataFolders.LevelMaps, names, error);
   if (ownOk && !shippedOk) error = shippedError;
   // Either folder's sets are listed whatever befalls the other.
   for (const std::string& name : shipped)

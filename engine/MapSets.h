@@ -32,6 +32,9 @@ enum TNewMapSetFault : int {
   nmBadName,    // not a plain file name: separators, "..", a leading dot, control characters
   nmListed,     // equals a listed set without regard to case
 };
+// The name a new set typed as `typed` gets: without leading and trailing
+// spaces, as file managers take a typed file name.
+std::string NewMapSetName(const std::string& typed);
 // Whether a new set may be created under `name`, given the sets listed.
 TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<std::string>& listed);
 
@@ -41,8 +44,8 @@ TNewMapSetFault CheckNewMapSetName(const std::string& name, const std::vector<st
 // listed; `names` is then empty.
 bool ListMapSets(const std::string& folder, std::vector<std::string>& names, std::string& error);
 
-// The sets the game can open: those of LevelMapsFolder and, when the shipped
-// sets are kept apart (ShippedLevelMapsFolder), those too, one entry per
+// The sets the game can open: those of DataFolders.LevelMaps and, when the shipped
+// sets are kept apart (DataFolders.ShippedLevelMaps), those too, one entry per
 // file name (the player's copy is the one opened), sorted as ListMapSets
 // sorts. The player's folder may be missing (nothing of theirs yet); any
 // other folder that cannot be listed gives false and the reason, with the
@@ -53,3 +56,4 @@ bool ListGameMapSets(std::vector<std::string>& names, std::string& error);
 // the 20 characters the game keeps, or is no safe file name); empty when it
 // can.
 std::string MapSetPlayFault(const std::string& name);
+

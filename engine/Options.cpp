@@ -1,35 +1,30 @@
 #include "engine/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
 
 #include "engine/Errors.h"
 #include "engine/FileLock.h"
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
 
-std::string OptionsFolder;
 
 namespace {
 constexpr int kFpsTable[5] = {10, 15, 25, 35, 50};
 constexpr int kBindingsOffset = 10;
 constexpr std::uint8_t kModifierMask = kShiftBit | kAltBit | kCtrlBit;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads exactly one record from the file; false on any failure.
+// Reads exactly one record from the start of the file (a longer file is
+// accepted as it is); false on any failure.
 bool ReadRecord(const std::string& path, std::array<std::uint8_t, kOptionsSize>& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  return f && std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  std::string data;
+  if (!ReadFileBytes(path, data, kOptionsSize, "options file", TLongFile::ReadStart) || data.size() != bytes.size())
+    return false;
+  std::copy(data.begin(), data.end(), bytes.begin());
+  return true;
 }
 }  // namespace
 
@@ -96,7 +91,7 @@ bool DecodeOptions(const std::uint8_t* bytes, TOptions& options) {
   return true;
 }
 
-std::string OptionsFilePath() { return OptionsFolder + "Cavewright.opt"; }
+std::string OptionsFilePath() { return DataFolders.Options + "Cavewright.opt"; }
 
 namespace {
 // The settings as this copy of the game last read or wrote them: a change

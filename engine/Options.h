@@ -37,8 +37,7 @@ std::array<std::uint8_t, kOptionsSize> EncodeOptions(const TOptions& options);
 // repeats another binding of the record (then false).
 bool DecodeOptions(const std::uint8_t* bytes, TOptions& options);
 
-// The options file lives in this folder (with trailing separator); set at start.
-extern std::string OptionsFolder;
+// The options file lives in DataFolders.Options (engine/Global.h).
 std::string OptionsFilePath();
 // Reads Game.Options; defaults and a fresh file when missing, short or unreadable.
 void ReadOptions();
@@ -56,3 +55,4 @@ void DefaultKeyBindings(TOptions& options);
 std::string KeyName(std::uint16_t key);
 std::string KeyComboText(const TKeyBinding& binding);
 bool IsDuplicateBinding(const TKeyBinding& binding, int slot);
+

@@ -49,9 +49,10 @@ void NewGame() {
   Game.ReplayLevel = false;
   Game.Lives = kStartLives;
   Game.ScoreEligible = true;
+  Game.Cheated = false;
   Game.LevelCount = CountLevels(Game.MapSetName);
   if (Game.LevelCount <= 0) {
-    Host().PlaySound(sndIllegalAction);
+    Host().Refuse("The map set " + Game.MapSetName + " has no levels to play");
     return;
   }
   Host().PlaySound(sndStartGame);
@@ -186,10 +187,13 @@ void FinishGame() {
   AddCapped(Game.Score, Game.PendingScore);
   Game.PendingScore = 0;
   if (Game.ScoreEligible && !Game.Demo) Host().OfferHighScore();
+  else if (Game.Cheated && !Game.Demo && Game.Score > 0)
+    Host().Refuse("A game changed by a cheat key cannot enter the high scores");
 }
 
 void SkipLevel() {
   Game.ScoreEligible = false;
+  Game.Cheated = true;
   Host().PlaySound(sndLevelComplete);
   Game.IrisSize = kIrisOpen;
   Game.State = gsEnding;
@@ -198,4 +202,5 @@ void SkipLevel() {
 void ExtraLife() {
   AddCapped(Game.Lives, 1);
   Game.ScoreEligible = false;
+  Game.Cheated = true;
 }

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "engine/Bytes.h"
 #include "engine/Errors.h"
@@ -67,7 +63,7 @@ TSavedGame DecodeSavedGame(const std::uint8_t* bytes) {
   return g;
 }
 
-std::string SavedGamesFilePath() { return OptionsFolder + "SavedGames.gam"; }
+std::string SavedGamesFilePath() { return DataFolders.Options + "SavedGames.gam"; }
 
 bool SameSavedName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
@@ -82,12 +78,13 @@ bool LoadSavedGames(std::vector<TSavedGame>& list, std::string* error) {
   list.clear();
   if (error) error->clear();
   const std::string path = SavedGamesFilePath();
-  std::string bytes, why;
-  switch (ReadFileBytes(path, bytes, why)) {
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxSavedGamesBytes, "saved games file");
+  switch (read.Outcome) {
     case TReadOutcome::Missing:
       return true;  // no saved games yet
     case TReadOutcome::Failed:
-      if (error) *error = "Cannot read " + path + ": " + why;
+      if (error) *error = "Cannot read " + path + ": " + read.Why;
       return false;
     case TReadOutcome::Read:
       break;
@@ -147,6 +144,11 @@ TSavedGamesChange AddSavedGame(const TSavedGame& game) {
     r.Taken = std::any_of(r.Games.begin(), r.Games.end(),
                           [&](const TSavedGame& g) { return SameSavedName(g.Name, game.Name); });
     if (r.Taken) return false;
+    if (r.Games.size() >= static_cast<size_t>(kMaxSavedGames)) {
+      r.Error = "Cannot save the game in " + SavedGamesFilePath() + ": it holds " + std::to_string(kMaxSavedGames) +
+                " saved games, as many as it can keep; delete one first";
+      return false;
+    }
     InsertSavedGame(r.Games, game);
     return true;
   });
@@ -185,8 +187,12 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   const TSavedGame slot = ResumeSlot;
   // The set name becomes part of a path: one that could leave the level
   // folder is refused before anything changes.
-  if (!IsSafeMapSetName(slot.MapSetName) || !IsPlayableSavedGame(slot)) {
-    Host().PlaySound(sndIllegalAction);
+  if (!IsSafeMapSetName(slot.MapSetName)) {
+    Host().Refuse("The saved game names a map set that cannot be a file name");
+    return false;
+  }
+  if (!IsPlayableSavedGame(slot)) {
+    Host().Refuse("The saved game holds values no game can have");
     return false;
   }
   struct TBefore {
@@ -204,6 +210,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
   Game.ReplayLevel = false;
   Game.Lives = slot.Lives;
   Game.ScoreEligible = true;
+  Game.Cheated = false;
   try {
     Game.LevelCount = CountLevels(Game.MapSetName);
   } catch (const EInOutError&) {
@@ -221,7 +228,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
     throw;
   }
   if (Game.LevelCount <= 0) {
-    Host().PlaySound(sndIllegalAction);
+    Host().Refuse("The saved game's map set " + Game.MapSetName + " has no levels");
     return true;
   }
   StartNextLevel();

@@ -14,6 +14,11 @@
 
 constexpr int kSavedGameSize = 60;
 constexpr int kSavedNameMax = 20;
+// The most games the file keeps: far more than a player saves, and few
+// enough for the Resume dialog to list at once. A larger file is refused
+// whole as not one of ours; a save that would pass the number is refused.
+constexpr int kMaxSavedGames = 100000;
+constexpr std::uintmax_t kMaxSavedGamesBytes = static_cast<std::uintmax_t>(kMaxSavedGames) * kSavedGameSize;
 
 struct TSavedGame {
   std::string Name;        // at most 20 characters
@@ -62,8 +67,8 @@ struct TSavedGamesChange {
   std::string Error;   // the file and the reason, when it cannot be read, locked or written
   std::vector<TSavedGame> Games;
 };
-// Adds a game unless its name is taken. A file that cannot be read is
-// never written over.
+// Adds a game unless its name is taken or the file holds kMaxSavedGames. A
+// file that cannot be read is never written over.
 TSavedGamesChange AddSavedGame(const TSavedGame& game);
 // Takes this very game (every field equal) out of the file; Gone, with
 // nothing written, when another copy has resumed or deleted it.

@@ -21,8 +21,11 @@ struct TScriptParse {
   std::string Error;  // "line N: ..." when !Ok
 };
 
-// Blank lines and comments (from '#' to the end of the line) are skipped;
-// frames never go back; only the commands that need no window are taken.
+// Blank lines and comments (from '#' to the end of the line, whatever they
+// hold but a NUL byte) are skipped; outside a comment, spaces and tabs
+// separate the words, a line may end in CR LF, and any other control
+// character is refused. Frames never go back; only the commands that need no
+// window are taken.
 TScriptParse ParseScript(const std::string& text);
 
 // Plays a script into the game: call BeforeFrame before each frame runs.

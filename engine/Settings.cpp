@@ -1,13 +1,15 @@
 // Reading and rewriting settings.ini.
+#include "engine/Global.h"
 #include "engine/Settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "engine/CommandLine.h"
+#include "engine/FileRead.h"
 #include "engine/Options.h"
 
 namespace {
@@ -66,19 +68,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
 std::string ScaleText(int scale) { return scale >= 1 ? std::to_string(scale) : "auto"; }
 
 std::optional<std::string> ReadText(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxSettingsBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
+  if (!ReadFileBytes(path, text, kMaxSettingsBytes, "settings file", TLongFile::ReadStart)) return std::nullopt;
   return text;
 }
 
 }  // namespace
 
-std::string SettingsFilePath() { return OptionsFolder + kSettingsFileName; }
+std::string SettingsFilePath() { return DataFolders.Options + kSettingsFileName; }
 
 bool ParseScale(std::string_view text, int& scale) {
   text = Trim(text);
@@ -86,39 +83,72 @@ bool ParseScale(std::string_view text, int& scale) {
     scale = 0;
     return true;
   }
-  if (text.empty() || text.size() > 2 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const int n = std::stoi(std::string(text));
-  if (n < 1 || n > kMaxScaleSetting) return false;
-  scale = n;
+  const std::optional<std::uint64_t> n = ParseWholeNumber(text, 1, kMaxScaleSetting);
+  if (!n) return false;
+  scale = static_cast<int>(*n);
   return true;
 }
+
+namespace {
+
+bool ParseVolume(std::string_view text, int& volume) {
+  const std::optional<std::uint64_t> n = ParseWholeNumber(Trim(text), 0, kMaxVolumeSetting);
+  if (!n) return false;
+  volume = static_cast<int>(*n);
+  return true;
+}
+
+// Each key the game knows: how its value is read and written, and whether a
+// file without its line gets one on a rewrite.
+struct TKey {
+  const char* Name;
+  bool (*Parse)(std::string_view, TSettings&);
+  std::string (*Text)(const TSettings&);
+  bool (*Added)(const TSettings&);
+};
+
+const TKey kKeys[] = {
+    {"scale", [](std::string_view v, TSettings& s) { return ParseScale(v, s.Scale); },
+     [](const TSettings& s) { return ScaleText(s.Scale); }, [](const TSettings&) { return true; }},
+    {"music_volume", [](std::string_view v, TSettings& s) { return ParseVolume(v, s.MusicVolume); },
+     [](const TSettings& s) { return std::to_string(s.MusicVolume); },
+     [](const TSettings& s) { return s.MusicVolume != kMaxVolumeSetting; }},
+    {"sound_volume", [](std::string_view v, TSettings& s) { return ParseVolume(v, s.SoundVolume); },
+     [](const TSettings& s) { return std::to_string(s.SoundVolume); },
+     [](const TSettings& s) { return s.SoundVolume != kMaxVolumeSetting; }},
+};
+
+}  // namespace
 
 TSettings ParseSettings(std::string_view text) {
   TSettings settings;
   // A later good line of a key wins over an earlier one; bad ones change nothing.
   for (std::string_view line : Lines(text))
-    if (const auto kv = SplitLine(line); kv && SameKey(kv->Key, "scale")) ParseScale(kv->Value, settings.Scale);
+    if (const auto kv = SplitLine(line))
+      for (const TKey& key : kKeys)
+        if (SameKey(kv->Key, key.Name)) key.Parse(kv->Value, settings);
   return settings;
 }
 
 std::string SettingsText(std::string_view old, const TSettings& settings) {
   std::string out;
-  bool scaleWritten = false;
+  bool written[std::size(kKeys)] = {};
   for (std::string_view line : Lines(old)) {
     const auto kv = SplitLine(line);
-    if (kv && SameKey(kv->Key, "scale")) {
-      if (scaleWritten) continue;
-      out += "scale = " + ScaleText(settings.Scale) + "\n";
-      scaleWritten = true;
-      continue;
+    bool known = false;
+    for (size_t k = 0; kv && k < std::size(kKeys) && !known; ++k) {
+      if (!SameKey(kv->Key, kKeys[k].Name)) continue;
+      known = true;
+      if (!written[k]) out += std::string(kKeys[k].Name) + " = " + kKeys[k].Text(settings) + "\n";
+      written[k] = true;
     }
+    if (known) continue;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     out.append(line);
     out += '\n';
   }
-  if (!scaleWritten) out += "scale = " + ScaleText(settings.Scale) + "\n";
+  for (size_t k = 0; k < std::size(kKeys); ++k)
+    if (!written[k] && kKeys[k].Added(settings)) out += std::string(kKeys[k].Name) + " = " + kKeys[k].Text(settings) + "\n";
   return out;
 }
 
@@ -139,6 +169,11 @@ bool CreateDefaultSettings(const std::string& path) {
       "; Lines you add are kept. --scale N on the command line wins over this file.\n"
       ";\n"
       "; scale: the windows' size, a whole number of screen pixels for each pixel\n"
-      ";        of the picture (1 to 8), or auto for the largest that suits the desktop\n";
-  return static_cast<bool>(WriteFileReplacing(path, SettingsText(text, TSettings{})));
+      ";        of the picture (1 to 8), or auto for the largest that suits the desktop\n"
+      "; music_volume, sound_volume: the loudness of the music and of the sound\n"
+      ";        effects, 0 (silent) to 100 (full)\n";
+  TSettings defaults;
+  const std::string text2 = SettingsText(text, defaults) + "music_volume = " + std::to_string(defaults.MusicVolume) +
+                            "\nsound_volume = " + std::to_string(defaults.SoundVolume) + "\n";
+  return static_cast<bool>(WriteFileReplacing(path, text2));
 }

@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <sstream>
+
+#include "engine/CommandLine.h"
 
 namespace {
 constexpr char kTileChars[] = ".#=H-Th$GCog";
@@ -93,16 +96,9 @@ TTextParseResult ParseTextLevels(const std::string& text) {
           // of the record are written as an unsigned number (a garbled
           // negative count dumps as its bit pattern), so any record round
           // trips.
-          // At most ten digits are added up, so the sum cannot overflow.
-          std::int64_t v = 0;
-          bool digits = !rest.empty() && rest.size() <= 10;
-          for (size_t i = 0; digits && i < rest.size(); ++i) {
-            if (rest[i] < '0' || rest[i] > '9') digits = false;
-            else v = v * 10 + (rest[i] - '0');
-          }
-          if (!digits || v > UINT32_MAX)
-            return fail("level status must be a whole number from 0 to 4294967295, got \"" + rest + "\"");
-          level->Status = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+          const std::optional<std::uint64_t> v = ParseWholeNumber(rest, 0, UINT32_MAX);
+          if (!v) return fail("level status must be a whole number from 0 to 4294967295, got \"" + rest + "\"");
+          level->Status = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
         }
         continue;
       }

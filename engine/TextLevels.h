@@ -2,10 +2,15 @@
 // the cavewright-levels tool: one character per tile, 16 lines of 28.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Global.h"
+
+// The largest text set read: one of the most levels a set holds, with
+// generous room for comments.
+constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
 
 char TileChar(std::uint8_t tile);          // '?' for codes above 11
 int TileFromChar(char c);                   // -1 for an unknown character

@@ -1,16 +1,16 @@
+#include "engine/Global.h"
 #include "engine/UserData.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/FileWrite.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
@@ -60,40 +60,6 @@ bool MakeFolders(const std::string& folder, std::string& why) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole of a plain file; false with the system's reason.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = "not a plain file";
-    return false;
-  }
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(f.get())) {
-    why = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ProgramFolderWritable(const std::string& programFolder) {
@@ -109,9 +75,9 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-TDataFolders ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
+TDataFolderChoice ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
                                const char* home) {
-  TDataFolders folders;
+  TDataFolderChoice folders;
   folders.Options = programFolder;
   folders.LevelMaps = programFolder + "Level Maps/";
   if (programWritable) return folders;
@@ -140,9 +106,22 @@ bool CreateUserFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+namespace {
+
+TDataFolderChoice StartFolders(const std::string& programFolder, bool installed) {
+  return ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
+                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace
+
+void PointAtDataFolders(const std::string& programFolder, bool installed) {
+  const TDataFolderChoice folders = StartFolders(programFolder, installed);
+  DataFolders = folders;
+}
+
 std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
-  TDataFolders folders = ChooseDataFolders(programFolder, !installed && ProgramFolderWritable(programFolder),
-                                           std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  TDataFolderChoice folders = StartFolders(programFolder, installed);
   if (folders.UserFolder) {
     std::string error;
     if (!CreateUserFolder(folders.Options, error)) {
@@ -156,9 +135,7 @@ std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
       folders.Message = "Cannot write the folder " + folders.Options + ": " + std::strerror(errno) + "; " + kNothingKept;
     }
   }
-  OptionsFolder = folders.Options;
-  LevelMapsFolder = folders.LevelMaps;
-  ShippedLevelMapsFolder = folders.ShippedLevelMaps;
+  DataFolders = folders;
   return folders.Message;
 }
 
@@ -168,20 +145,20 @@ std::string PrepareSetForWriting(const std::string& setName, std::string& error,
     error = "Cannot write level map set \"" + setName + ".lms\": not a valid set name";
     return {};
   }
-  const std::string own = LevelMapsFolder + setName + ".lms";
+  const std::string own = DataFolders.LevelMaps + setName + ".lms";
   // A program folder that keeps every set, or a set the player has already.
-  if (ShippedLevelMapsFolder.empty() || Exists(own)) return own;
+  if (DataFolders.ShippedLevelMaps.empty() || Exists(own)) return own;
   std::string why;
   std::error_code ec;
-  if (!fs::is_directory(LevelMapsFolder, ec) && !MakeFolders(LevelMapsFolder, why)) {
-    error = "Cannot create the folder " + LevelMapsFolder + ": " + why;
+  if (!fs::is_directory(DataFolders.LevelMaps, ec) && !MakeFolders(DataFolders.LevelMaps, why)) {
+    error = "Cannot create the folder " + DataFolders.LevelMaps + ": " + why;
     return {};
   }
-  const std::string shipped = ShippedLevelMapsFolder + setName + ".lms";
+  const std::string shipped = DataFolders.ShippedLevelMaps + setName + ".lms";
   if (!copyShipped || !Exists(shipped)) return own;
   std::string bytes;
-  if (!ReadWholeFile(shipped, bytes, why)) {
-    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + why;
+  if (const TFileRead read = ReadFileBytes(shipped, bytes, kMaxSetFileBytes, "level map set file"); !read) {
+    error = "Cannot copy level map set file " + shipped + " to " + own + ": " + read.Why;
     return {};
   }
   const TWriteResult written = WriteFileReplacing(own, bytes);

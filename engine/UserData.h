@@ -10,12 +10,13 @@
 
 #include <string>
 
-struct TDataFolders {
-  std::string Options;           // becomes OptionsFolder
-  std::string LevelMaps;         // becomes LevelMapsFolder: sets are written here, and read here first
-  std::string ShippedLevelMaps;  // becomes ShippedLevelMapsFolder: empty when every set lives in LevelMaps
-  bool UserFolder = false;       // Options is the player's folder, made on first use
-  std::string Message;           // why nothing the player changes can be kept; empty when all is well
+#include "engine/Global.h"
+
+// The folders chosen for a program folder (they become DataFolders), and
+// what the choice means for the player.
+struct TDataFolderChoice : TDataFolders {
+  bool UserFolder = false;  // Options is the player's folder, made on first use
+  std::string Message;      // why nothing the player changes can be kept; empty when all is well
 };
 
 // Whether the player may write the program folder and its "Level Maps" (a
@@ -32,7 +33,7 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home);
 // keeps everything; otherwise the player's folder takes the player's files,
 // or, with no such folder, the program folder stays in use (nothing can be
 // saved) and Message says so.
-TDataFolders ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
+TDataFolderChoice ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
                                const char* home);
 
 // Creates the player's folder and its "High Scores" and "Level Maps" where
@@ -43,7 +44,7 @@ bool CreateUserFolder(const std::string& folder, std::string& error);
 
 // Start-up: chooses the folders for this program folder and this process's
 // environment, creates the player's folder when it is used, and sets
-// OptionsFolder, LevelMapsFolder and ShippedLevelMapsFolder. An installed
+// DataFolders.Options, DataFolders.LevelMaps and DataFolders.ShippedLevelMaps. An installed
 // game (its data found in the installed data folder, not beside the
 // executable) always keeps the player's files in the player's folder, even
 // when it could write its own (run as root); a portable program folder is
@@ -52,11 +53,17 @@ bool CreateUserFolder(const std::string& folder, std::string& error);
 // be told (empty when all is well).
 std::string SetUpDataFolders(const std::string& programFolder, bool installed = false);
 
-// Makes sure that the set can be written in LevelMapsFolder: when only a
+// Sets DataFolders.Options, DataFolders.LevelMaps and DataFolders.ShippedLevelMaps as
+// SetUpDataFolders first chooses them, but creates nothing: for the checks
+// made before the program may write anything (a command line that is
+// refused writes nothing).
+void PointAtDataFolders(const std::string& programFolder, bool installed = false);
+
+// Makes sure that the set can be written in DataFolders.LevelMaps: when only a
 // shipped copy exists, it is copied there first (to a side file renamed
 // into place, so a failed copy leaves nothing behind). Returns the path to
 // write; empty with a message naming the file and the reason in `error` when
 // the name is unsafe or the copy fails. With copyShipped false (the set is
 // about to be written whole) nothing is copied. A program folder that keeps
-// every set gives LevelMapsFolder + name + ".lms" and does nothing else.
+// every set gives DataFolders.LevelMaps + name + ".lms" and does nothing else.
 std::string PrepareSetForWriting(const std::string& setName, std::string& error, bool copyShipped = true);

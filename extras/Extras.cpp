@@ -85,9 +85,25 @@ bool TfrmExtras::ButtonActs(int n) {
   }
 }
 
+std::string TfrmExtras::RefusalReason(int n) {
+  if (ButtonActs(n)) return {};
+  switch (n) {
+    case btnResumeGame: return "A saved game can be resumed only when no game is being played";
+    case btnLevelMapSet: return "The map set can be changed only when no game is being played";
+    case btnDesignLevels: return "Levels can be designed only when no game is being played";
+    case btnOrganizeLevels: return "Levels can be organized only when no game is being played";
+    case btnSaveGame:
+      if (NoGame()) return "There is no game to save";
+      if (Game.Cheated) return "A game changed by a cheat key cannot be saved";
+      if (!Game.ScoreEligible) return "This game can no longer be saved";
+      return "A game can be saved only while it waits or is paused";
+    default: return {};
+  }
+}
+
 void TfrmExtras::ButtonClick(int n) {
   if (!ButtonActs(n)) {
-    Host().PlaySound(4);
+    Host().Refuse(RefusalReason(n));
     return;
   }
   if (n == btnClose) {
@@ -151,6 +167,9 @@ void TfrmExtras::ButtonClick(int n) {
 void TfrmExtras::FormShow() {
   ShapeWindow(*this);
   CentreOnPlayWindow(*this);
+  // Close, which loses nothing, is lit from the start: Enter takes it and
+  // the arrows move on from it.
+  FocusButton(Buttons[btnClose]);
 }
 
 void ShowExtrasMenu(TWindow& playWindow) {

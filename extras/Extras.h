@@ -1,9 +1,11 @@
 // The Extras menu: ten round buttons that lead to every tool, each allowed
 // by the game's state. Opened from the play window's Extras button, which
-// pauses the game around it.
+// pauses the game around it. It opens with Close lit; the arrows move the
+// light, Enter or Space presses the lit button, Esc closes.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/Form.h"
 
@@ -27,6 +29,8 @@ class TfrmExtras : public TForm {
 
   // Whether button n acts in the game's present state.
   static bool ButtonActs(int n);
+  // Why button n does not act now (empty when it does).
+  static std::string RefusalReason(int n);
   // Top-left of button n's click area.
   static std::pair<int, int> ButtonPlace(int n);
   // What a click on button n does.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Global.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(set.data(), data + at, take);
   at += take;
 
-  LevelMapsFolder = fuzz::ScratchFolder();
-  fuzz::PutFile(LevelMapsFolder + "Fuzz.lms", set.data(), set.size());
+  DataFolders.LevelMaps = fuzz::ScratchFolder();
+  fuzz::PutFile(DataFolders.LevelMaps + "Fuzz.lms", set.data(), set.size());
   Game = TGameRecord{};
   CurrentLevel = TLevelMap{};
   CellFlags = {};

@@ -8,6 +8,7 @@
 // with the game record checked after every frame.
 #include <cstring>
 
+#include "engine/Global.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
@@ -60,14 +61,14 @@ constexpr const char* kLevels =
     "============================\n";
 
 void MakeSets() {
-  LevelMapsFolder = fuzz::ScratchFolder();
+  DataFolders.LevelMaps = fuzz::ScratchFolder();
   const TTextParseResult parsed = ParseTextLevels(kLevels);
   if (!parsed.Ok) fuzz::Fail(parsed.Error.c_str());
   std::string bytes(parsed.Levels.size() * kLevelRecordSize, '\0');
   for (std::size_t i = 0; i < parsed.Levels.size(); ++i)
     EncodeLevel(parsed.Levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
-  fuzz::PutFile(LevelMapsFolder + "Cavewright.lms", bytes.data(), bytes.size());
-  fuzz::PutFile(LevelMapsFolder + "Empty.lms", "", 0);
+  fuzz::PutFile(DataFolders.LevelMaps + "Cavewright.lms", bytes.data(), bytes.size());
+  fuzz::PutFile(DataFolders.LevelMaps + "Empty.lms", "", 0);
 }
 
 template <typename F>

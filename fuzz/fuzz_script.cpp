@@ -3,6 +3,7 @@
 // frames from 1 that never go back and only commands that need no window;
 // it is then played into a small level, with the game record checked after
 // every frame. A script that is refused names its line.
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
 #include "engine/Levels.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Game = TGameRecord{};
   ResetGameForPlayWindow();
   // No set file stands behind the level: when it ends, the game ends.
-  LevelMapsFolder = fuzz::ScratchFolder();
+  DataFolders.LevelMaps = fuzz::ScratchFolder();
   Game.MapSetName = "Missing";
   CurrentLevel = level;
   Game.Level = 1;

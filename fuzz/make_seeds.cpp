@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 #include "engine/HighScores.h"
 #include "engine/Levels.h"
@@ -28,9 +29,11 @@ namespace {
 fs::path out;
 int made = 0;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadFile(const fs::path& p, std::uintmax_t maxBytes) {
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(p.string(), bytes, maxBytes);
+  if (!read) throw std::runtime_error(read.Error);
+  return bytes;
 }
 
 void Put(const std::string& target, const std::string& name, const std::string& bytes) {
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     std::sort(texts.begin(), texts.end());
     for (const fs::path& text : texts) {
       const std::string set = text.stem().string();
-      const std::string body = ReadFile(text);
+      const std::string body = ReadFile(text, kMaxTextSetBytes);
       const TTextParseResult parsed = ParseTextLevels(body);
       if (!parsed.Ok) throw std::runtime_error(text.string() + ": " + parsed.Error);
       Put("text_levels", set + ".txt", body);
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
         Put("text_levels", base + ".txt", FormatTextLevels({parsed.Levels[i]}));
         const fs::path solution = levelsDir / "solutions" / set / (std::string(number) + ".txt");
         if (!fs::is_regular_file(solution)) continue;
-        const std::string script = ReadFile(solution);
+        const std::string script = ReadFile(solution, kMaxScriptBytes);
         Put("script", base + ".txt", script);
         const TScriptParse lines = ParseScript(script);
         if (!lines.Ok) throw std::runtime_error(solution.string() + ": " + lines.Error);

@@ -22,11 +22,9 @@
 #include "platform/Timer.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
+#include "platform/X11.h"
 
-// platform/X11Errors.cpp: keeps X protocol errors from ending the program.
-void InstallX11ErrorReport();
-// platform/X11Compose.cpp: a short compose table for X's input method.
-void UseProgramComposeTable(const std::string& programFolder);
+#include "engine/FileLock.h"
 
 namespace {
 
@@ -84,9 +82,11 @@ TApplication::TApplication() {
   if (HeadlessVideo()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   pads_ = std::make_unique<TGamepads>();
   gApplication = this;
+  SetFileLockWait([this](int ms) { return KeepAlive(ms); });
 }
 
 TApplication::~TApplication() {
+  SetFileLockWait({});
   handCursor_.reset();
   arrowCursor_.reset();
   pads_.reset();
@@ -342,6 +342,44 @@ void TApplication::WakeFrames() {
     if (TFrameTimer* f = frameTimers_[i]) f->Wake(now);
 }
 
+void TApplication::PaintDirtyWindows() {
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    TWindow* w = windows_[i];
+    if (w && w->Visible() && w->Dirty())
+      GuardCall(*this, [w] {
+        w->ClearDirty();
+        w->Paint();
+        w->Present();
+        TracePicture(w->Caption());
+      }, "drawing a window");
+  }
+}
+
+int TApplication::KeepAlive(int ms) {
+  const std::uint64_t start = Now();
+  for (;;) {
+    // Reading the window system's messages answers its pings, so the
+    // window is not taken for hung; of the events, only the window's own
+    // are taken out of the queue now.
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+      TWindow* target = FindWindow(e.window.windowID);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        // Carried out once the handler that waits has ended.
+        if (target && !ClosePending(target)) closePending_.push_back(target);
+      } else {
+        Dispatch(&e);  // uncovered, resized, moved, focus: no game step
+      }
+    }
+    PaintDirtyWindows();
+    const std::uint64_t passed = Now() - start;
+    if (passed >= static_cast<std::uint64_t>(ms)) return static_cast<int>(passed);
+    // On simulated time the clock moves by itself.
+    if (!clock_) SDL_Delay(static_cast<Uint32>(std::min<std::uint64_t>(10, ms - passed)));
+  }
+}
+
 void TApplication::ProcessEvents(int timeoutMs) {
   struct TDepth {
     int& d;
@@ -404,16 +442,7 @@ void TApplication::ProcessEvents(int timeoutMs) {
       TFrameTimer* f = frameTimers_[i];
       if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); }, "playing a frame of the game");
     }
-    for (size_t i = 0; i < windows_.size(); ++i) {
-      TWindow* w = windows_[i];
-      if (w && w->Visible() && w->Dirty())
-        GuardCall(*this, [w] {
-          w->ClearDirty();
-          w->Paint();
-          w->Present();
-          TracePicture(w->Caption());
-        }, "drawing a window");
-    }
+    PaintDirtyWindows();
     // The game controllers are set up, and the sound library starts loading,
     // once the first window shows its picture, not before: both cost the
     // first picture time.

@@ -49,6 +49,14 @@ class TApplication {
   // One pass: waits up to timeoutMs for an event, handles all pending
   // events, due timers and due frames, repaints invalidated windows.
   void ProcessEvents(int timeoutMs);
+  // Lets about `ms` pass (by Now()) while the program waits inside a handler
+  // (for another copy's file lock): the window system is answered and the
+  // windows it uncovers are painted again, but no input is handled (it
+  // waits in the queue), no timer fires, no frame runs and no window closes
+  // (a close request waits, as under a dialog). Returns the ms that passed.
+  // The engine's lock wait (SetFileLockWait) runs on it while the
+  // application lives.
+  int KeepAlive(int ms);
 
   // Active while one of our windows has input focus; starts active (under the
   // offscreen driver no window ever gets focus).
@@ -104,6 +112,7 @@ class TApplication {
 
  private:
   void Dispatch(const void* sdlEvent);
+  void PaintDirtyWindows();
   TWindow* FindWindow(std::uint32_t id) const;
   TWindow* KeyboardWindow() const;
   void DispatchPad(const void* sdlEvent);

@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -18,14 +20,16 @@
 #include <cstring>
 #include <string>
 
+#include "engine/FileRead.h"
+
 namespace {
 
 // The SDL_mixer functions used here, looked up in the library once loaded.
 #define CW_MIXER_FUNCTIONS(X)                                                                         \
   X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel)      \
-  X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV) X(Mix_OpenAudio) \
+  X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_Init) X(Mix_LoadMUS_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) \
   X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit)  \
-  X(Mix_SetSoundFonts)
+  X(Mix_SetSoundFonts) X(Mix_Volume) X(Mix_VolumeMusic)
 struct TMixerLibrary {
 #define CW_MIXER_POINTER(name) decltype(&::name) name = nullptr;
   CW_MIXER_FUNCTIONS(CW_MIXER_POINTER)
@@ -80,6 +84,13 @@ int gMusicLoaded = 0;
 std::uint64_t gSilentSince = 0;  // 0: not seen silent since it last played
 std::uint64_t gNextSilenceCheck = 0;
 constexpr std::uint64_t kSilenceCheckMs = 500;
+int gMusicVolume = MIX_MAX_VOLUME;    // the mixer's scale, 0..128
+int gEffectsVolume = MIX_MAX_VOLUME;
+
+void ApplyVolumes() {
+  gMix.Mix_Volume(-1, gEffectsVolume);
+  gMix.Mix_VolumeMusic(gMusicVolume);
+}
 
 // End-of-tune bookkeeping shared with the audio thread. Each play command
 // gets a generation number; the hook reports the generation that was
@@ -104,22 +115,19 @@ void MusicFinishedHook() {
   }
 }
 
-bool FileReadable(const std::string& path) {
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (!f) return false;
-  SDL_RWclose(f);
-  return true;
-}
+// Looked at without opening it: SDL_mixer opens the sound font itself.
+bool FileReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// The largest files read whole: a long orchestral MIDI file, a sample of a
+// minute of CD sound. Anything larger is no tune or sound of the game's, and
+// is refused before it is read (it would otherwise be taken into memory).
+constexpr std::uintmax_t kMaxTuneBytes = 4u << 20;
+constexpr std::uintmax_t kMaxSoundBytes = 16u << 20;
 
 // The MIDI decoder accepts any bytes and "plays" them as silence; a file that
 // does not start as a standard MIDI file (or its RIFF wrapping) is refused.
-bool LooksLikeMidi(const std::string& path) {
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (!f) return false;
-  char magic[4] = {};
-  const size_t got = SDL_RWread(f, magic, 1, 4);
-  SDL_RWclose(f);
-  return got == 4 && (std::memcmp(magic, "MThd", 4) == 0 || std::memcmp(magic, "RIFF", 4) == 0);
+bool LooksLikeMidi(const std::string& bytes) {
+  return bytes.size() >= 4 && (bytes.compare(0, 4, "MThd") == 0 || bytes.compare(0, 4, "RIFF") == 0);
 }
 
 // The MIDI synthesizer and its sound font cost start-up time and several
@@ -155,6 +163,7 @@ bool OpenMixer() {
     return false;
   }
   gMix.Mix_AllocateChannels(1);  // effects share one voice
+  ApplyVolumes();
   gMix.Mix_HookMusicFinished(MusicFinishedHook);
   gMixerOpen = true;
   gSilentSince = 0;
@@ -256,6 +265,16 @@ void TAudioDevice::Preload() {
   }
 }
 
+void TAudioDevice::SetVolumes(int musicPercent, int effectsPercent) {
+  const auto scale = [](int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; };
+  gMusicVolume = scale(musicPercent);
+  gEffectsVolume = scale(effectsPercent);
+  if (gMixerOpen) ApplyVolumes();
+}
+
+int TAudioDevice::MixerMusicVolume() { return gMixerOpen ? gMix.Mix_VolumeMusic(-1) : -1; }
+int TAudioDevice::MixerEffectsVolume() { return gMixerOpen ? gMix.Mix_Volume(0, -1) : -1; }
+
 TAudioDevice::TAudioDevice() {
   if (gDeviceOpen) {  // a second owner (a new play window) shares the open mixer
     ++gDeviceUsers;
@@ -307,8 +326,13 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     // Without a device nothing can be decoded; the samples stay silent, and
     // only a missing file counts as a failure.
-    Mix_Chunk* chunk = gDeviceOpen && OpenMixer() ? gMix.Mix_LoadWAV(path.c_str()) : nullptr;
-    if (!chunk && (gDeviceOpen || !FileReadable(path))) all = false;
+    std::string bytes;
+    const TFileRead read = ReadFileBytes(path, bytes, kMaxSoundBytes, "sound");
+    if (!read && read.Outcome != TReadOutcome::Missing) std::fprintf(stderr, "Cavewright: %s\n", read.Error.c_str());
+    Mix_Chunk* chunk = read && gDeviceOpen && OpenMixer()
+                           ? gMix.Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)
+                           : nullptr;
+    if (!chunk && (gDeviceOpen || !read)) all = false;
     // The mixer converts a sample to the device's format in a buffer made
     // for the conversion's worst case, several times the result, and keeps
     // it: give the rest back (the buffer is the mixer's, from SDL_malloc).
@@ -347,10 +371,20 @@ TMidiPlayer::~TMidiPlayer() {
 bool TMidiPlayer::Open(const std::string& path) {
   Stop();
   music_.reset();
+  tune_.clear();
   fileName_ = path;
-  // Only checked here; the tune is loaded (and with the first one the
-  // synthesizer) when it is played.
-  openable_ = gDeviceOpen && LooksLikeMidi(path);
+  // Read and checked here; the tune is decoded (and with the first one the
+  // synthesizer loaded) when it is played. Without a device it is not read.
+  openable_ = false;
+  if (!gDeviceOpen) return false;
+  const TFileRead read = ReadFileBytes(path, tune_, kMaxTuneBytes, "tune");
+  if (!read) {
+    // The tune is passed over in silence; the reason goes to the log.
+    if (read.Outcome != TReadOutcome::Missing) std::fprintf(stderr, "Cavewright: %s\n", read.Error.c_str());
+    return false;
+  }
+  openable_ = LooksLikeMidi(tune_);
+  if (!openable_) tune_.clear();
   return openable_;
 }
 
@@ -365,7 +399,8 @@ bool TMidiPlayer::Play() {
       return false;
     }
     ++gTunesLoaded;
-    music_.reset(gMix.Mix_LoadMUS(fileName_.c_str()));
+    // The music streams from the bytes read at Open, which it keeps.
+    music_.reset(gMix.Mix_LoadMUS_RW(SDL_RWFromConstMem(tune_.data(), static_cast<int>(tune_.size())), 1));
     if (music_) ++gMusicLoaded;
     if (!music_) {
       openable_ = false;  // not tried again until another file is opened

@@ -37,6 +37,12 @@ class TAudioDevice {
   // start screen meanwhile. Without it the first device loads it.
   static constexpr std::uint32_t kPreloadDelayMs = 1000;
   static void Preload();
+  // The loudness of the music and of the effects, 0 (silent) to 100 (full):
+  // applied at once to an open mixer, and whenever it opens again.
+  static void SetVolumes(int musicPercent, int effectsPercent);
+  // The mixer's own volumes, 0 to 128, as it plays now (-1 while closed).
+  static int MixerMusicVolume();
+  static int MixerEffectsVolume();
   static int SilenceCheckDueIn(std::uint64_t now);
   static void CheckSilence(std::uint64_t now);
 
@@ -87,6 +93,7 @@ class TMidiPlayer {
 
  private:
   struct MusicDeleter { void operator()(_Mix_Music* m) const; };
+  std::string tune_;  // the file's bytes, which music_ plays from: declared first, it outlives it
   std::unique_ptr<_Mix_Music, MusicDeleter> music_;
   std::string fileName_;
   bool openable_ = false;  // the open file is a MIDI file, loaded or not yet

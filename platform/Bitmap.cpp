@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 
+#include "engine/FileRead.h"
+
 namespace {
 
 // Index of pixel (x, row) in a picture of that width, computed wide: a
@@ -536,8 +538,16 @@ std::pair<int, int> TBitmap::TextExtent(const std::string& text, const TFont& fo
   return {w, h};
 }
 
+SDL_Surface* LoadPictureFile(const std::string& path) {
+  // Ten times the largest picture shipped, a full-screen one uncompressed.
+  constexpr std::uintmax_t kMaxPictureBytes = 16u << 20;
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, kMaxPictureBytes, "picture")) return nullptr;
+  return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
 bool TBitmap::LoadPng(const std::string& path) {
-  TSurfacePtr loaded(IMG_Load(path.c_str()));
+  TSurfacePtr loaded(LoadPictureFile(path));
   if (!loaded) return false;
   TSurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!argb) return false;

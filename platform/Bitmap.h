@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
+// A picture file as SDL decodes it, read whole through the engine's bounded
+// reader (no pipe or device, nothing larger than any picture of the game's
+// can be); nullptr when it cannot be read or decoded.
+SDL_Surface* LoadPictureFile(const std::string& path);
+
 struct TColor {
   std::uint8_t R = 0, G = 0, B = 0;
   constexpr bool operator==(const TColor&) const = default;

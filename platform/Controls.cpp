@@ -456,5 +456,11 @@ bool TPageControl::KeyDown(const TKeyEvent& e) {
     SetActivePage((active_ + step) % PageCount());
     return true;
   }
+  // Left and Right turn to the neighbouring page (no further than the ends).
+  constexpr std::uint16_t kLeft = 37, kRight = 39;
+  if ((e.Key == kLeft || e.Key == kRight) && e.Shift == 0 && PageCount() > 0) {
+    SetActivePage(std::clamp(active_ + (e.Key == kRight ? 1 : -1), 0, PageCount() - 1));
+    return true;
+  }
   return !pages_.empty() && pages_[static_cast<size_t>(active_)].Content->KeyDown(e);
 }

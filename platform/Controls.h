@@ -225,7 +225,8 @@ class TControlContainer {
 };
 
 // Tab pages: a row of tabs along the top; each page holds one control that
-// fills the page below the tabs.
+// fills the page below the tabs. Left / Right and Ctrl+Tab / Ctrl+Shift+Tab
+// turn the pages; other keys go to the page shown.
 class TPageControl : public TControl {
  public:
   TPageControl(int left, int top, int width, int height);

@@ -3,9 +3,7 @@
 #include "platform/Window.h"
 
 #include <SDL_image.h>
-#include <SDL_loadso.h>
 #include <SDL_shape.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "platform/App.h"
 #include "platform/Keys.h"
 #include "platform/Present.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -58,80 +57,12 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// The pointer's screen position straight from the X server. SDL's own global
-// mouse state is not kept up to date on every server (it is stale under
-// Xvfb with synthetic input), and window-relative event positions lag behind
-// a window that moves on every mouse move. libX11 is already loaded by SDL;
-// we look the one function up rather than link against it.
-class TX11Pointer {
- public:
-  static bool Query(SDL_Window* window, int& x, int& y) {
-    static TX11Pointer instance;
-    if (!instance.query_) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Window root = 0, child = 0;
-    int wx = 0, wy = 0;
-    unsigned int mask = 0;
-    if (!instance.query_(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &wx, &wy, &mask))
-      return false;
-    return true;
-  }
-
- private:
-  using TQuery = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned int*);
-  TX11Pointer() : lib_(SDL_LoadObject("libX11.so.6")) {
-    if (lib_) query_ = reinterpret_cast<TQuery>(SDL_LoadFunction(lib_.get(), "XQueryPointer"));
-  }
-  struct TUnload {
-    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
-  };
-  std::unique_ptr<void, TUnload> lib_;
-  TQuery query_ = nullptr;
-};
-
-// The X shape extension's rectangle call, looked up in libXext (loaded by
-// SDL's X11 driver): the outline handed over as a few rectangles, where
-// SDL's own shaper walks a mask pixel by pixel (its cost growing with the
-// square of the scale).
-class TX11Shape {
- public:
-  static bool Set(SDL_Window* window, const std::vector<TRect>& rects) {
-    static TX11Shape instance;
-    if (!instance.combine_) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    std::vector<XRectangle> xr;
-    xr.reserve(rects.size());
-    for (const TRect& r : rects)
-      xr.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Width()),
-                    static_cast<unsigned short>(r.Height())});
-    constexpr int kShapeBounding = 0, kShapeSet = 0, kUnsorted = 0;
-    instance.combine_(info.info.x11.display, info.info.x11.window, kShapeBounding, 0, 0, xr.data(),
-                      static_cast<int>(xr.size()), kShapeSet, kUnsorted);
-    return true;
-  }
-
- private:
-  using TCombine = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
-  TX11Shape() : lib_(SDL_LoadObject("libXext.so.6")) {
-    if (lib_) combine_ = reinterpret_cast<TCombine>(SDL_LoadFunction(lib_.get(), "XShapeCombineRectangles"));
-  }
-  struct TUnload {
-    void operator()(void* lib) const { if (lib) SDL_UnloadObject(lib); }
-  };
-  std::unique_ptr<void, TUnload> lib_;
-  TCombine combine_ = nullptr;
-};
-
 // The game's icon, the picture the menu entry shows (the program folder's
 // Icons/cavewright-64.png), loaded once; nullptr when it cannot be read,
 // and the windows then carry none.
 SDL_Surface* GameIcon() {
   static const std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> icon(
-      IMG_Load((TApplication::ProgramFolder() + "Icons/cavewright-64.png").c_str()));
+      LoadPictureFile(TApplication::ProgramFolder() + "Icons/cavewright-64.png"));
   return icon.get();
 }
 
@@ -162,15 +93,7 @@ const std::vector<unsigned long>& GameIconSizes() {
 
 void SetIconSizes(SDL_Window* window) {
   const std::vector<unsigned long>& data = GameIconSizes();
-  if (data.empty()) return;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
-  const Atom cardinal = XInternAtom(display, "CARDINAL", False);
-  XChangeProperty(display, info.info.x11.window, icon, cardinal, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  if (!data.empty()) X11SetIcons(window, data);
 }
 
 // Only Wayland ignores a program's own moves of its windows: there the
@@ -318,6 +241,31 @@ void TWindow::SetFullScreen(bool on) {
   else if (!on && fullScreen_ && DriverCanShape() && !shaped_) MakeOsWindow(true, false);
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
   ChooseBackend();
+  MeasureOutput();
+}
+
+// The window's size as the display has it. SDL's own size is the one asked
+// for: without a window manager a full-screen window stays as it was, and
+// the picture must be placed in what is really shown. Asked again when the
+// window reports a new size (a window manager carrying the request out).
+void TWindow::MeasureOutput() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  int xw = 0, xh = 0;
+  if (fullScreen_ && X11WindowSize(window_.get(), xw, xh) && xw > 0 && xh > 0) {
+    w = std::min(w, xw);
+    h = std::min(h, xh);
+  }
+  outputW_ = w;
+  outputH_ = h;
+}
+
+TRect TWindow::OutputPlace(int w, int h) const {
+  if (outputW_ > 0 && outputH_ > 0) {
+    w = std::min(w, outputW_);
+    h = std::min(h, outputH_);
+  }
+  return FitPicture(w, h, Width(), Height());
 }
 
 // The window's position is the one we last gave it: the system confirms a
@@ -361,7 +309,7 @@ void TWindow::MoveBy(int dx, int dy) { SetPosition(left_ + dx * scale_, top_ + d
 TRect TWindow::Placement() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  return FitPicture(w, h, Width(), Height());
+  return OutputPlace(w, h);
 }
 
 std::uint32_t TWindow::Id() const { return SDL_GetWindowID(window_.get()); }
@@ -373,7 +321,7 @@ bool TWindow::SetShape(const std::vector<std::pair<int, int>>& points) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w != Width() * scale_ || h != Height() * scale_) return false;
-  if (TX11Shape::Set(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
+  if (X11SetShape(window_.get(), PolygonRects(points, Width(), Height(), scale_))) return true;
   // Without the shape extension's library: SDL's shaper, from a mask.
   // The outline drawn at the picture's size, then every pixel of it made a
   // scale x scale block, so that the cut corners are the picture's own
@@ -462,7 +410,7 @@ bool TWindow::DrawToWindowPixels(bool all, const TBitmap& shown) {
   if (target != windowPixels_) all = true;
   windowPixels_ = target;
   const int w = Width(), h = Height();
-  const TRect place = FitPicture(target->w, target->h, w, h);
+  const TRect place = OutputPlace(target->w, target->h);
   const int scale = PlacementScale(place, w);
   if (scale == 0) all = true;
   if (all) {
@@ -522,7 +470,7 @@ bool TWindow::DrawWithRenderer(bool all, const TBitmap& shown) {
   if (!uploaded && (!CreateTexture() || !upload(whole))) return false;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) != 0) return false;
-  const TRect place = FitPicture(ow, oh, w, h);
+  const TRect place = OutputPlace(ow, oh);
   updates_.clear();
   if (place.Top > 0) updates_.push_back({0, 0, ow, place.Top});
   if (place.Bottom < oh) updates_.push_back({0, place.Bottom, ow, oh - place.Bottom});
@@ -565,7 +513,7 @@ void TWindow::WindowPoint(int wx, int wy, int& x, int& y) const {
   x = wx;
   y = wy;
   int gx = 0, gy = 0;
-  if (Tracking() && TX11Pointer::Query(window_.get(), gx, gy)) {
+  if (Tracking() && X11PointerPosition(window_.get(), gx, gy)) {
     x = gx - left_;
     y = gy - top_;
   }
@@ -585,7 +533,7 @@ bool TWindow::Tracking() const { return globalMouse_ && !fullScreen_ && buttonsD
 // is delivered whenever it changed there.
 bool TWindow::PointerMoved(TMouseEvent& m) {
   int gx = 0, gy = 0;
-  if (!Tracking() || !TX11Pointer::Query(window_.get(), gx, gy)) return false;
+  if (!Tracking() || !X11PointerPosition(window_.get(), gx, gy)) return false;
   if (gx == screenX_ && gy == screenY_) return false;
   screenX_ = gx;
   screenY_ = gy;
@@ -611,6 +559,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
         CloseRequested();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         // What the window showed is gone (or in another place): all again.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) MeasureOutput();
         dirty_ = true;
         presentAll_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_MOVED && buttonsDown_ == 0 && !fullScreen_) {
@@ -622,8 +571,12 @@ void TWindow::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       // Hold the mouse while a button is down, so that moves and the release
       // keep coming here wherever the pointer goes.
+      // The press's own place, not the pointer's now: on a fast drag the
+      // pointer may have made its first step before the press is handled,
+      // and that step must still move the window.
       if (buttonsDown_++ == 0) SDL_CaptureMouse(SDL_TRUE);
-      WindowPoint(e.button.x, e.button.y, screenX_, screenY_);
+      screenX_ = e.button.x;
+      screenY_ = e.button.y;
       OutputToPicture(Placement(), Width(), Height(), screenX_, screenY_, m.X, m.Y);
       screenX_ += left_;
       screenY_ += top_;
@@ -674,6 +627,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
       k.Repeat = e.key.repeat != 0;
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyDown(k);
       else KeyDown(k);
       return;
@@ -682,6 +636,7 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       TKeyEvent k;
       k.Key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);  // 0 as for KeyDown
       k.Shift = ShiftBitsFromSdl(e.key.keysym.mod);
+      k.Time = e.key.timestamp;
       if (TOverlay* o = TopOverlay()) o->OverlayKeyUp(k);
       else KeyUp(k);
       return;

@@ -34,6 +34,7 @@ struct TKeyEvent {
   std::uint8_t Shift = 0;
   bool Repeat = false;
   bool Pad = false;  // made by a game controller's button (platform/Gamepad.h)
+  std::uint32_t Time = 0;  // when the key went down or up (ms, the event's own time)
 };
 struct TPadEvent;  // platform/Gamepad.h
 
@@ -168,6 +169,10 @@ class TWindow {
   TBitmap Surface;
 
  private:
+  // What the display really shows of the window, and the picture's place in
+  // an output of w x h pixels cut to it.
+  void MeasureOutput();
+  TRect OutputPlace(int w, int h) const;
   // How the picture reaches the screen: copied by us into the window's own
   // pixels (windowed, and wherever no graphics card draws), or through a
   // renderer that scales a texture (full screen with a graphics card, and
@@ -191,6 +196,8 @@ class TWindow {
   std::unique_ptr<SDL_Renderer, TSdlRendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TSdlTextureDeleter> texture_;
   TBackend backend_ = TBackend::Nothing;
+  // The size of what the display shows of the window (MeasureOutput).
+  int outputW_ = 0, outputH_ = 0;
   SDL_Surface* windowPixels_ = nullptr;  // owned by SDL; the one we drew on last
   TBitmap compose_;                      // Shown() with the dialogs over it, while there are any
   TRect overlayArea_{};                  // where the dialogs were painted last

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 
+#include "engine/CommandLine.h"
+#include "engine/FileRead.h"
 #include "engine/Global.h"
 #include "engine/Levels.h"
 #include "platform/Bitmap.h"
@@ -25,9 +24,7 @@ constexpr int kIrisOpen = 640;
 // "NNN.txt" with NNN from 001 to 999: the level number, else 0.
 int DemoFileLevel(const std::string& name) {
   if (name.size() != 7 || name.compare(3, 4, ".txt") != 0) return 0;
-  for (int i = 0; i < 3; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(name[static_cast<size_t>(i)]))) return 0;
-  return std::stoi(name.substr(0, 3));
+  return static_cast<int>(ParseWholeNumber(std::string_view(name).substr(0, 3), 0, 999).value_or(0));
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
@@ -41,11 +38,9 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 // The first line of a file (at most a few hundred bytes are looked at).
 std::string FirstLine(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  if (in) std::getline(in, line);
-  if (line.size() > 512) line.resize(512);
-  return line;
+  std::string start;
+  ReadFileBytes(path, start, 512, "recording", TLongFile::ReadStart);
+  return start.substr(0, start.find('\n'));
 }
 
 // The demo as it plays: the recording under way, and what comes next.
@@ -164,10 +159,7 @@ std::uint64_t RecordingSeed(const std::string& text) {
   const size_t from = at + key.size();
   size_t to = from;
   while (to < line.size() && to - from < 20 && std::isdigit(static_cast<unsigned char>(line[to]))) ++to;
-  if (to == from) return 1;
-  errno = 0;
-  const unsigned long long seed = std::strtoull(line.substr(from, to - from).c_str(), nullptr, 10);
-  return errno == 0 ? seed : 1;
+  return ParseWholeNumber(std::string_view(line).substr(from, to - from), 0, UINT64_MAX).value_or(1);
 }
 
 bool TDemoReel::Next(TPlaybackRequest& request, std::vector<TScriptLine>& lines) {

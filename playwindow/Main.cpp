@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Global.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Frame.h"
@@ -29,8 +30,6 @@
 std::int32_t MusicIndex = 0;
 
 namespace {
-
-TfrmMain* CurrentPlayWindow = nullptr;
 
 // Wave names in PlaySound order.
 constexpr const char* kSoundNames[] = {"StartGame",       "GameOver",      "ButtonClick", "CollectTreasure",
@@ -71,8 +70,6 @@ bool HasMidiExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
-TfrmMain* PlayWindow() { return CurrentPlayWindow; }
-
 // ---- creation and destruction ----------------------------------------------
 
 TfrmMain::TfrmMain(const std::string& programFolder)
@@ -101,6 +98,16 @@ TfrmMain::TfrmMain(const std::string& programFolder)
                     FinishGame();
                   }),
       tmrMidiPause(1500, [this] { MidiPauseElapsed(); }),
+      tmrSpeedShown(2000,
+                    [this] {
+                      tmrSpeedShown.Stop();
+                      speedShown_ = 0;
+                    }),
+      tmrLevelName(4000,
+                   [this] {
+                     tmrLevelName.Stop();
+                     nameShown_ = false;
+                   }),
       programFolder_(programFolder),
       random_(ClockSeed()) {
   DXTimer.OnAnimate = [this] { AnimateFrame(); };
@@ -121,11 +128,9 @@ TfrmMain::TfrmMain(const std::string& programFolder)
   midi_.OnFinished = [this] { MusicFinished(); };
   // Become the host last: a constructor that throws leaves no dangling host.
   SetHost(this);
-  CurrentPlayWindow = this;
 }
 
 TfrmMain::~TfrmMain() {
-  if (CurrentPlayWindow == this) CurrentPlayWindow = nullptr;
   SetHost(nullptr);
   midi_.OnFinished = nullptr;
   Game.Holes.clear();
@@ -208,6 +213,15 @@ void TfrmMain::PlaySound(int n) {
   } else if (n == sndIllegalAction) {
     ShowNotice("Illegal action");
   }
+}
+
+void TfrmMain::Refuse(const std::string& reason) {
+  if (reason.empty()) {
+    PlaySound(sndIllegalAction);
+    return;
+  }
+  if (Game.Options.SoundOn != 0) PlaySound(sndIllegalAction);
+  ShowNotice(reason);
 }
 
 void TfrmMain::DrawCell(int row, int col) { DrawCellInto(row, col, BackBuffer); }
@@ -313,34 +327,79 @@ void TfrmMain::DrawOverlays() {
     Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
 }
 
+namespace {
+// The length of the longest start of `text`, cut between characters (never
+// inside a UTF-8 sequence), that is at most `room` pixels wide with `suffix`
+// after it; at least one character.
+size_t FittingPrefix(const std::string& text, const std::string& suffix, const TFont& font, int room) {
+  size_t best = 0;
+  for (size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (best > 0 && TBitmap::TextExtent(text.substr(0, end) + suffix, font).first > room) break;
+    best = end;
+  }
+  return best;
+}
+}  // namespace
+
+void TfrmMain::LayOutLevelName(int room, TFont nameFont, const TFont& hintFont) {
+  bandName_ = levelText_.Name;
+  while (nameFont.SizePt > hintFont.SizePt && TBitmap::TextExtent(bandName_, nameFont).first > room) --nameFont.SizePt;
+  if (TBitmap::TextExtent(bandName_, nameFont).first > room)
+    bandName_ = bandName_.substr(0, FittingPrefix(bandName_, "...", nameFont, room)) + "...";
+  bandNameSizePt_ = nameFont.SizePt;
+  bandHint_.clear();
+  const std::string& text = levelText_.Hint;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.size();
+    while (TBitmap::TextExtent(text.substr(at, end - at), hintFont).first > room) {
+      const size_t space = text.rfind(' ', end - 1);
+      if (space == std::string::npos || space <= at) {
+        end = at + FittingPrefix(text.substr(at, end - at), "", hintFont, room);
+        break;
+      }
+      end = space;
+    }
+    bandHint_.push_back(text.substr(at, end - at));
+    at = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  }
+}
+
 // A band across the playfield with the level's name and hint, in the
-// status panel's colours, while the level waits for the player's first move
-// or dig; it sits in the half of the field the hero is not in.
-void TfrmMain::DrawLevelName() {
+// status panel's colours, for the first seconds of the level's wait for the
+// player's first move or dig (Tab shows it again); it sits in the half of
+// the field the hero is not in. Nothing is written past the band's frame: a
+// long name is drawn smaller, down to the hint's size, and cut with "..."
+// past that; the hint is wrapped at spaces, and a word longer than a line is
+// broken.
+void TfrmMain::DrawLevelName(bool step) {
   const bool waiting = (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
-  if (!waiting) return;
+  if (!waiting) {
+    nameTimed_ = false;
+    return;
+  }
+  TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
+  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
+  const int width = kCols * kCellW;
   if (nameSet_ != Game.MapSetName || nameLevel_ != Game.Level) {
     nameSet_ = Game.MapSetName;
     nameLevel_ = Game.Level;
     levelText_ = ReadLevelText(Game.MapSetName, Game.Level);
+    LayOutLevelName(width - 16, nameFont, hintFont);  // inside the frame, with a margin
+    nameTimed_ = false;
   }
-  if (levelText_.Empty()) return;
-  const TFont nameFont{"Arial", 14, 0, fsBold, clr::PanelAmber};
-  const TFont hintFont{"Arial", 9, 0, fsRegular, clr::White};
-  const int width = kCols * kCellW;
-  // The hint is wrapped at spaces to the band's width.
-  std::vector<std::string> hint;
-  for (size_t at = 0; at < levelText_.Hint.size();) {
-    size_t end = levelText_.Hint.size();
-    while (TBitmap::TextExtent(levelText_.Hint.substr(at, end - at), hintFont).first > width - 16) {
-      const size_t space = levelText_.Hint.rfind(' ', end - 1);
-      if (space == std::string::npos || space <= at) break;
-      end = space;
-    }
-    hint.push_back(levelText_.Hint.substr(at, end - at));
-    at = end < levelText_.Hint.size() ? end + 1 : end;
+  // Each wait for a first move shows the band afresh for a few seconds; only
+  // a step of the game starts the count (a redraw under a dialog does not).
+  if (!nameTimed_ && step) {
+    nameTimed_ = true;
+    nameShown_ = true;
+    tmrLevelName.Start();
   }
-  const int nameHeight = levelText_.Name.empty() ? 0 : TBitmap::TextExtent(levelText_.Name, nameFont).second + 2;
+  if (levelText_.Empty() || !nameShown_) return;
+  nameFont.SizePt = bandNameSizePt_;
+  const std::string& name = bandName_;
+  const std::vector<std::string>& hint = bandHint_;
+  const int nameHeight = name.empty() ? 0 : TBitmap::TextExtent(name, nameFont).second + 2;
   const int hintHeight = TBitmap::TextExtent("Ag", hintFont).second + 2;
   const int height = 12 + nameHeight + static_cast<int>(hint.size()) * hintHeight;
   const int heroRow = PixelToCell(Game.Hero.X, Game.Hero.Y).Row;
@@ -350,13 +409,33 @@ void TfrmMain::DrawLevelName() {
   Surface.FrameRect(band, clr::PanelBrown);
   Surface.FrameRect({band.Left + 1, band.Top + 1, band.Right - 1, band.Bottom - 1}, clr::PanelAmber);
   int y = top + 6;
-  const auto centred = [&](const std::string& text, const TFont& font, int lineHeight) {
-    const int w = TBitmap::TextExtent(text, font).first;
-    Surface.TextOut(kFieldX + std::max(6, (width - w) / 2), y, text, font);
+  const auto centred = [&](const std::string& line, const TFont& font, int lineHeight) {
+    const int w = TBitmap::TextExtent(line, font).first;
+    Surface.TextOut(kFieldX + std::max(8, (width - w) / 2), y, line, font);
     y += lineHeight;
   };
-  if (!levelText_.Name.empty()) centred(levelText_.Name, nameFont, nameHeight);
+  if (!name.empty()) centred(name, nameFont, nameHeight);
   for (const std::string& line : hint) centred(line, hintFont, hintHeight);
+}
+
+void TfrmMain::DrawPaused() {
+  if (Game.State != gsPaused) return;
+  const TFont font{"Arial", 28, 0, fsBold, clr::PanelAmber};
+  const std::string text = "PAUSED";
+  const auto [w, h] = TBitmap::TextExtent(text, font);
+  const int x = kFieldX + (kIrisWidth - w) / 2, y = kFieldY + (kIrisHeight - h) / 2;
+  const TRect box{x - 18, y - 8, x + w + 18, y + h + 8};
+  Surface.FillRect(box, clr::Black);
+  Surface.FrameRect(box, clr::PanelBrown);
+  Surface.FrameRect({box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1}, clr::PanelAmber);
+  Surface.TextOut(x, y, text, font);
+}
+
+void TfrmMain::DrawSpeed() {
+  if (speedShown_ <= 0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "Speed %d of 5", speedShown_);
+  Surface.TextOut(530, 48, text, PanelFont());
 }
 
 void TfrmMain::Frame() {
@@ -526,7 +605,9 @@ bool TfrmMain::DrawFrame(TPass pass) {
   if (over >= 0) DXImgLstGameOver.Draw(Surface, kGameOverX, kGameOverY, over);
   // 16. Overlays, the level's name while it waits, and the music caption.
   DrawOverlays();
-  DrawLevelName();
+  DrawLevelName(step);
+  DrawPaused();
+  DrawSpeed();
   DrawMusicCaption();
   if (OnDrawOver) OnDrawOver(Surface);
   if (step) SettleDamage();
@@ -569,13 +650,31 @@ void TfrmMain::HandleKeyDown(std::uint16_t key, std::uint8_t shift) {
     OpenHelp();
     return;
   }
+  // F2 and Ctrl+Q are the Play and Quit buttons' keys, on the same terms.
+  if (c == cmdNone && shift == 0 && key == kPlayKey) {
+    ButtonClick(btnPlay);
+    return;
+  }
+  if (c == cmdNone && shift == kCtrlBit && key == kQuitKey) {
+    ButtonClick(btnQuit);
+    return;
+  }
+  if (c == cmdNone && shift == 0 && key == kLevelNameKey) {
+    if (Game.State == gsReady && Game.Hero.State == asWaiting && !levelText_.Empty()) {
+      nameShown_ = true;
+      tmrLevelName.Start();
+    }
+    return;
+  }
   switch (c) {
     case cmdSpeedUp: ChangeSpeed(+1); return;
     case cmdSpeedDown: ChangeSpeed(-1); return;
     case cmdSoundToggle: ToggleSound(); return;
     case cmdMusicToggle: ToggleMusic(); return;
     case cmdHighScores:
-      if (Game.State == gsPaused) {
+      // Without a game there is nothing to pause: a paused state would draw
+      // the ground bar and a hero at the corner under the table.
+      if (Game.State == gsPaused || Game.State == gsNone || Game.State == gsGameOver) {
         OpenHighScores();
       } else {
         Game.ResumeState = Game.State;
@@ -610,6 +709,10 @@ void TfrmMain::ChangeSpeed(int delta) {
     changed = true;
   }
   DXTimer.SetInterval(SpeedIntervalMs(speed));
+  // The new speed is shown for two seconds, also when it could go no
+  // further, so that the key is seen to be taken.
+  speedShown_ = speed;
+  tmrSpeedShown.Start();
   if (changed) WriteOptions();
 }
 
@@ -619,7 +722,7 @@ void TfrmMain::TogglePause(bool withSound) {
     if (withSound) PlaySound(sndButtonClick);
     Game.State = ExtrasResumeState;
   } else if (s == gsNone || s == gsGameOver || s == gsDesigning) {
-    if (withSound) PlaySound(sndIllegalAction);
+    if (withSound) Refuse(s == gsDesigning ? "" : "There is no game to pause");
   } else {
     if (withSound) PlaySound(sndButtonClick);
     // Esc may end this pause: it returns to ResumeState, so keep both.
@@ -670,7 +773,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         NewGame();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse("A game is being played: end it before starting another");
       }
       break;
     case btnPause: TogglePause(true); break;
@@ -679,7 +782,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         FinishGame();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse("There is no game to end");
       }
       break;
     case btnMusic: ToggleMusic(); break;
@@ -699,7 +802,7 @@ void TfrmMain::ButtonClick(std::uint8_t button) {
         PlaySound(sndButtonClick);
         if (OnQuit) OnQuit();
       } else {
-        PlaySound(sndIllegalAction);
+        Refuse(kQuitRefusal);
       }
       break;
     default: break;
@@ -738,7 +841,7 @@ void TfrmMain::ResumeSavedGame() {
   // The set name becomes part of a path: a name that could leave the level
   // folder is refused before anything is shown or changed.
   if (!IsSafeMapSetName(ResumeSlot.MapSetName)) {
-    PlaySound(sndIllegalAction);
+    Refuse("The saved game names a map set that cannot be a file name");
     return;
   }
   ShowNotice("Resuming game...");
@@ -767,7 +870,7 @@ void TfrmMain::ToggleMusic() {
 std::vector<std::string> TfrmMain::TuneFolders() const {
   // The player's folder first: its tunes win over shipped ones of that name.
   std::vector<std::string> folders;
-  if (!OptionsFolder.empty() && OptionsFolder != programFolder_) folders.push_back(OptionsFolder + "Music/");
+  if (!DataFolders.Options.empty() && DataFolders.Options != programFolder_) folders.push_back(DataFolders.Options + "Music/");
   folders.push_back(programFolder_ + "Music/");
   return folders;
 }

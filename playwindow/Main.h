@@ -67,6 +67,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawCell(int row, int col) override;  // into BackBuffer
   void RebuildBackground() override;
   void ShowMessage(const std::string& text) override;
+  // The buzz (sound on) and the reason in a notice; no reason with sound
+  // off gives the bare "Illegal action".
+  void Refuse(const std::string& reason) override;
   void OfferHighScore() override;
   void StartPlayLevelTimer() override { tmrPlayLevel.Start(); }
 
@@ -113,6 +116,9 @@ class TfrmMain : public TWindow, public TGameHost {
   void OpenHelp();
   static constexpr std::uint16_t kExtrasKey = 121;  // F10
   static constexpr std::uint16_t kHelpKey = 112;    // F1
+  static constexpr std::uint16_t kPlayKey = 113;    // F2: the Play button
+  static constexpr std::uint16_t kQuitKey = 81;     // Ctrl+Q: the Quit button
+  static constexpr const char* kQuitRefusal = "End the game before you quit";
   // What the resume timer does: the game held in ResumeSlot starts.
   void ResumeSavedGame();
 
@@ -176,6 +182,17 @@ class TfrmMain : public TWindow, public TGameHost {
   TTimer tmrResumeGame;  // 500 ms: OnResumeGame
   TTimer tmrSaveGame;    // 500 ms: FinishGame
   TTimer tmrMidiPause;   // 1500 ms: the next tune
+  TTimer tmrSpeedShown;  // 2000 ms: the new speed leaves the status area
+  TTimer tmrLevelName;   // 4000 ms: the level's name and hint give way to the cave
+
+  // While the level waits for the first move, its name and hint are shown
+  // over the cave for a few seconds, then give way so that the whole level
+  // can be surveyed; this key (Tab, never a binding) shows them again.
+  static constexpr std::uint16_t kLevelNameKey = 9;
+  // Whether the name band is on show now (tests).
+  bool LevelNameShown() const { return nameShown_; }
+  // The speed being shown in the status area, 0 when none (tests).
+  int SpeedShown() const { return speedShown_; }
 
   // TWindow input.
   void MouseDown(const TMouseEvent& e) override { HandleMouseDown(e.X, e.Y); }
@@ -208,7 +225,13 @@ class TfrmMain : public TWindow, public TGameHost {
   void DrawHoles(bool closing);
   void DrawDigits(int value, int width, int x);
   void DrawOverlays();
-  void DrawLevelName();
+  // step: a frame that advances the game (the band's few seconds count from one).
+  void DrawLevelName(bool step);
+  void LayOutLevelName(int room, TFont nameFont, const TFont& hintFont);
+  // "PAUSED" over the playfield while the game is paused.
+  void DrawPaused();
+  // "Speed N of 5" in the status area for two seconds after a change.
+  void DrawSpeed();
   void MidiPauseElapsed();
 
   std::string programFolder_;
@@ -221,6 +244,16 @@ class TfrmMain : public TWindow, public TGameHost {
   std::string nameSet_;
   std::int32_t nameLevel_ = 0;
   TLevelText levelText_;
+  // The band is shown for the level nameLevel_ of nameSet_ until its timer
+  // runs out or the hero moves; Tab brings it back while he waits.
+  bool nameShown_ = false;
+  bool nameTimed_ = false;
+  int speedShown_ = 0;
+  // Laid out to fit the band once per level: the name as drawn and its
+  // size, the hint's lines.
+  std::string bandName_;
+  int bandNameSizePt_ = 0;
+  std::vector<std::string> bandHint_;
   // What the last frame drew over BackBuffer on Surface, what this one puts
   // back, and the pixels those had before (small areas only).
   std::vector<TRect> drawn_, restore_;
@@ -256,6 +289,3 @@ class TfrmMain : public TWindow, public TGameHost {
   // The pad directions held, as move commands, the newest last.
   std::vector<std::uint8_t> padMoves_;
 };
-
-// The play window while one exists, else nullptr.
-TfrmMain* PlayWindow();

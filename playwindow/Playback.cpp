@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/InputFile.h"
+#include "engine/FileRead.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
@@ -39,7 +39,7 @@ bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& 
     return true;
   }
   std::string text;
-  const TInputRead read = ReadPlainFile(request.ScriptFile, kMaxScriptBytes, text, "the recording");
+  const TFileRead read = ReadFileBytes(request.ScriptFile, text, kMaxScriptBytes, "the recording");
   if (!read) {
     error = read.Error;
     return false;

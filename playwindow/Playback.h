@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Global.h"
 #include "engine/Script.h"
 
 class TfrmMain;
@@ -22,7 +23,7 @@ struct TPlaybackRequest {
 };
 
 // Reads the script and checks the set and level before any window opens
-// (LevelMapsFolder must be set); false with the reason. An empty script
+// (DataFolders.LevelMaps must be set); false with the reason. An empty script
 // file checks the set and level alone.
 bool PreparePlayback(const TPlaybackRequest& request, std::vector<TScriptLine>& lines, std::string& error);
 

@@ -36,11 +36,13 @@ TfrmHighScores::TfrmHighScores(TWindow& host)
   Background = LoadFormPicture("HighScores.png");
   lblLevelMapSet.Alignment = taCenter;
   for (int k = 0; k < 10; ++k) {
-    lblName[static_cast<size_t>(k)] = &RowLabel(*this, 33, kRowTops[k], 112, taLeftJustify);
+    // Every column lies inside the panel (22 to 408), the marked row's boxes too.
+    lblName[static_cast<size_t>(k)] = &RowLabel(*this, 46, kRowTops[k], 99, taLeftJustify);
     lblName[static_cast<size_t>(k)]->Clip = true;  // a long name stops before the Score column
     lblScore[static_cast<size_t>(k)] = &RowLabel(*this, 148, kRowTops[k], 77, taRightJustify);
     lblLevel[static_cast<size_t>(k)] = &RowLabel(*this, 252, kRowTops[k], 45, taCenter);
-    lblDate[static_cast<size_t>(k)] = &RowLabel(*this, 310, kRowTops[k], 109, taLeftJustify);
+    lblDate[static_cast<size_t>(k)] = &RowLabel(*this, 310, kRowTops[k], 94, taLeftJustify);
+    lblDate[static_cast<size_t>(k)]->Clip = true;
   }
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   pbDone = &AddButton(18, 356, lit, [this] {

@@ -8,6 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-deb}"
 cd "$root"
 source "$root/scripts/buildflags.sh"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAVEWRIGHT_TESTS=OFF "${hardened[@]}"
+cmake --preset deb -B "$build" "${hardened[@]}"
 cmake --build "$build"
 (cd "$build" && cpack -G DEB)

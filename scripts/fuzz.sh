@@ -21,8 +21,7 @@ targets="${FUZZ_TARGETS:-level_set options high_scores saved_games text_levels s
 
 echo "== libFuzzer build (clang) in $build"
 # shellcheck disable=SC2086
-cmake -S "$root" -B "$build" -G Ninja -DCAVEWRIGHT_FUZZ=ON -DCAVEWRIGHT_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo ${FUZZ_CMAKE_ARGS:-} >/dev/null
+(cd "$root" && cmake --preset fuzz ${FUZZ_CMAKE_ARGS:-} >/dev/null)
 cmake --build "$build" -j "$jobs"
 
 # The sanitizers stop at the first report, and the fuzzer keeps the input.

@@ -8,10 +8,11 @@
 #   guards trapped, the closest a free guard comes to the hero (in cells) and
 #   the seconds a free guard spends within 2 cells of him. The table shows
 #   the median over the four seeds (closest: the minimum).
-# - A small fixed search budget: cavewright-solve with a beam of
-#   DIFFICULTY_BEAM games and at most DIFFICULTY_NODES games searched tries
-#   each seed 1 to 8 alone; the table shows how many seeds it solves and the
-#   median games searched (an unsolved seed counts the whole budget).
+# - The search: cavewright-solve with its default (widening) search and at
+#   most DIFFICULTY_NODES games searched tries each seed 1 to 8 alone; the
+#   table shows how many seeds it solves and the median games searched (an
+#   unsolved seed counts the whole budget). Games, not seconds: the same
+#   table on any machine.
 #
 # The difficulty, 0 to 100, adds up (each part capped at its weight):
 #   length   25 x log(1 + seconds/10) / log(13)      (120 s and more: 25)
@@ -19,15 +20,16 @@
 #   digs     10 x digs / 24
 #   guards   15 x (closeness + pressure) / 2, closeness = 1 - closest/4 (0
 #            past 4 cells), pressure = seconds near / 10
-#   search   35 x (seeds the budget fails + the solved seeds' share of the
-#            budget searched / 2) / 8
+#   search   35 x the mean over the 8 seeds of the search's cost: 1 for a
+#            seed the budget fails, else log(games / 20000) / log(budget /
+#            20000), from 0 (20000 games or fewer, the easiest levels) to 1
 # Writes docs/levels.md and one plot per set, docs/levels/SET.png
 # (difficulty against level number, made with gnuplot).
 #
 # Usage: scripts/level-difficulty.sh BUILD_DIR [SET...]
 #   BUILD_DIR  a build with cavewright-levels, cavewright-sim and cavewright-solve
 #   SET        the sets to measure (names of levels/*.txt); default all
-#   JOBS=2  DIFFICULTY_BEAM=100  DIFFICULTY_NODES=25000
+#   JOBS=2  DIFFICULTY_NODES=2000000
 # About 100 levels take about 15 minutes on two cores. Run it under nice;
 # the tests do not run it. Needs gnuplot and python3.
 set -euo pipefail
@@ -36,8 +38,7 @@ build="$(cd "$1" && pwd)"
 shift
 src="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-2}"
-beam="${DIFFICULTY_BEAM:-100}"
-budget="${DIFFICULTY_NODES:-25000}"
+budget="${DIFFICULTY_NODES:-2000000}"
 command -v gnuplot >/dev/null || { echo "level-difficulty: needs gnuplot (apt-get install gnuplot-nox)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "level-difficulty: needs python3" >&2; exit 2; }
 for tool in cavewright-levels cavewright-sim cavewright-solve; do
@@ -103,13 +104,13 @@ one() {
     rm -rf "$work/p$level-$seed"
     echo "p $level $seed $(grep -cE '^[0-9]+' "$script") $line"
   else
-    line="$("$build/bin/cavewright-solve" --set "$work/$set.lms" --level "$level" --seeds "$seed" --beam "$beam" \
+    line="$("$build/bin/cavewright-solve" --set "$work/$set.lms" --level "$level" --seeds "$seed" \
       --max-nodes "$budget" --seconds 100000 --stats 2>/dev/null | grep '^stats ' || true)"
     echo "s $level $seed ${line#stats }"
   fi
 }
 export -f one
-export build work beam budget
+export build work budget
 
 mkdir -p "$src/docs/levels"
 {
@@ -120,15 +121,16 @@ mkdir -p "$src/docs/levels"
   echo "solution's length in seconds, *cmds* its key presses, *digs* the holes dug, *traps* the guards"
   echo "caught in holes, *closest* the nearest a free guard came to the hero (in cells; - with no guards)"
   echo "and *near* the seconds a free guard spent within 2 cells of him; each is the median over the four"
-  echo "seeds, *closest* the minimum. Then \`cavewright-solve\` with a small fixed budget (a beam of $beam"
-  echo "games, at most $budget games searched) tries each seed 1 to 8 alone: *solved* is how many seeds"
-  echo "it solves, *games* the median games searched (an unsolved seed counts the whole budget)."
+  echo "seeds, *closest* the minimum. Then \`cavewright-solve\` with its default search and a budget of"
+  echo "$budget games searched tries each seed 1 to 8 alone: *solved* is how many seeds it solves,"
+  echo "*games* the median games searched (an unsolved seed counts the whole budget)."
   echo
   echo "*Difficulty* (0 to 100) adds five parts, each capped at its weight: length 25 x log(1 + time/10)"
   echo "/ log(13) (two minutes and more score all 25); traps 15 x traps / 8; digs 10 x digs / 24; guards"
   echo "15 x (closeness + pressure) / 2, with closeness 1 - closest / 4 and pressure near / 10; search 35 x"
-  echo "(seeds failed + half the solved seeds' share of the budget) / 8. A long level full of digging and"
-  echo "trapping, with guards at the hero's heels, that a small search rarely solves, scores near 100."
+  echo "the mean over the eight seeds of 1 for a seed not solved, else log(games / 20000) / log(budget /"
+  echo "20000) (0 at 20000 games or fewer). A long level full of digging and trapping, with guards at the"
+  echo "hero's heels, that the search solves only with its widest beams, scores near 100."
 } >"$work/levels.md"
 
 for set in "${sets[@]}"; do
@@ -171,7 +173,7 @@ for set in "${sets[@]}"; do
       score = 25 * cap(log(1 + (t == "-" ? 0 : t) / 10) / log(13))
       score += 15 * cap((tr == "-" ? 0 : tr) / 8) + 10 * cap((d == "-" ? 0 : d) / 24)
       gd = (cl == "-") ? 0 : (cap(1 - cl / 4) + cap(nr / 10)) / 2
-      sr = (runs - solved) + share / 2
+      sr = (runs - solved) + share
       score += 15 * gd + 35 * cap(runs ? sr / runs : 1)
       printf "%d %s %s %s %s %s %s %s %d %d %s %.0f\n", level, t, c, d, tr, cl, nr, (bad ? "!" bad : "ok"),
         solved, runs, g, score
@@ -190,7 +192,7 @@ for set in "${sets[@]}"; do
       for (i = 4; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
       runs++
       n = budget
-      if (f["solved"] == 1) { solved++; n = f["nodes"] + 0; share += (n > budget ? 1 : n / budget) }
+      if (f["solved"] == 1) { solved++; n = f["nodes"] + 0; share += cap(log((n < 20000 ? 20000 : n) / 20000) / log(budget / 20000)) }
       games = games " " n
     }
     END { flush() }' >"$work/table.txt"

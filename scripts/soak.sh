@@ -15,7 +15,7 @@ jobs="${SOAK_JOBS:-2}"
 seed="${SOAK_SEED:-$(date +%s)}"
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCAVEWRIGHT_TESTS=ON -DCAVEWRIGHT_SANITIZE=ON -DCAVEWRIGHT_WERROR=ON
+  (cd "$root" && cmake --preset asan)
 fi
 cmake --build "$build" -j "$jobs" --target cavewright-soak level_maps
 

@@ -16,14 +16,13 @@ echo "== Release build and tests"
 # checks the hardening of what it installs), and warnings as errors.
 cd "$root"
 source "$root/scripts/buildflags.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAVEWRIGHT_TESTS=ON -DCAVEWRIGHT_WERROR=ON \
-  "${hardened[@]}"
+cmake --preset release "${hardened[@]}"
 cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE e2e)
 (cd "$root/build" && ctest --output-on-failure -L e2e)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCAVEWRIGHT_TESTS=ON -DCAVEWRIGHT_SANITIZE=ON -DCAVEWRIGHT_WERROR=ON
+cmake --preset asan
 cmake --build "$root/build-asan" -j "$jobs"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

@@ -22,32 +22,27 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/FileWrite.h"
 #include "engine/LevelCheck.h"
-#include "engine/InputFile.h"
+#include "engine/FileRead.h"
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
 namespace {
 
-int Usage(const std::string& why) {
-  if (!why.empty()) std::cerr << "cavewright-levels: " << why << "\n";
-  std::cerr << "usage: cavewright-levels dump SET.lms\n"
-               "       cavewright-levels build TEXT -o SET.lms\n"
-               "       cavewright-levels check SET.lms|TEXT\n";
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: cavewright-levels dump SET.lms\n"
+    "       cavewright-levels build TEXT -o SET.lms\n"
+    "       cavewright-levels check SET.lms|TEXT\n";
 
 // Text sets and set files come from outside: only a plain file is read, and
-// none larger than any valid input can be (a text set of the most levels a
-// set holds, with generous room for comments).
-constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
-
+// none larger than any valid input can be.
 bool ReadWholeFile(const std::string& path, std::uintmax_t maxBytes, const char* what, std::string& out) {
-  const TInputRead read = ReadPlainFile(path, maxBytes, out, what);
+  const TFileRead read = ReadFileBytes(path, out, maxBytes, what);
   if (!read) std::cerr << "cavewright-levels: " << read.Error << "\n";
-  return read.Ok;
+  return read.Ok();
 }
 
 int Dump(const std::string& path) {
@@ -76,7 +71,7 @@ int Dump(const std::string& path) {
   std::vector<TLevelText> texts;
   std::string names;
   // The names file is optional: a missing or unreadable one means no names.
-  if (ReadPlainFile(NamesPathFor(path), 1024u * 1024, names, "names file")) texts = ParseLevelNames(names);
+  if (ReadFileBytes(NamesPathFor(path), names, kMaxNamesBytes, "names file")) texts = ParseLevelNames(names);
   std::cout << FormatTextLevels(levels, texts);
   std::cout.flush();
   return std::cout ? 0 : 1;
@@ -170,37 +165,56 @@ int Check(const std::string& path) {
   return allOk && std::cout ? 0 : 1;
 }
 
+// What the command line asks for.
+struct TArgs {
+  std::string Command;  // dump, build, check; empty for --help
+  std::string Input, Output;
+};
+
+TArgs ParseArgs(int argc, char** argv) {
+  TArgs a;
+  TCommandLine line(argc, argv);
+  if (!line.Next()) throw TUsageError("a command is needed");
+  a.Command = line.Option();
+  if (a.Command == "-h" || a.Command == "--help") {
+    a.Command.clear();
+  } else if (a.Command == "dump" || a.Command == "check") {
+    const char* what = a.Command == "dump" ? "dump takes one set file" : "check takes one set file or text set";
+    if (!line.Next()) throw TUsageError(what);
+    a.Input = line.Option();
+    if (line.Next()) throw TUsageError(what);
+  } else if (a.Command == "build") {
+    while (line.Next()) {
+      if (line.Is("-o")) {
+        if (!a.Output.empty()) throw TUsageError("-o needs one output file");
+        a.Output = line.Value();
+      } else if (a.Input.empty()) {
+        a.Input = line.Option();
+      } else {
+        throw TUsageError("build takes one text file");
+      }
+    }
+    if (a.Input.empty() || a.Output.empty()) throw TUsageError("build needs a text file and -o SET.lms");
+  } else {
+    throw TUsageError("unknown command \"" + a.Command + "\"");
+  }
+  return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("");
-  if (args[0] == "-h" || args[0] == "--help") {
-    Usage("");
+  TArgs args;
+  try {
+    args = ParseArgs(argc, argv);
+  } catch (const TUsageError& e) {
+    return ReportUsageError("cavewright-levels", e, kUsage);
+  }
+  if (args.Command.empty()) {
+    std::fputs(kUsage, stderr);
     return 0;
   }
-  if (args[0] == "dump") {
-    if (args.size() != 2) return Usage("dump takes one set file");
-    return Dump(args[1]);
-  }
-  if (args[0] == "check") {
-    if (args.size() != 2) return Usage("check takes one set file or text set");
-    return Check(args[1]);
-  }
-  if (args[0] == "build") {
-    std::string text, out;
-    for (size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "-o") {
-        if (i + 1 >= args.size() || !out.empty()) return Usage("-o needs one output file");
-        out = args[++i];
-      } else if (text.empty()) {
-        text = args[i];
-      } else {
-        return Usage("build takes one text file");
-      }
-    }
-    if (text.empty() || out.empty()) return Usage("build needs a text file and -o SET.lms");
-    return Build(text, out);
-  }
-  return Usage("unknown command \"" + args[0] + "\"");
+  if (args.Command == "dump") return Dump(args.Input);
+  if (args.Command == "check") return Check(args.Input);
+  return Build(args.Input, args.Output);
 }

@@ -16,14 +16,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "engine/InputFile.h"
+#include "engine/CommandLine.h"
+#include "engine/FileRead.h"
 #include "engine/Script.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
@@ -48,11 +48,6 @@ class TSimHost : public TGameHost {
   void RebuildBackground() override { RedrawBackground = true; }
 };
 
-struct TScriptLine {
-  std::int64_t Frame = 0;
-  std::uint8_t Command = cmdNone;
-};
-
 struct TArgs {
   std::string SetFile;
   bool HasLevel = false;
@@ -64,108 +59,49 @@ struct TArgs {
   bool Summary = false;
 };
 
+// Input that cannot be used (a script, a set file): said without the usage text.
 class TInputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-// A command line that cannot be used: reported with the usage text.
-class TUsageError : public TInputError {
- public:
-  using TInputError::TInputError;
-};
-
-// A whole decimal number without sign or spaces, within [lo, hi].
-bool ParseNumber(const std::string& s, std::uint64_t hi, std::uint64_t& out) {
-  if (s.empty() || s.size() > 20) return false;
-  std::uint64_t v = 0;
-  for (const char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-    const std::uint64_t digit = static_cast<std::uint64_t>(ch - '0');
-    if (v > (hi - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
 
 TArgs ParseArgs(int argc, char** argv) {
   TArgs a;
   bool hasSet = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    if (opt == "--trace") {
+  TCommandLine line(argc, argv);
+  while (line.Next()) {
+    if (line.Is("--trace")) {
       a.Trace = true;
-      continue;
-    }
-    if (opt == "--summary") {
+    } else if (line.Is("--summary")) {
       a.Summary = true;
-      continue;
-    }
-    if (opt != "--set" && opt != "--level" && opt != "--seed" && opt != "--frames" && opt != "--script")
-      throw TUsageError("unknown option " + opt);
-    if (i + 1 >= argc) throw TUsageError(opt + " needs a value");
-    const std::string value = argv[++i];
-    std::uint64_t n = 0;
-    if (opt == "--set") {
-      a.SetFile = value;
+    } else if (line.Is("--set")) {
+      a.SetFile = line.Value();
       hasSet = true;
-    } else if (opt == "--script") {
-      a.ScriptFile = value;
-    } else if (opt == "--seed") {
-      if (!ParseNumber(value, UINT64_MAX, n)) throw TUsageError("--seed needs a whole number, not " + value);
-      a.Seed = n;
-    } else if (opt == "--frames") {
-      if (!ParseNumber(value, INT32_MAX, n)) throw TUsageError("--frames needs a whole number, not " + value);
-      a.Frames = static_cast<std::int64_t>(n);
-    } else {
-      if (!ParseNumber(value, INT32_MAX, n) || n < 1)
-        throw TUsageError("--level needs a level number from 1, not " + value);
+    } else if (line.Is("--script")) {
+      a.ScriptFile = line.Value();
+    } else if (line.Is("--seed")) {
+      a.Seed = line.Number<std::uint64_t>(0, UINT64_MAX);
+    } else if (line.Is("--frames")) {
+      a.Frames = line.Number<std::int64_t>(0, INT32_MAX);
+    } else if (line.Is("--level")) {
+      a.Level = line.Number<std::int64_t>(1, INT32_MAX);
       a.HasLevel = true;
-      a.Level = static_cast<std::int64_t>(n);
+    } else {
+      line.Unknown();
     }
   }
   if (!hasSet) throw TUsageError("--set is required");
   return a;
 }
 
-std::vector<TScriptLine> ReadScript(const std::string& path) {
+// The script as the game reads a recording.
+std::vector<TScriptLine> ScriptFromFile(const std::string& path) {
   std::string bytes;
-  const TInputRead read = ReadPlainFile(path, kMaxScriptBytes, bytes, "script");
+  const TFileRead read = ReadFileBytes(path, bytes, kMaxScriptBytes, "script");
   if (!read) throw TInputError(read.Error);
-  std::istringstream in(bytes);
-  std::vector<TScriptLine> lines;
-  std::string text;
-  std::int64_t lineNo = 0;
-  std::int64_t lastFrame = 0;
-  while (std::getline(in, text)) {
-    ++lineNo;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    const auto where = [&](const std::string& why) {
-      return TInputError("script " + path + " line " + std::to_string(lineNo) + ": " + why);
-    };
-    for (const char ch : text)
-      if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
-        throw where(ch == '\0' ? "a NUL byte inside the line" : "a control character inside the line");
-    // '#' starts a comment, also after a command.
-    if (const size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    std::istringstream words(text);
-    std::string frameText, command, extra;
-    words >> frameText >> command;
-    if (command.empty() || (words >> extra)) throw where("expected FRAME COMMAND");
-    std::uint64_t frame = 0;
-    if (!ParseNumber(frameText, INT32_MAX, frame) || frame < 1)
-      throw where("frame must be a whole number from 1, not " + frameText);
-    const int c = CommandFromId(command.c_str());
-    if (c < 0 || CommandNeedsWindow(static_cast<std::uint8_t>(c))) throw where("unknown command " + command);
-    if (static_cast<std::int64_t>(frame) < lastFrame)
-      throw where("frame " + frameText + " comes before frame " + std::to_string(lastFrame));
-    lastFrame = static_cast<std::int64_t>(frame);
-    lines.push_back({lastFrame, static_cast<std::uint8_t>(c)});
-  }
-  if (in.bad()) throw TInputError("cannot read script " + path);
-  return lines;
+  TScriptParse parsed = ParseScript(bytes);
+  if (!parsed.Ok) throw TInputError(path + ": " + parsed.Error);
+  return std::move(parsed.Lines);
 }
 
 void AppendActor(std::string& out, const TActor& a) {
@@ -232,7 +168,7 @@ void OpenSet(const std::string& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw TInputError("no set file " + file);
   const std::string folder = path.parent_path().string();
-  LevelMapsFolder = folder.empty() ? std::string("./") : folder + "/";
+  DataFolders.LevelMaps = folder.empty() ? std::string("./") : folder + "/";
   Game.MapSetName = name;
 }
 
@@ -256,7 +192,7 @@ void StartRun(const TArgs& args) {
 
 int Run(const TArgs& args) {
   std::vector<TScriptLine> script;
-  if (!args.ScriptFile.empty()) script = ReadScript(args.ScriptFile);
+  if (!args.ScriptFile.empty()) script = ScriptFromFile(args.ScriptFile);
 
   TSimHost host;
   SetHost(&host);
@@ -322,8 +258,7 @@ int main(int argc, char** argv) {
   try {
     return Run(ParseArgs(argc, argv));
   } catch (const TUsageError& e) {
-    std::cerr << "cavewright-sim: " << e.what() << "\n" << kUsage;
-    return 2;
+    return ReportUsageError("cavewright-sim", e, kUsage);
   } catch (const TInputError& e) {
     std::cerr << "cavewright-sim: " << e.what() << "\n";
     return 2;

@@ -32,8 +32,10 @@
 
 #include <unistd.h>
 
+#include "engine/CommandLine.h"
 #include "engine/Commands.h"
 #include "engine/Errors.h"
+#include "engine/FileRead.h"
 #include "engine/Frame.h"
 #include "engine/Global.h"
 #include "engine/Host.h"
@@ -65,11 +67,6 @@ struct TLevelRef {
   std::vector<TScriptLine> Solution;
 };
 
-class TUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The rules' own report of an impossible state is a fault; other messages
 // (a set file that went away, "No more levels") are the game's to show.
 class TSoakHost : public TGameHost {
@@ -81,35 +78,29 @@ class TSoakHost : public TGameHost {
   std::string Fault;
 };
 
-std::uint64_t Number(const std::string& opt, const std::string& s) {
-  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos)
-    throw TUsageError(opt + " needs a whole number, not " + s);
-  return std::stoull(s);
-}
-
 TArgs ParseArgs(int argc, char** argv) {
   TArgs a;
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    if (i + 1 >= argc) throw TUsageError(opt + " needs a value");
-    const std::string v = argv[++i];
-    if (opt == "--sets") a.Sets = v;
-    else if (opt == "--solutions") a.Solutions = v;
-    else if (opt == "--keep") a.Keep = v;
-    else if (opt == "--seconds") a.Seconds = static_cast<double>(Number(opt, v));
-    else if (opt == "--seed") a.Seed = Number(opt, v);
-    else if (opt == "--worker") a.Worker = static_cast<int>(Number(opt, v));
-    else if (opt == "--workers") a.Workers = static_cast<int>(Number(opt, v));
-    else throw TUsageError("unknown option " + opt);
+  TCommandLine line(argc, argv);
+  while (line.Next()) {
+    if (line.Is("--sets")) a.Sets = line.Value();
+    else if (line.Is("--solutions")) a.Solutions = line.Value();
+    else if (line.Is("--keep")) a.Keep = line.Value();
+    else if (line.Is("--seconds")) a.Seconds = static_cast<double>(line.Number<std::int32_t>(0, INT32_MAX));
+    else if (line.Is("--seed")) a.Seed = line.Number<std::uint64_t>(0, UINT64_MAX);
+    else if (line.Is("--worker")) a.Worker = line.Number<int>(0, INT32_MAX - 1);
+    else if (line.Is("--workers")) a.Workers = line.Number<int>(1, INT32_MAX);
+    else line.Unknown();
   }
   if (a.Sets.empty()) throw TUsageError("--sets is required");
-  if (a.Workers < 1 || a.Worker >= a.Workers) throw TUsageError("--worker must be below --workers");
+  if (a.Worker >= a.Workers) throw TUsageError("--worker must be below --workers");
   return a;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadFile(const fs::path& p, std::uintmax_t maxBytes) {
+  std::string bytes;
+  const TFileRead read = ReadFileBytes(p.string(), bytes, maxBytes);
+  if (!read) throw std::runtime_error(read.Error);
+  return bytes;
 }
 
 // Copies the sets to the scratch folder and lists this worker's levels.
@@ -133,7 +124,7 @@ std::vector<TLevelRef> Prepare(const TArgs& args, const fs::path& scratch) {
         const fs::path script = fs::path(args.Solutions) / set / name;
         std::error_code ec;
         if (fs::is_regular_file(script, ec)) {
-          const TScriptParse parsed = ParseScript(ReadFile(script));
+          const TScriptParse parsed = ParseScript(ReadFile(script, kMaxScriptBytes));
           if (!parsed.Ok) throw std::runtime_error(script.string() + ": " + parsed.Error);
           ref.Solution = parsed.Lines;
         }
@@ -251,7 +242,7 @@ int Run(const TArgs& args) {
       fs::remove_all(Dir, ec);
     }
   } cleanup{scratch};
-  LevelMapsFolder = scratch.string() + "/";
+  DataFolders.LevelMaps = scratch.string() + "/";
   const std::vector<TLevelRef> levels = Prepare(args, scratch);
   if (levels.empty()) {
     std::cout << "soak: worker " << args.Worker << " has no level\n";
@@ -297,8 +288,7 @@ int main(int argc, char** argv) {
   try {
     return Run(ParseArgs(argc, argv));
   } catch (const TUsageError& e) {
-    std::cerr << "cavewright-soak: " << e.what() << "\n" << kUsage;
-    return 2;
+    return ReportUsageError("cavewright-soak", e, kUsage);
   } catch (const std::exception& e) {
     std::cerr << "cavewright-soak: " << e.what() << "\n";
     return 2;

@@ -13,7 +13,7 @@ void Well(TBitmap& b, const TRect& r, TColor fill) {
 TBitmap HighScores(const TBitmap& unlit) {
   TBitmap b = DialogBase(430, 410, "Cavewright High Scores", 22);
   const TFont head = Font(13, fsBold, kAmber);
-  b.TextOut(33, 74, "Name", head);
+  b.TextOut(46, 74, "Name", head);
   b.TextOut(225 - TextWidth("Score", head), 74, "Score", head);
   Centred(b, 252 + 45 / 2, 74, "Level", head);
   b.TextOut(310, 74, "Date", head);
@@ -26,7 +26,8 @@ TBitmap HighScores(const TBitmap& unlit) {
     if (k % 2 == 1) b.FillRect({panel.Left, top, panel.Right, bottom}, TColor{232, 160, 30});
     const TFont place = Font(9, fsBold, kPanelDark);
     const std::string n = std::to_string(k + 1);
-    b.TextOut(32 - TextWidth(n, place), rows[k] + 5, n, place);
+    // Right-aligned in a column of their own inside the panel, clear of the names.
+    b.TextOut(40 - TextWidth(n, place), rows[k] + 5, n, place);
   }
   ButtonWithCaption(b, unlit, 18, 356, "Done");
   ButtonWithCaption(b, unlit, 78, 356, "Reset");

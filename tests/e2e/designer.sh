@@ -45,8 +45,9 @@ drag() {
 # Picks tool k (0 arrow .. 10 Cavewright) and clicks cell (row, col).
 tool() { e2e_click "$play" $((80 + 30 * $1 + 10)) 451; }
 cell() { e2e_click "$play" $((70 + 20 * $2 + 10)) $((68 + 22 * $1 + 11)); }
-designer_open() { region_like 0 60 60 400 Designer.png 0 60 150; }
-designer_closed() { region_unlike 0 60 60 400 Designer.png 0 60 150; }
+# The button column above Done (the designer opens with Done lit).
+designer_open() { region_like 0 60 60 350 Designer.png 0 60 150; }
+designer_closed() { region_unlike 0 60 60 350 Designer.png 0 60 150; }
 
 e2e_start_display
 e2e_open_play_window
@@ -54,7 +55,7 @@ sleep 1
 
 # ---- a new map set, chosen for play --------------------------------------------------------------
 e2e_click "$play" 32 377                        # Extras, at (160, 137)
-e2e_wait_until "the Extras menu" region_like 160 137 320 206 Extras.png 0 0 300
+e2e_wait_until "the Extras menu" region_like 160 137 320 120 Extras.png 0 0 300
 e2e_click "$play" $((160 + 157)) $((137 + 72))  # Level Map Set: the dialog at (220, 120)
 e2e_wait_until "the map set dialog" region_like 220 120 200 30 SelectMS.png 0 0 100
 xdotool type --delay 50 "Mine"
@@ -65,7 +66,7 @@ sleep 1
 
 # ---- the designer on the new set's blank level 001 -----------------------------------------------
 e2e_click "$play" 32 377
-e2e_wait_until "the Extras menu" region_like 160 137 320 206 Extras.png 0 0 300
+e2e_wait_until "the Extras menu" region_like 160 137 320 120 Extras.png 0 0 300
 e2e_click "$play" $((160 + 217)) $((137 + 72))  # Design Levels
 e2e_wait_until "the designer" designer_open
 e2e_shot "$E2E_TMP/designer-blank.png"
@@ -125,7 +126,7 @@ sleep 1
 
 # ---- the designer again: back on level 001 of Mine -----------------------------------------------------
 e2e_click "$play" 32 377
-e2e_wait_until "the Extras menu" region_like 160 137 320 206 Extras.png 0 0 300
+e2e_wait_until "the Extras menu" region_like 160 137 320 120 Extras.png 0 0 300
 e2e_click "$play" $((160 + 217)) $((137 + 72))
 e2e_wait_until "the designer again" designer_open
 e2e_shot "$E2E_TMP/designer-again.png"

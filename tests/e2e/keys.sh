@@ -65,12 +65,10 @@ e2e_wait_until "the help after F1" help_shown
 key "$play" Escape
 e2e_wait_until "the playfield after the help" playfield_shown
 
-# ---- Extras by arrows: High Scores (button 7: the first arrow lights
-# Resume Game, Down goes to Close, Right to High Scores) --------------------------------
+# ---- Extras by arrows: High Scores (button 7: the menu opens with Close
+# lit, Right goes on to High Scores) ----------------------------------------------------
 key "$play" F10
 e2e_wait_until "the Extras menu" extras_shown
-key "$play" Right
-key "$play" Down
 key "$play" Right
 key "$play" Return
 e2e_wait_until "the high-score table" scores_shown
@@ -80,16 +78,18 @@ key "$play" Escape
 e2e_wait_until "the playfield after the table" playfield_shown
 
 # ---- the designer and its level picker ---------------------------------------------------
-# Design Levels is button 4: Right lights Resume Game, three more reach it.
+# Design Levels is button 4: Up from Close lights Resume Game, three
+# Rights reach it.
 key "$play" F10
 e2e_wait_until "the Extras menu" extras_shown
-for _ in 1 2 3 4; do key "$play" Right; done
+key "$play" Up
+for _ in 1 2 3; do key "$play" Right; done
 key "$play" Return
 e2e_wait_until "the designer" designer_shown
 e2e_shot "$E2E_TMP/level1.png"
-# The first arrow lights Map Set, Down goes on to New and Load/Edit; Enter
-# opens the picker.
-for _ in 1 2 3; do key "$play" Down; done
+# The designer opens with Done lit; Up goes on to Play, Save, Copy and
+# Load/Edit; Enter opens the picker.
+for _ in 1 2 3 4; do key "$play" Up; done
 key "$play" Return
 e2e_wait_until "the level picker" picker_shown
 # Right selects level 1, Right again level 2; Enter loads it.
@@ -102,4 +102,33 @@ e2e_shot "$E2E_TMP/level2.png"
 grid="560x330+$((WX + 70))+$((WY + 68))"
 e2e_same_rect "$E2E_TMP/level1.png" "$E2E_TMP/level2.png" "$grid" && fail "the grid still shows the first level"
 
-echo "keys.sh: Enter, F10, F1, Extras' arrows to High Scores and the picker's arrows all behaved"
+# ---- a set of our own by keyboard, and painting on its grid -----------------------------
+# Load/Edit is still lit: Up twice reaches Select Map Set. In the map set
+# dialog the name box has the keyboard: a name and Enter make the set, Tab
+# leads into the list (the new set selected there) and Enter selects it.
+key "$play" Up
+key "$play" Up
+key "$play" Return
+sleep 0.5
+xdotool type --delay 60 "Mine"
+key "$play" Return
+key "$play" Tab
+key "$play" Return
+e2e_wait_until "the designer on the new set" designer_shown
+[ -f "$E2E_PROGRAM/Level Maps/Mine.lms" ] || fail "no set file Mine.lms"
+# Tab: the grid. 3 is the ladder; Space held while Right moves the cell
+# cursor twice paints three cells of the top row.
+key "$play" Tab
+key "$play" 3
+xdotool keydown space
+sleep 0.2
+key "$play" Right
+key "$play" Right
+xdotool keyup space
+sleep 0.3
+ladder_at() { region_like $((70 + 20 * $1)) 68 20 22 Ladder.png 0 0 10; }
+e2e_wait_until "a ladder in the first cell" ladder_at 0
+ladder_at 1 || fail "no ladder in the second cell of the stroke"
+ladder_at 3 && fail "a ladder past the end of the stroke"
+
+echo "keys.sh: Enter, F10, F1, Extras' arrows to High Scores, the picker's arrows and the designer's cell cursor all behaved"

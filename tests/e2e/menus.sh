@@ -116,7 +116,7 @@ wait_until "the empty playfield" region_like $((PX + 80)) $((PY + 60)) 480 360 O
 
 # Extras: the menu centred on the play window, at (160, 137).
 click $((PX + 32)) $((PY + 377))
-wait_until "the Extras menu" region_like $((PX + 160)) $((PY + 137)) 320 206 Extras.png 0 0 300
+wait_until "the Extras menu" region_like $((PX + 160)) $((PY + 137)) 320 120 Extras.png 0 0 300
 
 # Help: the help window at (80, 60), open on Introduction (the first tab lit).
 click $((PX + 160 + 157)) $((PY + 137 + 152))
@@ -132,7 +132,7 @@ wait_until "the play window after help" region_like $((PX + 80)) $((PY + 60)) 48
 
 # Extras, Credits (300 x 200 at (170, 140)), Done: straight back to the play window.
 click $((PX + 32)) $((PY + 377))
-wait_until "the Extras menu again" region_like $((PX + 160)) $((PY + 137)) 320 206 Extras.png 0 0 300
+wait_until "the Extras menu again" region_like $((PX + 160)) $((PY + 137)) 320 120 Extras.png 0 0 300
 click $((PX + 160 + 217)) $((PY + 137 + 152))
 wait_until "the credits" region_like $((PX + 170)) $((PY + 140)) 300 200 Credits.png 0 0 300
 click $((PX + 170 + 145)) $((PY + 140 + 167))

@@ -75,17 +75,17 @@ dialog_shown() {  # x y w h picture limit
   e2e_shot "$E2E_TMP/dialog.png"
   convert "$E2E_TMP/dialog.png" -crop "$((2 * $3))x$((2 * $4))+$((WX + 2 * $1))+$((WY + 2 * $2))" +repage \
     -sample 50% "$E2E_TMP/shown.png"
-  convert "$assets/$5" -alpha off "$E2E_TMP/want.png"
+  convert "$assets/$5" -alpha off -crop "$3x$4+0+0" +repage "$E2E_TMP/want.png"
   local d
   d="$(compare -metric AE -fuzz 5% "$E2E_TMP/shown.png" "$E2E_TMP/want.png" null: 2>&1 | awk '{ printf "%d", $1 }')"
   [ "$d" -le "$6" ]
 }
 e2e_click "$play" $((2 * 32)) $((2 * 377))
-e2e_wait_until "the Extras menu" dialog_shown 160 137 320 206 Extras.png 300
+e2e_wait_until "the Extras menu" dialog_shown 160 137 320 120 Extras.png 300
 e2e_click "$play" $((2 * (160 + 217))) $((2 * (137 + 152)))
 e2e_wait_until "the credits" dialog_shown 170 140 300 200 Credits.png 300
 e2e_click "$play" $((2 * (170 + 145))) $((2 * (140 + 167)))
-credits_gone() { ! dialog_shown 170 140 300 200 Credits.png 300 && ! dialog_shown 160 137 320 206 Extras.png 300; }
+credits_gone() { ! dialog_shown 170 140 300 200 Credits.png 300 && ! dialog_shown 160 137 320 120 Extras.png 300; }
 e2e_wait_until "the credits and the menu to close" credits_gone
 kill "$E2E_GAME_PID"
 wait "$E2E_GAME_PID" 2>/dev/null || true

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
 #include "engine/TextLevels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +30,7 @@ std::string QuickSet() {
 class DemoModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw-demomode-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    LevelMapsFolder = OptionsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = DataFolders.Options = dir_.string() + "/";
     ResetGame(host_);
     const TTextParseResult set = ParseTextLevels(QuickSet());
     ASSERT_TRUE(set.Ok) << set.Error;
@@ -42,9 +41,10 @@ class DemoModeTest : public ::testing::Test {
   void TearDown() override {
     SetHost(nullptr);
     Game.Demo = false;
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-demomode"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

@@ -1,9 +1,14 @@
 #include "Fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/Levels.h"
 #include "engine/TextLevels.h"
 
 void LoadTiles(const std::vector<std::string>& rows) {
@@ -52,4 +57,35 @@ THole HoleAboutToFill(int row, int col) {
   h.Phase = 2;
   h.Tick = 1;
   return h;
+}
+
+TLevelMap QuickLevel(int n, std::int32_t status) {
+  TLevelMap l;
+  for (auto& row : l.Tiles) row.fill(tlFloor);
+  l.Tiles[0].fill(tlEmpty);
+  l.Tiles[0][0] = tlCavewright;
+  l.Tiles[0][1] = tlTreasure;
+  l.Tiles[5][n] = tlLadder;
+  l.Status = status;
+  l.Reserved[3] = static_cast<std::uint8_t>(n);
+  return l;
+}
+
+std::string SetBytes(const std::vector<TLevelMap>& levels) {
+  std::string bytes(levels.size() * kLevelRecordSize, '\0');
+  for (size_t i = 0; i < levels.size(); ++i)
+    EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
+  return bytes;
+}
+
+bool AsPlayer(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -2,31 +2,16 @@
 // the game, record what the rules ask of the window.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Global.h"
 #include "engine/Host.h"
+#include "support/RecordingHost.h"
 
-// Records every call the rules make to the window.
-class TRecordingHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void DrawCell(int row, int col) override { DrawnCells.push_back({row, col}); }
-  void RebuildBackground() override {
-    ++Rebuilds;
-    RedrawBackground = true;
-  }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void OfferHighScore() override { ++HighScoreOffers; }
-
-  std::vector<int> Sounds;
-  std::vector<TCell> DrawnCells;
-  std::vector<std::string> Messages;
-  int Rebuilds = 0;
-  int HighScoreOffers = 0;
-};
 
 // Puts 16 rows of 28 text-level characters into CurrentLevel.Tiles (rows
 // given may be fewer than 16: the rest are filled with solid floor '=').
@@ -42,3 +27,15 @@ void WriteBytes(const std::filesystem::path& p, const std::string& bytes);
 void PutOnCell(TActor& actor, int row, int col);
 // A hole at (row, col) one update away from having filled in.
 THole HoleAboutToFill(int row, int col);
+
+// Level n of the quick test sets: the hero starts top-left beside a chest on
+// row 0, so taking the chest and stepping on completes it; a ladder in row
+// 5, column n, and n in the reserved bytes tell the levels apart.
+TLevelMap QuickLevel(int n, std::int32_t status = 0);
+// The bytes of a set file holding these levels.
+std::string SetBytes(const std::vector<TLevelMap>& levels);
+
+// Runs `check` as an unprivileged player: root passes every access check,
+// so as root it runs in a child that has become "nobody" (uid and gid
+// 65534). True when the check held.
+bool AsPlayer(const std::function<bool()>& check);

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Holes.h"
 #include "engine/Levels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +48,9 @@ TEST_F(FrameTest, TheIrisOpensInSixtyFourFramesAndThenSetsTheLevelUp) {
 }
 
 TEST_F(FrameTest, TheIrisClosesFromWhereverItIsAndReadsTheNextOrTheSameLevel) {
-  const fs::path dir = fs::temp_directory_path() / ("cw-frame-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  LevelMapsFolder = dir.string() + "/";
+  TDataFolderScope folders;
+  TTempFolder dir("cw-frame");
+  DataFolders.LevelMaps = dir.Slash();
   std::vector<TLevelMap> levels(2);
   levels[0].Tiles[3][3] = tlLadder;
   levels[1].Tiles[4][4] = tlLadder;
@@ -80,7 +82,6 @@ TEST_F(FrameTest, TheIrisClosesFromWhereverItIsAndReadsTheNextOrTheSameLevel) {
     EXPECT_EQ(CurrentLevel, levels[c.level - 1]);
     EXPECT_EQ(host_.Rebuilds, 1);
   }
-  fs::remove_all(dir);
 }
 
 TEST_F(FrameTest, HolesAreUpdatedBeforeGuardsSoATrappedGuardDiesOnItsLastFrame) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Invariants.h"
 #include "engine/Levels.h"
@@ -39,7 +41,7 @@ class InvariantsTest : public ::testing::Test {
   void SetUp() override {
     ResetGame(host_);
     // No set file stands behind the fixture: when the level ends, the game does.
-    LevelMapsFolder = "/nonexistent/";
+    DataFolders.LevelMaps = "/nonexistent/";
     Game.MapSetName = "Missing";
     Game.LevelCount = 1;
     StartPlay(Level());
@@ -125,16 +127,13 @@ TEST_F(InvariantsTest, AHeroNoLevelHasPlacedIsLeftAloneButGuardsAreChecked) {
 class SavedGameNumbersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw-hardening-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "Level Maps");
-    OptionsFolder = dir_.string() + "/";
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.Options = dir_.string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     WriteBytes(dir_ / "Level Maps" / "Cavewright.lms", std::string(5 * kLevelRecordSize, '\0'));
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   // Resumes the slot; true when it started, checking that a refusal changed
   // nothing but the illegal-action sound.
@@ -160,7 +159,9 @@ class SavedGameNumbersTest : public ::testing::Test {
     }
     return started;
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-hardening"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

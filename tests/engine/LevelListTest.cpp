@@ -163,7 +163,9 @@ TEST(LevelList, NamesMoveAndGoWithTheirLevels) {
   // still carry its own.
   TLevelList list = ListOf(30);
   list.Named = true;
-  for (int n = 1; n <= 30; ++n) list.Texts.push_back({"Level " + std::to_string(n), n == 5 ? "Hint" : ""});
+  // Line 7 is one the game cannot show: it moves as it is stored.
+  for (int n = 1; n <= 30; ++n)
+    list.NameLines.push_back("Level " + std::to_string(n) + (n == 5 ? "\tHint" : n == 7 ? "\x01\r" : ""));
   list.Selection = 5;
   list.MoveSelection(30);
   list.Selection = 29;
@@ -171,12 +173,13 @@ TEST(LevelList, NamesMoveAndGoWithTheirLevels) {
   int fromPage = 0;
   list.Selection = 10;
   ASSERT_TRUE(list.DeleteSelection(fromPage));
-  ASSERT_EQ(list.Texts.size(), list.Levels.size());
-  EXPECT_TRUE(list.TextsMoved);
+  ASSERT_EQ(list.NameLines.size(), list.Levels.size());
+  EXPECT_TRUE(list.NamesMoved);
   for (int n = 1; n <= list.Count(); ++n) {
-    const TLevelText& text = list.Texts[static_cast<size_t>(n - 1)];
-    EXPECT_EQ(text.Name, "Level " + std::to_string(Id(list, n))) << "level " << n;
-    EXPECT_EQ(text.Hint, Id(list, n) == 5 ? "Hint" : "") << "the hint travels too";
+    const int id = Id(list, n);
+    EXPECT_EQ(list.NameLines[static_cast<size_t>(n - 1)],
+              "Level " + std::to_string(id) + (id == 5 ? "\tHint" : id == 7 ? "\x01\r" : ""))
+        << "level " << n << ": the hint travels too";
   }
 
   // A set without names keeps none, whatever moves.
@@ -184,6 +187,6 @@ TEST(LevelList, NamesMoveAndGoWithTheirLevels) {
   plain.Selection = 1;
   plain.MoveSelection(5);
   ASSERT_TRUE(plain.DeleteSelection(fromPage));
-  EXPECT_TRUE(plain.Texts.empty());
-  EXPECT_FALSE(plain.TextsMoved);
+  EXPECT_TRUE(plain.NameLines.empty());
+  EXPECT_FALSE(plain.NamesMoved);
 }

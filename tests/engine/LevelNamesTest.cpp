@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Global.h"
 #include "engine/LevelNames.h"
 #include "engine/Levels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,33 +46,31 @@ TEST(LevelNames, ReadsWhatItCanAndDropsTheRest) {
 }
 
 TEST(LevelNames, FileBesideTheSetWrittenWholeAndRemovedWhenEmpty) {
-  const fs::path dir = fs::temp_directory_path() / ("cw-names-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  TDataFolderScope folders;
+  TTempFolder dir("cw-names");
   fs::create_directories(dir / "shipped");
-  LevelMapsFolder = dir.string() + "/";
-  ShippedLevelMapsFolder.clear();
+  DataFolders.LevelMaps = dir.Slash();
+  DataFolders.ShippedLevelMaps.clear();
 
   EXPECT_TRUE(ReadLevelNames("Mine").empty());  // no file: no names, no error
   std::string error;
-  ASSERT_TRUE(WriteLevelNames("Mine", {{"Up", "Climb"}, {"Down", ""}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Mine", {"Up\tClimb", "Down"}, &error)) << error;
   EXPECT_EQ(ReadLevelText("Mine", 1), (TLevelText{"Up", "Climb"}));
   EXPECT_EQ(ReadLevelText("Mine", 2).Name, "Down");
   EXPECT_TRUE(ReadLevelText("Mine", 3).Empty());
   EXPECT_TRUE(ReadLevelText("Mine", 0).Empty());
-  ASSERT_TRUE(WriteLevelNames("Mine", {{}, {}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Mine", {"", ""}, &error)) << error;
   EXPECT_FALSE(fs::exists(dir / "Mine.names"));
-  EXPECT_FALSE(WriteLevelNames("../Mine", {{"x", ""}}, &error));
+  EXPECT_FALSE(WriteNameLinesHeld("../Mine", {"x"}, &error));
   EXPECT_TRUE(ReadLevelNames("../escape").empty());
 
   // A shipped set's names are read from the shipped folder until the player
   // has names of his own for it.
-  ShippedLevelMapsFolder = (dir / "shipped").string() + "/";
+  DataFolders.ShippedLevelMaps = (dir / "shipped").string() + "/";
   std::ofstream(dir / "shipped" / "Ship.names") << "Shipped one\n";
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Shipped one");
-  ASSERT_TRUE(WriteLevelNames("Ship", {{"Own one", ""}}, &error)) << error;
+  ASSERT_TRUE(WriteNameLinesHeld("Ship", {"Own one"}, &error)) << error;
   EXPECT_EQ(ReadLevelText("Ship", 1).Name, "Own one");
-  ShippedLevelMapsFolder.clear();
-  fs::remove_all(dir);
 }
 
 }  // namespace

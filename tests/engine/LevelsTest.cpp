@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
@@ -34,17 +36,11 @@ TLevelMap SampleLevel(int seed) {
 class LevelFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("cw-levels-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   fs::path SetFile(const std::string& name) const { return dir_ / (name + ".lms"); }
   void WriteSet(const std::string& name, const std::vector<TLevelMap>& levels, const std::string& tail = "") {
@@ -54,7 +50,9 @@ class LevelFiles : public ::testing::Test {
     WriteBytes(SetFile(name), bytes + tail);
   }
 
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-levels"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 
@@ -112,7 +110,7 @@ TEST(MapSetNames, OnlyNamesThatStayInTheFolderAreSafe) {
     EXPECT_EQ(IsSafeMapSetName(c.name), c.safe) << '"' << c.name << '"';
     EXPECT_EQ(LevelFilePath(c.name).empty(), !c.safe) << '"' << c.name << '"';
   }
-  LevelMapsFolder = "/game/Level Maps/";
+  DataFolders.LevelMaps = "/game/Level Maps/";
   EXPECT_EQ(LevelFilePath(std::string(20, 'x')), "/game/Level Maps/" + std::string(20, 'x') + ".lms");
 }
 
@@ -203,7 +201,7 @@ TEST_F(LevelFiles, WriteThatCannotHappenShowsMessageAndChangesNothing) {
   fs::create_directory(dir_ / "Folder.lms");
   WriteLevel("Folder", 1, SampleLevel(3));
   // Each message names the file and what went wrong.
-  const std::string folder = LevelMapsFolder;
+  const std::string folder = DataFolders.LevelMaps;
   EXPECT_EQ(host_.Messages,
             (std::vector<std::string>{
                 "Cannot write level map set file " + folder + "Missing.lms: " + std::strerror(ENOENT),
@@ -238,7 +236,7 @@ TEST_F(LevelFiles, SetThatCannotBeOpenedThrowsNamingIt) {
     }
   }
   EXPECT_THROW(CreateSet("a/b"), EInOutError);
-  LevelMapsFolder = (dir_ / "no such folder").string() + "/";
+  DataFolders.LevelMaps = (dir_ / "no such folder").string() + "/";
   EXPECT_THROW(CreateSet("New"), EInOutError);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/Global.h"
 #include "engine/MapSets.h"
 
@@ -73,17 +74,14 @@ TEST(MapSets, PlayableNames) {
 class MapSetFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw-mapsets-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
   void TearDown() override {
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
   }
   std::string Folder() const { return dir_.string() + "/"; }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-mapsets"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(MapSetFolder, ListsSetFilesSortedWithoutRegardToCaseKeepingTheirCase) {

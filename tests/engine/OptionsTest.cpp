@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Options.h"
@@ -46,18 +47,15 @@ std::string Encoded(const TOptions& o) {
 class OptionsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-options-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    OptionsFolder = dir_.string() + "/";
+    DataFolders.Options = dir_.string() + "/";
     Game = TGameRecord{};
     Game.Options.Speed = 99;  // nothing valid is left over from before
   }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path File() const { return dir_ / "Cavewright.opt"; }
 
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-options"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(OptionsFile, FirstStartGivesDefaultsAndWritesTheFile) {
@@ -165,7 +163,7 @@ TEST_F(OptionsFile, WriteFailureThrowsAndKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadBytes(File()), Encoded(Defaults()));
 
-  OptionsFolder = (dir_ / "gone").string() + "/";
+  DataFolders.Options = (dir_ / "gone").string() + "/";
   EXPECT_THROW(WriteOptions(), EInOutError);
 }
 

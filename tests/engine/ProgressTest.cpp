@@ -9,28 +9,16 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Errors.h"
 #include "engine/Holes.h"
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Level n of the test sets: the hero starts top-left beside a chest on row 0,
-// so taking the chest and reaching the next cell completes it. A ladder in
-// row 5, column n, tells the levels apart.
-TLevelMap QuickLevel(int n) {
-  TLevelMap l;
-  for (auto& row : l.Tiles) row.fill(tlFloor);
-  l.Tiles[0].fill(tlEmpty);
-  l.Tiles[0][0] = tlCavewright;
-  l.Tiles[0][1] = tlTreasure;
-  l.Tiles[5][n] = tlLadder;
-  l.Reserved[3] = static_cast<std::uint8_t>(n);
-  return l;
-}
 
 int LoadedMarker() {
   for (int c = 0; c < kCols; ++c)
@@ -41,17 +29,12 @@ int LoadedMarker() {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-progress-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
     PlayRng().Seed(1);
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   void MakeSet(const std::string& name, int levels) {
     std::vector<TLevelMap> l;
@@ -70,7 +53,9 @@ class ProgressTest : public ::testing::Test {
     ApplyCommand(cmdMoveRight);
     ASSERT_NE(FramesUntil([] { return Game.State == gsEnding; }, 50), -1);
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-progress"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

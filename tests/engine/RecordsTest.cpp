@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/HighScores.h"
@@ -27,21 +28,16 @@ namespace {
 class RecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("cw-records-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "High Scores");
     fs::create_directories(dir_ / "Level Maps");
-    OptionsFolder = dir_.string() + "/";
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.Options = dir_.string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     ResetGame(host_);
     Game.MapSetName = "Cavewright";
     HighScores = THighScoreTable{};
   }
   void TearDown() override {
     SetHost(nullptr);
-    fs::remove_all(dir_);
   }
   fs::path TableFile() const { return dir_ / "High Scores" / "Cavewright.ten"; }
   fs::path SavedFile() const { return dir_ / "SavedGames.gam"; }
@@ -64,7 +60,9 @@ class RecordsTest : public ::testing::Test {
     WriteBytes(dir_ / "Level Maps" / (name + ".lms"), bytes);
   }
 
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-records"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

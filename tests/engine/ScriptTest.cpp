@@ -16,14 +16,17 @@ TEST(Script, ParsesLinesAndComments) {
       "\n"
       "65 cmdMoveRight\r\n"
       "  70\tcmdDigLeft   # dig before the guard comes\n"
-      "70 cmdNone\n");
+      "70 cmdNone\n"
+      "71 cmdMoveLeft # caf\x01 comment, \x1b[1m and \x7f are not read\n");
   ASSERT_TRUE(p.Ok) << p.Error;
-  ASSERT_EQ(p.Lines.size(), 3u);
+  ASSERT_EQ(p.Lines.size(), 4u);
   EXPECT_EQ(p.Lines[0].Frame, 65);
   EXPECT_EQ(p.Lines[0].Command, cmdMoveRight);
   EXPECT_EQ(p.Lines[1].Command, cmdDigLeft);
   EXPECT_EQ(p.Lines[2].Frame, 70);
   EXPECT_EQ(p.Lines[2].Command, cmdNone);
+  EXPECT_EQ(p.Lines[3].Frame, 71);
+  EXPECT_EQ(p.Lines[3].Command, cmdMoveLeft);
 }
 
 TEST(Script, ErrorsNameTheLine) {
@@ -40,6 +43,11 @@ TEST(Script, ErrorsNameTheLine) {
       {"65\n", "line 1: expected FRAME COMMAND"},
       {"65 cmdMoveLeft now\n", "line 1: expected FRAME COMMAND"},
       {std::string("# ok\n65 cmd\0MoveLeft\n", 20), "line 2: holds a NUL byte"},
+      {std::string("65 cmdMoveLeft # \0\n", 19), "line 1: holds a NUL byte"},
+      // Outside a comment only spaces and tabs separate the words.
+      {"65\vcmdMoveLeft\n", "line 1: holds a control character"},
+      {"65 cmdMoveLeft\r # a CR before the end\n", "line 1: holds a control character"},
+      {"65 cmdMoveLeft\x7f\n", "line 1: holds a control character"},
   };
   for (const auto& c : cases) {
     const TScriptParse p = ParseScript(c.Text);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Global.h"
 #include "engine/Options.h"
 #include "engine/Settings.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +56,20 @@ TEST(Settings, ReadingIsLenient) {
   }
 }
 
+TEST(Settings, VolumesAreReadFrom0To100AndABadValueKeepsTheDefault) {
+  struct Case {
+    const char* text;
+    int music, sound;
+  };
+  for (const Case c : {Case{"", 100, 100}, Case{"music_volume = 0\nsound_volume=35", 0, 35},
+                       Case{"MUSIC_VOLUME = 100 ; full", 100, 100}, Case{"music_volume = 101", 100, 100},
+                       Case{"music_volume = -5\nsound_volume = 50%", 100, 100}, Case{"sound_volume = 7\nsound_volume = x", 100, 7}}) {
+    const TSettings s = ParseSettings(c.text);
+    EXPECT_EQ(s.MusicVolume, c.music) << c.text;
+    EXPECT_EQ(s.SoundVolume, c.sound) << c.text;
+  }
+}
+
 TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
   TSettings two;
   two.Scale = 2;
@@ -62,6 +78,10 @@ TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
   // The first line of the key is replaced where it stands, its repeats go.
   EXPECT_EQ(SettingsText("a=1\nSCALE=5\nb=2\nscale=oops\n", two), "a=1\nscale = 2\nb=2\n");
   EXPECT_EQ(SettingsText("a=1\nscale=3", TSettings{}), "a=1\nscale = auto\n");
+  // A volume gets a line only when it is not the default, or had one.
+  TSettings quiet;
+  quiet.MusicVolume = 40;
+  EXPECT_EQ(SettingsText("sound_volume = 7\n", quiet), "sound_volume = 100\nscale = auto\nmusic_volume = 40\n");
   // What was written reads back.
   for (int s = 0; s <= kMaxScaleSetting; ++s) {
     TSettings t;
@@ -73,31 +93,28 @@ TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-settings-" + std::to_string(getpid()) + "-" + info->name());
-    fs::create_directories(dir_);
-    saved_ = OptionsFolder;
-    OptionsFolder = dir_.string() + "/";
+    DataFolders.Options = dir_.string() + "/";
   }
   void TearDown() override {
-    OptionsFolder = saved_;
-    fs::remove_all(dir_);
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path dir_;
-  std::string saved_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-settings"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(SettingsFile, IsMadeOnceWithItsDefaultsBesideTheOptionsAndRewrittenWhole) {
   const std::string path = SettingsFilePath();
-  EXPECT_EQ(path, OptionsFolder + "settings.ini");
+  EXPECT_EQ(path, DataFolders.Options + "settings.ini");
   EXPECT_EQ(ReadSettings(path), TSettings{}) << "missing: the defaults";
   ASSERT_TRUE(CreateDefaultSettings(path));
   const std::string made = Slurp(path);
   EXPECT_NE(made.find("scale = auto\n"), std::string::npos) << made;
+  EXPECT_NE(made.find("music_volume = 100\n"), std::string::npos) << made;
+  EXPECT_NE(made.find("sound_volume = 100\n"), std::string::npos) << made;
   EXPECT_EQ(ReadSettings(path), TSettings{});
 
   // The player's own lines survive a rewrite; the file is never made again.

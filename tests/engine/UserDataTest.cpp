@@ -14,29 +14,16 @@
 #include <vector>
 
 #include "Play.h"
+#include "engine/Global.h"
 #include "engine/Levels.h"
 #include "engine/MapSets.h"
 #include "engine/Options.h"
 #include "engine/UserData.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `check` as an unprivileged user: root passes every access check, so
-// as root it runs in a child that has become "nobody" (uid and gid 65534).
-// True when the check held.
-bool AsPlayer(const std::function<bool()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
-    std::fflush(stderr);
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A folder the player may write, or not (owned by root when the test is
 // root, so "nobody" cannot write it whatever its bits).
@@ -45,53 +32,27 @@ void MakeFolder(const fs::path& p, bool writable) {
   chmod(p.c_str(), writable ? 0777 : 0555);
 }
 
-// Level n: its number in the reserved bytes and a ladder in column n; the
-// hero starts top-left beside a chest, so one step right completes it.
-TLevelMap QuickLevel(int n) {
-  TLevelMap l;
-  for (auto& row : l.Tiles) row.fill(tlFloor);
-  l.Tiles[0].fill(tlEmpty);
-  l.Tiles[0][0] = tlCavewright;
-  l.Tiles[0][1] = tlTreasure;
-  l.Tiles[5][n] = tlLadder;
-  l.Status = 1;
-  l.Reserved[3] = static_cast<std::uint8_t>(n);
-  return l;
-}
-
-std::string SetBytes(const std::vector<TLevelMap>& levels) {
-  std::string bytes(levels.size() * kLevelRecordSize, '\0');
-  for (size_t i = 0; i < levels.size(); ++i)
-    EncodeLevel(levels[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * kLevelRecordSize);
-  return bytes;
-}
-
 class UserFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-userdata-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     chmod(dir_.c_str(), 0755);
     program_ = dir_ / "program";
     user_ = dir_ / "user";
     fs::create_directories(program_ / "Level Maps");
-    ShippedLevelMapsFolder = (program_ / "Level Maps").string() + "/";
-    LevelMapsFolder = (user_ / "Level Maps").string() + "/";
+    DataFolders.ShippedLevelMaps = (program_ / "Level Maps").string() + "/";
+    DataFolders.LevelMaps = (user_ / "Level Maps").string() + "/";
     ResetGame(host_);
     PlayRng().Seed(1);
   }
   void TearDown() override {
     SetHost(nullptr);
-    ShippedLevelMapsFolder.clear();
-    fs::remove_all(dir_);
+    DataFolders.ShippedLevelMaps.clear();
   }
   fs::path Shipped(const std::string& name) const { return program_ / "Level Maps" / (name + ".lms"); }
   fs::path Own(const std::string& name) const { return user_ / "Level Maps" / (name + ".lms"); }
   void Ship(const std::string& name, int levels) {
     std::vector<TLevelMap> l;
-    for (int i = 1; i <= levels; ++i) l.push_back(QuickLevel(i));
+    for (int i = 1; i <= levels; ++i) l.push_back(QuickLevel(i, 1));
     WriteBytes(Shipped(name), SetBytes(l));
   }
   static std::vector<std::string> Listed() {
@@ -101,7 +62,10 @@ class UserFolderTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_, program_, user_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-userdata"};
+  const fs::path& dir_ = folder_.Path();
+  fs::path program_, user_;
   TRecordingHost host_;
 };
 
@@ -132,7 +96,7 @@ TEST(DataFolders, ChoiceByProgramFolderAndEnvironment) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const TDataFolders f = ChooseDataFolders(program, c.Writable, c.Xdg, c.Home);
+    const TDataFolderChoice f = ChooseDataFolders(program, c.Writable, c.Xdg, c.Home);
     if (c.Options.empty()) {
       // The read-only program folder stays in use, and the player is told.
       EXPECT_EQ(f.Options, program);
@@ -232,12 +196,12 @@ TEST_F(UserFolderTest, StartUpUsesThePlayersFolderOrSaysWhyNothingCanBeKept) {
       setenv("XDG_DATA_HOME", c.Xdg.c_str(), 1);
       const std::string message = SetUpDataFolders(program);
       const bool user = c.Options != program;
-      const bool ok = OptionsFolder == c.Options &&
-                      LevelMapsFolder == (user ? c.Options + "Level Maps/" : program + "Level Maps/") &&
-                      ShippedLevelMapsFolder == (user ? program + "Level Maps/" : "") &&
+      const bool ok = DataFolders.Options == c.Options &&
+                      DataFolders.LevelMaps == (user ? c.Options + "Level Maps/" : program + "Level Maps/") &&
+                      DataFolders.ShippedLevelMaps == (user ? program + "Level Maps/" : "") &&
                       (c.Message.empty() ? message.empty() : message.find(c.Message) != std::string::npos) &&
                       (!user || fs::is_directory(c.Options + "High Scores"));
-      if (!ok) std::fprintf(stderr, "options %s, message \"%s\"\n", OptionsFolder.c_str(), message.c_str());
+      if (!ok) std::fprintf(stderr, "options %s, message \"%s\"\n", DataFolders.Options.c_str(), message.c_str());
       return ok;
     }));
   }
@@ -255,9 +219,9 @@ TEST_F(UserFolderTest, ListingShowsBothFoldersOnceEachWithThePlayersCopyOpened) 
   EXPECT_EQ(Listed(), (std::vector<std::string>{"a shipped", "Cavewright", "Hollow Keep"}));
 
   fs::create_directories(user_ / "Level Maps");
-  WriteBytes(Own("Cavewright"), SetBytes({QuickLevel(9)}));
-  WriteBytes(Own("Mine"), SetBytes({QuickLevel(4)}));
-  WriteBytes(Own("CAVEWRIGHT"), SetBytes({QuickLevel(5)}));  // another file name, another set
+  WriteBytes(Own("Cavewright"), SetBytes({QuickLevel(9, 1)}));
+  WriteBytes(Own("Mine"), SetBytes({QuickLevel(4, 1)}));
+  WriteBytes(Own("CAVEWRIGHT"), SetBytes({QuickLevel(5, 1)}));  // another file name, another set
   WriteBytes(Own("../evil"), "");                            // beside the folder: not listed
   EXPECT_EQ(Listed(), (std::vector<std::string>{"a shipped", "CAVEWRIGHT", "Cavewright", "Hollow Keep", "Mine"}));
 
@@ -287,11 +251,11 @@ TEST_F(UserFolderTest, AFolderThatCannotBeListedIsReportedAndTheOtherStillListed
   std::vector<std::string> names;
   std::string error;
   EXPECT_FALSE(ListGameMapSets(names, error));
-  EXPECT_NE(error.find(ShippedLevelMapsFolder), std::string::npos) << error;
+  EXPECT_NE(error.find(DataFolders.ShippedLevelMaps), std::string::npos) << error;
   EXPECT_EQ(names, (std::vector<std::string>{"Mine"}));
 
   // A program folder that keeps every set lists it alone, as it always has.
-  ShippedLevelMapsFolder.clear();
+  DataFolders.ShippedLevelMaps.clear();
   EXPECT_TRUE(ListGameMapSets(names, error)) << error;
   EXPECT_EQ(names, (std::vector<std::string>{"Mine"}));
 }
@@ -309,9 +273,9 @@ TEST_F(UserFolderTest, ACompletionCopiesTheShippedSetAndCountsInTheCopy) {
   EXPECT_TRUE(host_.Messages.empty()) << host_.Messages.front();
 
   EXPECT_EQ(ReadBytes(Shipped("Cavewright")), shipped);
-  TLevelMap first = QuickLevel(1);
+  TLevelMap first = QuickLevel(1, 1);
   first.Status = 2;
-  EXPECT_EQ(ReadBytes(Own("Cavewright")), SetBytes({first, QuickLevel(2)}));
+  EXPECT_EQ(ReadBytes(Own("Cavewright")), SetBytes({first, QuickLevel(2, 1)}));
   EXPECT_EQ(LevelFilePath("Cavewright"), Own("Cavewright").string());
   // The new file has the usual mode of a new file, whatever the shipped one's.
   struct stat st {};
@@ -325,14 +289,14 @@ TEST_F(UserFolderTest, EverySetWriteGoesToThePlayersFolder) {
   const std::string shipped = ReadBytes(Shipped("Shared"));
   const std::string whole = ReadBytes(Shipped("Whole"));
   // The designer appends a level: the copy gets it, the shipped set not.
-  ASSERT_TRUE(WriteLevel("Shared", 4, QuickLevel(4)));
-  EXPECT_EQ(ReadBytes(Own("Shared")), shipped + SetBytes({QuickLevel(4)}));
+  ASSERT_TRUE(WriteLevel("Shared", 4, QuickLevel(4, 1)));
+  EXPECT_EQ(ReadBytes(Own("Shared")), shipped + SetBytes({QuickLevel(4, 1)}));
   // Later writes change only the copy.
-  ASSERT_TRUE(WriteLevel("Shared", 1, QuickLevel(7)));
+  ASSERT_TRUE(WriteLevel("Shared", 1, QuickLevel(7, 1)));
   EXPECT_EQ(CountLevels("Shared"), 4);
   // The organizer writes the set whole; a new set starts in the player's folder.
-  ASSERT_TRUE(RewriteSet("Whole", {QuickLevel(2)}));
-  EXPECT_EQ(ReadBytes(Own("Whole")), SetBytes({QuickLevel(2)}));
+  ASSERT_TRUE(RewriteSet("Whole", {QuickLevel(2, 1)}));
+  EXPECT_EQ(ReadBytes(Own("Whole")), SetBytes({QuickLevel(2, 1)}));
   fs::remove_all(user_ / "Level Maps");  // gone while the game runs: made again
   CreateSet("Fresh");
   EXPECT_EQ(ReadBytes(Own("Fresh")), "");
@@ -346,10 +310,10 @@ TEST_F(UserFolderTest, AFailedCopyNamesTheFileAndTheReasonAndKeepsEverything) {
   // The shipped "set" cannot be read: it is a folder.
   fs::create_directories(Shipped("Odd"));
   fs::create_directories(user_ / "Level Maps");
-  EXPECT_FALSE(WriteLevel("Odd", 1, QuickLevel(1)));
+  EXPECT_FALSE(WriteLevel("Odd", 1, QuickLevel(1, 1)));
   ASSERT_EQ(host_.Messages.size(), 1u);
   EXPECT_EQ(host_.Messages[0], "Cannot copy level map set file " + Shipped("Odd").string() + " to " +
-                                   Own("Odd").string() + ": not a plain file");
+                                   Own("Odd").string() + ": it is a folder");
   EXPECT_FALSE(fs::exists(Own("Odd")));
 
   // The player's "Level Maps" cannot be made: a file stands in the way.
@@ -359,7 +323,7 @@ TEST_F(UserFolderTest, AFailedCopyNamesTheFileAndTheReasonAndKeepsEverything) {
   WriteBytes(user_, "not a folder");
   std::string error;
   EXPECT_EQ(PrepareSetForWriting("Cavewright", error), "");
-  EXPECT_EQ(error, "Cannot create the folder " + LevelMapsFolder + ": Not a directory");
+  EXPECT_EQ(error, "Cannot create the folder " + DataFolders.LevelMaps + ": Not a directory");
 
   // The player's folder refuses the copy: nothing is left behind, the game goes on.
   fs::remove(user_);

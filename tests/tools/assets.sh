@@ -12,8 +12,7 @@ src="$2"
 prog="$build/Cavewright"
 doc="$src/docs/assets.md"
 assets="$prog/Assets"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 if [ ! -f "$assets/Original.png" ]; then
   echo "FAIL: $assets holds no generated pictures"
@@ -29,8 +28,8 @@ check() { if "$@"; then ok; else bad "$*"; fi; }
 differs() {  # picture x y other
   local w h
   read -r w h <<<"$(identify -format '%w %h' "$4" 2>/dev/null || echo 0 0)"
-  convert "$1" -crop "${w}x${h}+$2+$3" +repage "$tmp/crop.png" 2>/dev/null || { echo missing; return; }
-  compare -metric AE "$tmp/crop.png" "$4" null: 2>&1 || true
+  convert "$1" -crop "${w}x${h}+$2+$3" +repage "$work/crop.png" 2>/dev/null || { echo missing; return; }
+  compare -metric AE "$work/crop.png" "$4" null: 2>&1 || true
 }
 same_region() { [ "$(differs "$@")" = "0" ]; }
 hex() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
@@ -66,8 +65,8 @@ for caption in "MusicOn.png 13 276" "SoundOn.png 11 337"; do
   read -r w h <<<"$(identify -format '%w %h' "$assets/$image")"
   check [ "$(differs "$assets/Original.png" "$x" "$y" "$assets/$image")" != "0" ]
   convert "$assets/Original.png" -crop "$((w + 2))x$((h + 2))+$((x - 1))+$((y - 1))" +repage \
-    -fill '#AF4607' -draw "rectangle 1,1 $w,$h" -format '%k' info: >"$tmp/colours"
-  check [ "$(cat "$tmp/colours")" = "1" ]
+    -fill '#AF4607' -draw "rectangle 1,1 $w,$h" -format '%k' info: >"$work/colours"
+  check [ "$(cat "$work/colours")" = "1" ]
 done
 # Dialog buttons at the places the table gives (the start screen's first two
 # places are its indicator boxes).
@@ -87,12 +86,12 @@ for strip in Hero.png:16 GuardSprites.png:17; do
   name="${strip%%:*}"
   count="${strip##*:}"
   for ((i = 0; i < count; i++)); do
-    convert "$assets/$name" -crop "20x22+$((i * 20))+0" +repage "$tmp/frame.png"
-    if [ "$(convert "$tmp/frame.png" -format '%[fx:maxima]' info:)" = "0" ]; then
+    convert "$assets/$name" -crop "20x22+$((i * 20))+0" +repage "$work/frame.png"
+    if [ "$(convert "$work/frame.png" -format '%[fx:maxima]' info:)" = "0" ]; then
       bad "$name frame $i is empty"
       continue
     fi
-    regions="$(convert "$tmp/frame.png" -bordercolor black -border 1 -define connected-components:verbose=true \
+    regions="$(convert "$work/frame.png" -bordercolor black -border 1 -define connected-components:verbose=true \
       -connected-components 4 null: | grep -cE 'srgba?\(0,0,0[,)]' || true)"
     if [ "$regions" = "1" ]; then ok; else bad "$name frame $i has pure black inside the figure"; fi
   done
@@ -154,12 +153,12 @@ check [ "$tunes" -ge 3 ]
 # --- broken sources stop the generator with the file and line ---------------
 gen="$build/bin/cw_assetgen"
 while IFS='|' read -r file text expected; do
-  rm -rf "$tmp/src" "$tmp/prog"
-  cp -r "$src/assets" "$tmp/src"
-  mkdir -p "$tmp/prog"
-  cp -r "$prog/Fonts" "$tmp/prog/"
-  printf '%b' "$text" >"$tmp/src/$file"
-  if out="$(SDL_VIDEODRIVER=offscreen "$gen" "$tmp/src" "$tmp/prog" 2>&1)"; then
+  rm -rf "$work/src" "$work/prog"
+  cp -r "$src/assets" "$work/src"
+  mkdir -p "$work/prog"
+  cp -r "$prog/Fonts" "$work/prog/"
+  printf '%b' "$text" >"$work/src/$file"
+  if out="$(SDL_VIDEODRIVER=offscreen "$gen" "$work/src" "$work/prog" 2>&1)"; then
     bad "$file was accepted"
   elif grep -qF "$expected" <<<"$out"; then ok; else bad "$file: unexpected message: $out"; fi
 done <<'CASES'

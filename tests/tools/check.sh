@@ -7,12 +7,7 @@ set -euo pipefail
 build="$1"
 src="$2"
 tool="$build/bin/cavewright-levels"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib.sh"
 
 fixture="$src/tests/tools/fixtures/check-faults.txt"
 expected="level 001: ok; warning: a sealed empty area of 308 cells at row 5 column 1

@@ -9,13 +9,7 @@ build="$1"
 src="$2"
 bin="$build/bin"
 game="$build/Cavewright/cavewright"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 mkfifo "$work/pipe"
 truncate -s 20G "$work/huge.lms"
@@ -27,9 +21,9 @@ while IFS='|' read -r command status words; do
   [ -n "$command" ] || continue
   rc=0
   timeout 20 bash -c "$command" >"$work/out" 2>"$work/err" </dev/null || rc=$?
-  [ "$rc" != 124 ] || { fail "$command hung"; continue; }
-  [ "$rc" = "$status" ] || fail "$command exited $rc, not $status: $(cat "$work/err")"
-  grep -qF -- "$words" "$work/err" || fail "$command: no '$words' in: $(cat "$work/err")"
+  [ "$rc" != 124 ] || { fault "$command hung"; continue; }
+  [ "$rc" = "$status" ] || fault "$command exited $rc, not $status: $(cat "$work/err")"
+  grep -qF -- "$words" "$work/err" || fault "$command: no '$words' in: $(cat "$work/err")"
 done <<EOF2
 "$bin/cavewright-levels" check /dev/zero|1|/dev/zero: it is not a plain file
 "$bin/cavewright-levels" build /dev/zero -o "$work/x.lms"|1|/dev/zero: it is not a plain file
@@ -49,10 +43,10 @@ if [ -x "$game" ]; then
     rc=0
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 20 "$game" --replay "$f" --set Cavewright --level 1 \
       >/dev/null 2>"$work/err" </dev/null || rc=$?
-    [ "$rc" = 2 ] || fail "cavewright --replay $f exited $rc, not 2"
-    grep -qF "it is not a plain file" "$work/err" || fail "cavewright --replay $f: $(cat "$work/err")"
+    [ "$rc" = 2 ] || fault "cavewright --replay $f exited $rc, not 2"
+    grep -qF "it is not a plain file" "$work/err" || fault "cavewright --replay $f: $(cat "$work/err")"
   done
 fi
 
-[ "$failures" = 0 ] || exit 1
+finish
 echo "inputs: every bad input refused"

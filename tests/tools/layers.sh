@@ -7,8 +7,7 @@ src="$2"
 check="$src/scripts/check-layers.sh"
 "$check" "$src"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 mkdir -p "$work"/{engine,platform,dialogs,design,records,extras}
 printf '#include "engine/Global.h"\n#include <vector>\n' >"$work/dialogs/Ok.h"
 printf '#include "design/Organize.h"\n' >"$work/records/Sideways.cpp"
@@ -16,11 +15,11 @@ printf '#include "extras/Extras.h"\n' >"$work/design/Up.cpp"
 printf '  #include "dialogs/YesNo.h"\n' >"$work/engine/Down.cpp"
 rc=0
 "$check" "$work" >"$work/out" || rc=$?
-[ "$rc" = 1 ] || { echo "FAIL: the check passed a tree with bad includes" >&2; exit 1; }
+[ "$rc" = 1 ] || fail "the check passed a tree with bad includes"
 for want in "records/Sideways.cpp:1: records/ may not include design/" \
             "design/Up.cpp:1: design/ may not include extras/" \
             "engine/Down.cpp:1: engine/ may not include dialogs/"; do
-  grep -qF "$want" "$work/out" || { echo "FAIL: missing '$want' in:" >&2; cat "$work/out" >&2; exit 1; }
+  grep -qF "$want" "$work/out" || fail "missing '$want' in: $(cat "$work/out")"
 done
-if grep -q "Ok.h" "$work/out"; then echo "FAIL: a downward include was reported" >&2; exit 1; fi
+if grep -q "Ok.h" "$work/out"; then fail "a downward include was reported"; fi
 echo "layers: ok"

@@ -6,8 +6,7 @@
 # Arguments: build dir, source dir.
 set -euo pipefail
 src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 # Start at 1 s, our code 5 ms later, the start screen at 40 ms; Play at 2 s,
 # the play window's picture 50 ms later; frames every 20 ms from 3 s, one
@@ -26,10 +25,10 @@ trap 'rm -rf "$tmp"' EXIT
     echo "$t frame 20"
   done
   echo "6000000000 frame 20"
-} >"$tmp/trace"
-printf '2990000000 begin game\n5010000000 end game\n' >"$tmp/phases"
+} >"$work/trace"
+printf '2990000000 begin game\n5010000000 end game\n' >"$work/phases"
 
-out="$(bash "$src/scripts/perf.sh" --parse "$tmp/trace" "$tmp/phases")"
+out="$(bash "$src/scripts/perf.sh" --parse "$work/trace" "$work/phases")"
 expected="start_ms 40.0
 code_ms 35.0
 play_ms 50.0
@@ -45,6 +44,6 @@ if [ "$out" != "$expected" ]; then
   exit 1
 fi
 # A trace without a game phase gives the times alone.
-out="$(bash "$src/scripts/perf.sh" --parse "$tmp/trace" /dev/null)"
-[ "$(echo "$out" | cut -d' ' -f1 | tr '\n' ' ')" = "start_ms code_ms play_ms " ] || { echo "FAIL: without phases: $out"; exit 1; }
+out="$(bash "$src/scripts/perf.sh" --parse "$work/trace" /dev/null)"
+[ "$(echo "$out" | cut -d' ' -f1 | tr '\n' ' ')" = "start_ms code_ms play_ms " ] || fail "without phases: $out"
 echo "ok"

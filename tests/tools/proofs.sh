@@ -9,19 +9,16 @@ build="$1"
 src="$2"
 fixture="$src/tests/tools/fixtures/proofs"
 check="$src/tests/tools/solutions.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh"
 
-bash "$check" "$build" "$src" "$fixture" >"$work/out" 2>&1 || fail "the fixture set does not pass: $(cat "$work/out")"
-grep -q '^Proofs: 2 levels, 8 replays$' "$work/out" || fail "expected 8 replays: $(cat "$work/out")"
+bash "$check" "$build" "$src" "$fixture" >"$work/out" 2>&1 || fault "the fixture set does not pass: $(cat "$work/out")"
+grep -q '^Proofs: 2 levels, 8 replays$' "$work/out" || fault "expected 8 replays: $(cat "$work/out")"
 
 expect_failure() {  # description, folder, text the report must hold
   if bash "$check" "$build" "$src" "$2" >"$work/out" 2>&1; then
-    fail "$1: passed"
+    fault "$1: passed"
   elif ! grep -qF "$3" "$work/out"; then
-    fail "$1: the report does not say \"$3\": $(cat "$work/out")"
+    fault "$1: the report does not say \"$3\": $(cat "$work/out")"
   fi
 }
 copy() { rm -rf "$work/set"; cp -r "$fixture" "$work/set"; }
@@ -38,5 +35,5 @@ copy  # a second guard walled into the first level's bottom row (it becomes guar
 sed -i '0,/^============================$/s//====G=======================/' "$work/set/Proofs.txt"
 expect_failure "a guard that never moves" "$work/set" "guard 1 never leave"
 
-[ "$failures" = 0 ] || exit 1
+finish
 echo "proofs: all checks passed"

@@ -8,12 +8,7 @@ set -euo pipefail
 build="$1"
 sim="$build/bin/cavewright-sim"
 levels="$build/bin/cavewright-levels"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib.sh"
 
 floor="============================"
 empty="............................"
@@ -124,7 +119,9 @@ expect_error "line 1" --set "$work/Pair.lms" --script "$work/bad.txt"
 script '65 cmdSpeedUp\n'
 expect_error "line 1: unknown command" --set "$work/Pair.lms" --script "$work/bad.txt"
 printf '65 cmdMoveRight\n66 cmdMove\000Left\n' >"$work/bad.txt"
-expect_error "line 2: a NUL byte" --set "$work/Pair.lms" --script "$work/bad.txt"
+expect_error "line 2: holds a NUL byte" --set "$work/Pair.lms" --script "$work/bad.txt"
+printf '65 cmdMoveRight\001\n' >"$work/bad.txt"
+expect_error "line 1: holds a control character" --set "$work/Pair.lms" --script "$work/bad.txt"
 expect_error "Cannot read script" --set "$work/Pair.lms" --script "$work/none.txt"
 expect_error "--set" --frames 10
 expect_error "unknown option" --set "$work/Pair.lms" --fast
@@ -136,8 +133,9 @@ expect_error "NAME.lms" --set "$work/Pair.txt"
 : >"$work/Empty.lms"
 expect_error "no levels" --set "$work/Empty.lms"
 
-# A comment may follow a command.
-printf '65 cmdMoveRight   # take the chest and leave\n' >"$work/commented.txt"
+# A comment may follow a command, and what it holds is not read (a control
+# character in it included), as the game reads a recording.
+printf '65 cmdMoveRight   # take the chest and leave, caf\001 \033[1m\n' >"$work/commented.txt"
 out="$("$sim" --set "$work/Dig.lms" --script "$work/commented.txt" --frames 66)"
 [ "$(field "$out" state)" = gsPlaying ] || fail "a command with a comment after it: $out"
 

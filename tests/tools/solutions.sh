@@ -15,13 +15,7 @@ src="$2"
 folder="${3:-$src/levels}"
 levels="$build/bin/cavewright-levels"
 sim="$build/bin/cavewright-sim"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 status_of() { od -An -t d4 -j $((($2 - 1) * 468)) -N 4 "$1" | tr -d ' '; }
 
 # replay SET LEVEL SCRIPT SEED: true when the script completes the level;
@@ -32,13 +26,13 @@ replay() {
   cp "$work/$name.lms" "$work/run.lms"
   if ! "$sim" --set "$work/run.lms" --level "$n" --seed "$seed" --frames $((${last:-0} + 600)) \
       --script "$script" --summary >"$work/run.txt"; then
-    fail "$script does not replay"
+    fault "$script does not replay"
     return
   fi
   after="$(status_of "$work/run.lms" "$n")"
-  [ "$after" = 2 ] || fail "$name level $n: $(basename "$script") with seed $seed does not complete it (status $after)"
+  [ "$after" = 2 ] || fault "$name level $n: $(basename "$script") with seed $seed does not complete it (status $after)"
   if [ "$seed" = 1 ] && grep -q '^guard [0-9]* stayed$' "$work/run.txt"; then
-    fail "$name level $n: in the seed-1 proof $(grep '^guard [0-9]* stayed$' "$work/run.txt" | cut -d' ' -f1,2 |
+    fault "$name level $n: in the seed-1 proof $(grep '^guard [0-9]* stayed$' "$work/run.txt" | cut -d' ' -f1,2 |
       paste -sd, -) never leave their start cells"
   fi
   replays=$((replays + 1))
@@ -49,12 +43,12 @@ for text in "$folder"/*.txt; do
   name="$(basename "$text" .txt)"
   [ "$name" != CMakeLists ] || continue
   sets=$((sets + 1))
-  "$levels" build "$text" -o "$work/$name.lms" || { fail "$name does not build"; continue; }
-  "$levels" check "$text" >"$work/check.txt" || fail "$name does not pass check: $(grep -v ': ok' "$work/check.txt")"
+  "$levels" build "$text" -o "$work/$name.lms" || { fault "$name does not build"; continue; }
+  "$levels" check "$text" >"$work/check.txt" || fault "$name does not pass check: $(grep -v ': ok' "$work/check.txt")"
   count=$(($(stat -c %s "$work/$name.lms") / 468))
   replays=0
   for n in $(seq 1 "$count"); do
-    [ "$(status_of "$work/$name.lms" "$n")" = 1 ] || fail "$name level $n is not shipped as TESTED OK (status 1)"
+    [ "$(status_of "$work/$name.lms" "$n")" = 1 ] || fault "$name level $n is not shipped as TESTED OK (status 1)"
     base="$folder/solutions/$name/$(printf %03d "$n")"
     if [ -f "$base.txt" ]; then
       for seed in 1 2 3 4; do replay "$name" "$n" "$base.txt" "$seed"; done
@@ -64,12 +58,12 @@ for text in "$folder"/*.txt; do
       if [ -f "$base-s$seed.txt" ]; then
         replay "$name" "$n" "$base-s$seed.txt" "$seed"
       else
-        fail "$name level $n has no proof for seed $seed ($base.txt or $base-s$seed.txt)"
+        fault "$name level $n has no proof for seed $seed ($base.txt or $base-s$seed.txt)"
       fi
     done
   done
   echo "$name: $count levels, $replays replays"
 done
-[ "$sets" -ge 1 ] || fail "no level sets in $folder"
-[ "$failures" = 0 ] || exit 1
+[ "$sets" -ge 1 ] || fault "no level sets in $folder"
+finish
 echo "solutions: all checks passed"

@@ -295,6 +295,8 @@ TEST_F(DemoTest, WithoutARecordingThatCanBePlayedTheStartScreenStays) {
          WriteText(folder_ / "Demos/Gone/001.txt", "65 cmdMoveRight\n");    // no such set
          WriteText(folder_ / "Demos/.Test/001.txt", "65 cmdMoveRight\n");   // no set name
          fs::create_directories(folder_ / "Demos/Test/002.txt");            // a folder
+         WriteText(folder_ / "Demos/Test/003.txt", "# Level 003 of Test: with seeds 7 1.\n65 cmdMoveLeft\n");
+         fs::resize_file(folder_ / "Demos/Test/003.txt", std::uintmax_t{32} << 20);  // past any recording
        }},
   };
   for (const TCase& c : cases) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -31,21 +32,13 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TDesignHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void RebuildBackground() override { ++Rebuilds; }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  std::vector<int> Sounds;
-  std::vector<std::string> Messages;
-  int Rebuilds = 0;
-};
 
 // Level n of a fixture set: its number in the reserved bytes, a floor, a
 // ladder in column n mod 28 and the hero, so every level looks different.
@@ -73,10 +66,10 @@ class DesignTest : public TWindowFixture {
     DesignerLevel = 0;
     dir_ = MakeFolder("cw-design");
     fs::create_directories(dir_ / "Level Maps");
-    LevelMapsFolder = (dir_ / "Level Maps").string() + "/";
+    DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
   }
   void TearDown() override {
-    ShippedLevelMapsFolder.clear();
+    DataFolders.ShippedLevelMaps.clear();
     std::error_code ec;
     fs::permissions(dir_ / "Level Maps", fs::perms::owner_all, fs::perm_options::add, ec);
     TWindowFixture::TearDown();
@@ -110,7 +103,7 @@ class DesignTest : public TWindowFixture {
     return ids;
   }
 
-  TDesignHost game_;
+  TRecordingHost game_;
   fs::path dir_;
 };
 
@@ -205,6 +198,41 @@ TEST_F(DesignTest, MapSetDialogListsTheFolderAndCreatesSetsFromTheKeyboard) {
   EXPECT_EQ(game_.Sounds, (std::vector<int>{2, 4, 2}));
 }
 
+TEST_F(DesignTest, MapSetDialogTakesANewNameWithoutItsOuterSpaces) {
+  WriteSet("Cavewright", 1);
+  TfrmSelectMS dialog(*host_);
+  const struct {
+    const char* Typed;
+    const char* Created;  // the set made, or null when refused
+    const char* Reason;
+  } cases[] = {
+      {"trail ", "trail", ""},
+      {"  Two Words  ", "Two Words", ""},
+      {"   ", nullptr, "Type a name for the new set"},
+      {" Cavewright", nullptr, "That name is already used"},
+  };
+  auto act = Soon([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Typed);
+      dialog.edtNewMapSetName.SetText(c.Typed);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+      Pump();
+      if (c.Created) {
+        EXPECT_TRUE(fs::exists(SetFile(c.Created)));
+        EXPECT_EQ(dialog.lstMapSetNames.Item(dialog.lstMapSetNames.ItemIndex()), c.Created);
+      } else {
+        EXPECT_EQ(dialog.lblReason.Caption(), c.Reason);
+      }
+    }
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  dialog.ShowModal();
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir_ / "Level Maps")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Cavewright.lms", "Two Words.lms", "trail.lms"}));
+}
+
 TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAndEsc) {
   WriteSet("One", 1);
   WriteSet("Two", 1);
@@ -219,16 +247,39 @@ TEST_F(DesignTest, MapSetDialogRefusesSelectWithoutAnEntryAndTakesDoubleClickAnd
     EXPECT_EQ(SelectedMapSet, "Two");
     EXPECT_EQ(game_.Sounds, (std::vector<int>{4, 2}));
   }
-  // The keyboard alone: Down leads into the list, Enter there selects.
+  // The keyboard alone: Down leads into the list and only that; then the
+  // arrows move in it and Enter there selects.
   {
     TfrmSelectMS dialog(*host_);
+    int afterFirstDown = -2;
     auto act = Soon([&] {
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      Pump();
+      afterFirstDown = dialog.lstMapSetNames.ItemIndex();
       PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
       PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
       PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(afterFirstDown, -1);
     EXPECT_EQ(SelectedMapSet, "Two");
+  }
+  // An entry chosen, then back in the name box: Down returns to the list
+  // with that entry still selected.
+  {
+    TfrmSelectMS dialog(*host_);
+    auto act = Soon([&] {
+      PushClick(ListX(), ListY(0));
+      PushClick(kMsLeft + 12 + 20, kMsTop + 36 + 10);  // the name box
+      Pump();
+      EXPECT_EQ(dialog.Focused(), &dialog.edtNewMapSetName);
+      PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+      Pump();
+      EXPECT_EQ(dialog.Focused(), &dialog.lstMapSetNames);
+      PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(SelectedMapSet, "One");
   }
   TfrmSelectMS dialog(*host_);
   auto act = Soon([&] {
@@ -306,6 +357,7 @@ TEST_F(DesignTest, SetWhoseNameTheGameCannotKeepIsRefusedWithTheReason) {
   UseFastClock();
   for (const std::string name : {"A name of twenty-one!", "A name of twenty-one"}) {
     game_.Sounds.clear();
+    game_.Refusals.clear();
     Game.MapSetName = "Cavewright";
     SelectedMapSet = name;
     const bool taken = MakeGameMapSet(name);
@@ -316,9 +368,26 @@ TEST_F(DesignTest, SetWhoseNameTheGameCannotKeepIsRefusedWithTheReason) {
     } else {
       EXPECT_EQ(Game.MapSetName, "Cavewright") << "nothing changes";
       EXPECT_EQ(game_.Sounds, std::vector<int>{4});
-      EXPECT_NE(NoticeText.find("longer than 20 characters"), std::string::npos) << NoticeText;
+      ASSERT_EQ(game_.Refusals.size(), 1u);
+      EXPECT_NE(game_.Refusals[0].find("longer than 20 characters"), std::string::npos) << game_.Refusals[0];
     }
   }
+}
+
+// The play window shows the chosen set's own first level, never the level of
+// the set it leaves under the new set's name; an empty set shows an empty cave.
+TEST_F(DesignTest, ChoosingAMapSetShowsItsFirstLevel) {
+  WriteSet("Old", 3);
+  WriteSet("New", {FixtureLevel(7), FixtureLevel(8)});
+  WriteSet("Empty", 0);
+  ASSERT_TRUE(ReadLevel("Old", 3, CurrentLevel));
+  Game.MapSetName = "Old";
+  ASSERT_TRUE(MakeGameMapSet("New"));
+  EXPECT_EQ(IdOf(CurrentLevel), 7);
+  EXPECT_EQ(CurrentLevel, FixtureLevel(7));
+  EXPECT_GT(game_.Rebuilds, 0);
+  ASSERT_TRUE(MakeGameMapSet("Empty"));
+  EXPECT_EQ(CurrentLevel, TLevelMap{}) << "an empty set shows an empty cave";
 }
 
 // ---- the level picker -----------------------------------------------------------------------
@@ -754,13 +823,39 @@ TEST_F(DesignTest, OrganizerRewritesTheNamesInTheNewOrderOnlyOnDone) {
   EXPECT_TRUE(game_.Messages.empty());
 }
 
+TEST_F(DesignTest, OrganizerDoneIsRefusedWhenAnotherCopyNamedALevelMeanwhile) {
+  WriteSet("Mine", 3);
+  Game.MapSetName = "Mine";
+  const fs::path names = dir_ / "Level Maps" / "Mine.names";
+  std::ofstream(names, std::ios::binary) << "One\nTwo\nThree\n";
+  const std::string set = Bytes("Mine");
+  TfrmOrganize organizer(*host_);
+  auto act = Soon([&, this] {
+    // The other copy names level 1 while the levels stay as they were.
+    std::ofstream(names, std::ios::binary) << "Uno\nTwo\nThree\n";
+    PushClick(ThumbX(3), ThumbY(3));
+    PushClick(ThumbX(1), ThumbY(1), SDL_BUTTON_RIGHT);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);  // Done
+    Pump();
+    EXPECT_FALSE(organizer.Closing()) << "the organizer stays open";
+    ASSERT_EQ(game_.Messages.size(), 1u);
+    EXPECT_NE(game_.Messages[0].find(names.string() + " has been changed by another copy"), std::string::npos)
+        << game_.Messages[0];
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(organizer.ShowModal(), mrCancel);
+  EXPECT_EQ(Bytes("Mine"), set);
+  std::ifstream in(names, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Uno\nTwo\nThree\n");
+}
+
 // ---- an installed game: shipped sets apart from the player's ------------------------------
 
 TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
   UseFastClock();
   const fs::path shipped = dir_ / "Shipped";
   fs::create_directories(shipped);
-  ShippedLevelMapsFolder = shipped.string() + "/";
+  DataFolders.ShippedLevelMaps = shipped.string() + "/";
   const auto ship = [&](const std::string& name, const std::vector<TLevelMap>& levels) {
     WriteSet(name, levels);
     fs::rename(SetFile(name), shipped / (name + ".lms"));

@@ -27,26 +27,19 @@
 #include "engine/Levels.h"
 #include "engine/TextLevels.h"
 #include "dialogs/Confirm.h"
+#include "dialogs/Help2.h"
 #include "extras/Extras.h"
 #include "dialogs/YesNo.h"
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TDesignerHost : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  void StartPlayLevelTimer() override { ++PlayTimerStarts; }
-  std::vector<int> Sounds;
-  std::vector<std::string> Messages;
-  int PlayTimerStarts = 0;
-};
 
 // A playable level: hero, guard, chest, a ladder to the top.
 const std::vector<std::string> kGoodRows = {
@@ -74,7 +67,7 @@ class DesignerTest : public TWindowFixture {
     Game.MapSetName = "Mine";
     DesignerLevel = 0;
     dir_ = MakeFolder("cw-designer");
-    LevelMapsFolder = dir_.string() + "/";
+    DataFolders.LevelMaps = dir_.string() + "/";
     // Simulated time, so notices close at once.
     UseFastClock(50);
     Application().SetMessageHandler([this](const std::string& text) { appMessages_.push_back(text); });
@@ -141,11 +134,9 @@ class DesignerTest : public TWindowFixture {
   }
 
   // The mouse moves here with the left button held.
-  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-    TWindowFixture::PushMouse(type, x, y, button, 1, SDL_BUTTON_LMASK);
-  }
+  void PushHeld(Uint32 type, int x, int y) { PushMouse(type, x, y, SDL_BUTTON_LEFT, 1, SDL_BUTTON_LMASK); }
 
-  TDesignerHost rec_;
+  TRecordingHost rec_;
   fs::path dir_;
   int answer_ = mrYes;
   int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
@@ -201,12 +192,12 @@ TEST_F(DesignerTest, ADragThatLeavesTheWindowPaintsOnlyInsideAndEndsWithTheRelea
     pushed = true;
     // Press in column 1, drag left out of the window, back in to column 3,
     // down and out of the window's bottom, release there.
-    PushMouse(SDL_MOUSEMOTION, L + 30, y);
-    PushMouse(SDL_MOUSEBUTTONDOWN, L + 30, y);
-    PushMouse(SDL_MOUSEMOTION, L - 200, y);
-    PushMouse(SDL_MOUSEMOTION, L + 70, y);
-    PushMouse(SDL_MOUSEMOTION, L + 70, 700);
-    PushMouse(SDL_MOUSEBUTTONUP, L + 70, 700);
+    PushHeld(SDL_MOUSEMOTION, L + 30, y);
+    PushHeld(SDL_MOUSEBUTTONDOWN, L + 30, y);
+    PushHeld(SDL_MOUSEMOTION, L - 200, y);
+    PushHeld(SDL_MOUSEMOTION, L + 70, y);
+    PushHeld(SDL_MOUSEMOTION, L + 70, 700);
+    PushHeld(SDL_MOUSEBUTTONUP, L + 70, 700);
   });
   act.Start();
   // Closes the designer a few loop passes after the events were pushed
@@ -660,6 +651,125 @@ TEST_F(DesignerTest, KeysChooseToolsAndCtrlSSaves) {
   EXPECT_EQ(notices_, (std::vector<std::string>{"Changes have been saved"}));
 }
 
+// ---- the keyboard: Tab's places and the cell cursor ------------------------------------
+
+TEST_F(DesignerTest, TheKeyboardPaintsWithTheCellCursorAndTabGoesRoundTheButtonsGridAndName) {
+  WriteSet("Mine", {});
+  TfrmDesigner d(*host_);
+  const auto down = [&](std::uint16_t key) { d.OverlayKeyDown(TKeyEvent{key, 0, false}); };
+  const auto up = [&](std::uint16_t key) { d.OverlayKeyUp(TKeyEvent{key, 0, false}); };
+  const auto press = [&](std::uint16_t key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      down(key);
+      up(key);
+    }
+  };
+  constexpr std::uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kDelete = 46, kTab = 9;
+  const TColor frame{255, 240, 160};
+  std::string litAtOpen, litAfterUp;
+  bool gridFramed = false, helpSeen = false;
+  TTileGrid afterStroke{}, afterDelete{};
+  size_t stepsAfterStroke = 0;
+  auto act = Soon([&] {
+    litAtOpen = d.LitButton() ? d.LitButton()->Name : "";
+    press(kUp);  // on the buttons the arrows move the light
+    litAfterUp = d.LitButton() ? d.LitButton()->Name : "";
+    press(kTab);  // the grid: the cell cursor shows at the top-left cell
+    EXPECT_EQ(d.KeyPlace(), TfrmDesigner::kpGrid);
+    EXPECT_EQ(d.LitButton(), nullptr);
+    EXPECT_TRUE(d.CellCursorVisible());
+    EXPECT_EQ(d.lblCell.Caption(), "1, 1");
+    gridFramed = d.Picture().GetPixel(TfrmDesigner::kGridLeft, TfrmDesigner::kGridTop) == frame;
+    press('3');  // the ladder
+    press(kRight, 2);
+    // Space held while the cursor goes down two rows paints the way.
+    down(kSpace);
+    d.OverlayKeyDown(TKeyEvent{kSpace, 0, true});  // the key's repeat paints nothing more
+    press(kDown, 2);
+    up(kSpace);
+    afterStroke = d.Map.Tiles;
+    stepsAfterStroke = d.History().Steps();
+    press(kRight);  // Space up: the cursor moves without painting
+    // Any other key ends a stroke (its release may go to a dialog it opens).
+    down(kSpace);
+    press('4');  // the bar, picked up mid-stroke
+    press(kRight);
+    EXPECT_EQ(d.Map.Tiles[2][4], tlEmpty) << "the stroke ended with the tool key";
+    EXPECT_EQ(d.Map.Tiles[2][3], tlLadder);
+    up(kSpace);
+    press('3');
+    press(kLeft, 2);
+    press(kDelete);  // empties the cell under the cursor
+    afterDelete = d.Map.Tiles;
+    EXPECT_EQ(d.lblCell.Caption(), "3, 3");
+    // The cursor stays inside the grid.
+    press(kUp, 5);
+    press(kLeft, 5);
+    EXPECT_EQ(std::make_pair(d.CellCursorRow(), d.CellCursorCol()), std::make_pair(0, 0));
+    press(kRight, 40);
+    press(kDown, 20);
+    EXPECT_EQ(std::make_pair(d.CellCursorRow(), d.CellCursorCol()), std::make_pair(kRows - 1, kCols - 1));
+    // With the arrow tool Space puts nothing down and says why.
+    press('A');
+    rec_.Sounds.clear();
+    press(kSpace);
+    EXPECT_EQ(d.Map.Tiles[kRows - 1][kCols - 1], tlEmpty);
+    EXPECT_EQ(rec_.Sounds, std::vector<int>{sndIllegalAction});
+    EXPECT_TRUE(d.lblStatus.Visible());
+    // F1: the designer's help, wherever the keyboard is.
+    auto closeHelp = Soon([&] {
+      if (auto* help = Top<TfrmHelp2>()) {
+        helpSeen = true;
+        help->Close(mrOk);
+      }
+    });
+    press(112);
+    // Tab: the name; Tab again: back to the buttons with Done lit.
+    press(kTab);
+    EXPECT_TRUE(d.NameFieldFocused());
+    EXPECT_FALSE(d.CellCursorVisible());
+    press(kTab);
+    EXPECT_EQ(d.KeyPlace(), TfrmDesigner::kpButtons);
+    EXPECT_NE(d.Picture().GetPixel(TfrmDesigner::kGridLeft, TfrmDesigner::kGridTop), frame);
+    EXPECT_EQ(d.LitButton(), d.Buttons[TfrmDesigner::btnDone]);
+    // Shift+Tab twice goes the other way round: the name, then the grid.
+    d.OverlayKeyDown(TKeyEvent{kTab, kShiftBit, false});
+    EXPECT_TRUE(d.NameFieldFocused());
+    d.OverlayKeyDown(TKeyEvent{kTab, kShiftBit, false});
+    EXPECT_EQ(d.KeyPlace(), TfrmDesigner::kpGrid);
+    press(kTab, 2);
+    answer_ = mrNo;
+    press(13);  // Enter on Done: asks about the changes, No closes
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(litAtOpen, "pbDone");
+  EXPECT_EQ(litAfterUp, "pbPlay");
+  EXPECT_TRUE(gridFramed) << "the cell cursor is drawn round its cell";
+  TTileGrid want{};
+  for (int r = 0; r <= 2; ++r) want[r][2] = tlLadder;
+  EXPECT_EQ(afterStroke, want);
+  EXPECT_EQ(stepsAfterStroke, 1u) << "a stroke of Space is one step to undo";
+  want[2][2] = tlEmpty;
+  want[2][3] = tlLadder;
+  EXPECT_EQ(afterDelete, want);
+  EXPECT_TRUE(helpSeen);
+  EXPECT_EQ(questions_.size(), 1u);
+}
+
+TEST_F(DesignerTest, DeleteOnAProtectedSetIsRefusedWithItsReason) {
+  WriteSet("Cavewright", {TextLevel(kGoodRows, 1)});
+  Game.MapSetName = "Cavewright";
+  TfrmDesigner d(*host_);
+  const TTileGrid before = d.Map.Tiles;
+  d.FocusGrid();
+  rec_.Sounds.clear();
+  d.OverlayKeyDown(TKeyEvent{46, 0, false});
+  EXPECT_EQ(d.Map.Tiles, before);
+  EXPECT_FALSE(d.Parms.Changed);
+  EXPECT_EQ(rec_.Sounds, std::vector<int>{sndIllegalAction});
+  EXPECT_TRUE(d.lblStatus.Visible());
+}
+
 // ---- the level's name ------------------------------------------------------------------
 
 namespace {
@@ -696,15 +806,24 @@ TEST_F(DesignerTest, TypingGoesToTheNameOnlyWhileItHasTheFocusAndSaveStoresIt) {
   d.OverlayKeyDown({8, 0, false});
   EXPECT_EQ(d.edtLevelName.Text(), "");
 
-  d.OverlayKeyDown({9, 0, false});  // Tab
+  // The pointer lights Load / Edit; typing the name and Enter do not press it.
+  const auto [loadX, loadY] = TfrmDesigner::ButtonPlace(TfrmDesigner::btnLoadEdit);
+  d.OverlayMouseMove({d.Left + loadX + 10, d.Top + loadY + 10, 0});
+  d.OverlayKeyDown({9, kShiftBit, false});  // Shift+Tab: from the buttons back to the name
   EXPECT_TRUE(d.NameFieldFocused());
   TypeInto(d, " A Deep Well 9 ");
+  d.OverlayMouseMove({d.Left + loadX + 12, d.Top + loadY + 10, 0});
+  d.OverlayKeyDown({13, 0, false});
+  EXPECT_FALSE(d.NameFieldFocused()) << "Enter leaves the field";
+  EXPECT_TRUE(questions_.empty()) << "and presses no button";
+  d.OverlayKeyDown({9, 0, false});
   EXPECT_EQ(d.Parms.Tool, tlLadder) << "A, digits and Esc-free typing choose no tool";
   EXPECT_EQ(d.edtLevelName.Text(), " A Deep Well 9 ");
   EXPECT_TRUE(d.Unsaved());
   EXPECT_FALSE(d.Parms.Changed) << "the grid is untouched";
-  d.OverlayKeyDown({27, 0, false});  // Esc leaves the field ...
+  d.OverlayKeyDown({27, 0, false});  // Esc leaves the field for the grid ...
   EXPECT_FALSE(d.NameFieldFocused());
+  EXPECT_EQ(d.KeyPlace(), TfrmDesigner::kpGrid);
   EXPECT_EQ(d.Parms.Tool, tlLadder) << "... and only that";
   d.OverlayKeyDown({27, 0, false});
   EXPECT_EQ(d.Parms.Tool, ToolArrow);
@@ -752,7 +871,7 @@ TEST_F(DesignerTest, ANewLevelGetsItsNameAtItsNumberAndAProtectedNameIsReadOnly)
   EXPECT_EQ(ReadFile(names), "One\n") << "the new level does not inherit the stale name";
 
   d.ButtonClick(TfrmDesigner::btnNew);
-  d.OverlayKeyDown({9, 0, false});
+  d.OverlayKeyDown({9, kShiftBit, false});
   TypeInto(d, "Third");
   d.OverlayKeyDown({13, 0, false});  // Enter leaves the field
   EXPECT_FALSE(d.NameFieldFocused());
@@ -780,14 +899,63 @@ TEST_F(DesignerTest, ANewLevelGetsItsNameAtItsNumberAndAProtectedNameIsReadOnly)
   d.ButtonClick(TfrmDesigner::btnSelectMapSet);
   EXPECT_EQ(d.edtLevelName.Text(), "Shipped");
   rec_.Sounds.clear();
-  d.OverlayKeyDown({9, 0, false});
+  d.OverlayKeyDown({9, 0, false});  // Tab passes a read-only name by: the buttons
+  EXPECT_EQ(d.KeyPlace(), TfrmDesigner::kpButtons);
   ClickName(d);
   EXPECT_FALSE(d.NameFieldFocused());
   TypeInto(d, "x");
   EXPECT_EQ(d.edtLevelName.Text(), "Shipped");
   EXPECT_FALSE(d.Unsaved());
-  EXPECT_EQ(rec_.Sounds, std::vector<int>{sndIllegalAction}) << "Tab on a read-only name is refused";
+  EXPECT_TRUE(rec_.Sounds.empty()) << "a read-only name is passed by, not refused";
   EXPECT_EQ(ReadFile(dir_ / "Cavewright.names"), "Shipped\tA hint\n");
+}
+
+TEST_F(DesignerTest, ALevelAnotherCopyMovedAwayIsNotWrittenOverAndIsKeptAsANewLevel) {
+  // Three levels told apart by a stone in column n of row 8.
+  const auto level = [](int n) {
+    std::vector<std::string> rows = kGoodRows;
+    rows.resize(9, std::string(kCols, '.'));
+    rows[8][static_cast<size_t>(n)] = '=';
+    return TextLevel(rows);
+  };
+  WriteSet("Mine", {level(1), level(2), level(3)});
+  const fs::path names = dir_ / "Mine.names";
+  WriteFile(names, "One\nTwo\nThree\n");
+  DesignerLevel = 2;
+  TfrmDesigner d(*host_);
+  ASSERT_EQ(d.Parms.Level, 2);
+  EXPECT_EQ(d.edtLevelName.Text(), "Two");
+  PaintAt(d, 10, 10, tlFloor);
+  // Meanwhile the other copy's organizer moves level 3 to the front.
+  WriteSet("Mine", {level(3), level(1), level(2)});
+  WriteFile(names, "Three\nOne\nTwo\n");
+  const std::string moved = ReadFile(dir_ / "Mine.lms");
+
+  d.OverlayKeyDown({'S', 4, false});
+  ASSERT_EQ(rec_.Messages.size(), 1u);
+  EXPECT_NE(rec_.Messages[0].find((dir_ / "Mine.lms").string() + " no longer holds it as level 2"), std::string::npos)
+      << rec_.Messages[0];
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms"), moved) << "L1 is not written over";
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\n");
+  EXPECT_EQ(d.Parms.Level, 4) << "kept as a new level";
+  EXPECT_EQ(d.lblLevelNumber.Caption(), "Level Number : 004");
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Z', 4, false});  // undoing the brick leaves it a level to add
+  EXPECT_TRUE(d.Unsaved());
+  d.OverlayKeyDown({'Y', 4, false});
+
+  // Saved again, it is added at the end with its name; the rest is as the
+  // other copy left it.
+  d.OverlayKeyDown({'S', 4, false});
+  EXPECT_EQ(rec_.Messages.size(), 1u);
+  ASSERT_EQ(CountLevels("Mine"), 4);
+  EXPECT_EQ(ReadFile(dir_ / "Mine.lms").substr(0, moved.size()), moved);
+  EXPECT_EQ(ReadFile(names), "Three\nOne\nTwo\nTwo\n");
+  EXPECT_FALSE(d.Unsaved());
+  TLevelMap fourth;
+  ASSERT_TRUE(ReadLevel("Mine", 4, fourth));
+  EXPECT_EQ(fourth.Tiles, d.Map.Tiles);
+  EXPECT_EQ(fourth.Tiles[10][10], tlFloor);
 }
 
 // ---- saving: the report and a failed write ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,17 +34,13 @@
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
 #include "dialogs/Notice.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TSoundRecorder : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  std::vector<int> Sounds;
-};
 
 // A shown 640 x 480 window standing in for the play window, with the
 // dialogs' folder pointed at the built program folder.
@@ -56,7 +53,7 @@ class DialogTest : public TWindowFixture {
     Game = TGameRecord{};
   }
 
-  TSoundRecorder sounds_;
+  TRecordingHost sounds_;
 };
 
 // A plain form of the given size, to look at placement and the outline alone.
@@ -190,6 +187,21 @@ TEST_F(DialogTest, ExtrasButtonsActByGameState) {
   }
 }
 
+TEST_F(DialogTest, ExtrasOpensWithCloseLitAndTheArrowsMoveOnFromIt) {
+  std::vector<std::string> lit;
+  TfrmExtras menu(*host_);
+  auto act = Soon([&] {
+    lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    for (std::uint16_t k : {39, 38, 37, 40}) {  // Right, Up, Left, Down
+      Press(menu, k);
+      lit.push_back(menu.LitButton() ? menu.LitButton()->Name : "");
+    }
+    Press(menu, 13);  // Close
+  });
+  EXPECT_EQ(menu.ShowModal(), mrOk);
+  EXPECT_EQ(lit, (std::vector<std::string>{"pbClose", "pbHighScores", "pbSaveGame", "pbResumeGame", "pbClose"}));
+}
+
 TEST_F(DialogTest, ExtrasButtonWithoutItsWindowGivesIllegalActionFeedback) {
   Game.State = gsNone;
   TfrmExtras menu(*host_);
@@ -212,8 +224,21 @@ TEST_F(DialogTest, LongNoticeIsWiderAndStaysCentred) {
   TfrmConfirm longNotice(*host_);
   NoticeText = "Solved status reset for all levels";
   longNotice.ShowModal();
+  // Wider than the play window in one line: broken into lines inside it.
+  TfrmConfirm tooLong(*host_);
+  NoticeText = "Changes have been saved. Warning: The chest at row 10 column 5 cannot be reached.";
+  tooLong.ShowModal();
+  EXPECT_GE(tooLong.lblNotice.Lines().size(), 2u);
+  EXPECT_GE(tooLong.Left, 0);
+  EXPECT_LE(tooLong.Left + tooLong.ClientWidth(), 640);
+  std::string joined;
+  for (const std::string& line : tooLong.lblNotice.Lines()) {
+    EXPECT_LE(TBitmap::TextExtent(line, tooLong.lblNotice.Font).first, tooLong.lblNotice.Width) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, NoticeText) << "every word is shown";
 
-  for (TfrmConfirm* n : {&shortNotice, &longNotice}) {
+  for (TfrmConfirm* n : {&shortNotice, &longNotice, &tooLong}) {
     EXPECT_EQ(n->ClientWidth(), n->lblNotice.Width + 40);
     EXPECT_EQ(n->ClientHeight(), n->lblNotice.Height + 30);
     EXPECT_EQ(n->Left, (640 - n->ClientWidth()) / 2);
@@ -355,6 +380,57 @@ TEST_F(DialogTest, HelpReopensOnIntroduction) {
     EXPECT_GT(help.Document(i).DocumentHeight(), 60) << TfrmHelp::PageList()[static_cast<size_t>(i)].File;
 }
 
+TEST_F(DialogTest, HelpIsReadByKeyboard) {
+  // Every page reached and scrolled through by keys alone, as the window's
+  // loop gets them.
+  TfrmHelp help(*host_);
+  std::vector<std::string> pages;
+  std::vector<int> scrolls;
+  auto key = [&](SDL_Keycode sym, SDL_Scancode scan, Uint16 mod = KMOD_NONE) {
+    PushKey(sym, scan, SDL_KEYDOWN, mod);
+    PushKey(sym, scan, SDL_KEYUP, mod);
+    Pump();
+  };
+  auto act = Soon([&] {
+    auto page = [&] { pages.push_back(help.Pages()->ActiveCaption()); };
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);  // no page before the first
+    page();
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    page();
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL);
+    page();
+    key(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL | KMOD_LSHIFT);
+    page();
+    for (int i = 0; i < 8; ++i) key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);  // no page after the last
+    page();
+    // The page shown scrolls: Down, Page Down, End, Up, Page Up, Home.
+    TRichView& doc = help.Document(help.Pages()->ActivePage());
+    const std::pair<SDL_Keycode, SDL_Scancode> moves[] = {
+        {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN}, {SDLK_END, SDL_SCANCODE_END},
+        {SDLK_UP, SDL_SCANCODE_UP},     {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP},     {SDLK_HOME, SDL_SCANCODE_HOME}};
+    for (const auto& [sym, scan] : moves) {
+      key(sym, scan);
+      scrolls.push_back(doc.ScrollPos());
+    }
+    scrolls.push_back(doc.MaxScroll());
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(help.ShowModal(), mrOk);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Introduction", "Controls", "Playing", "Controls", "Playing", "Hints"}));
+  ASSERT_EQ(scrolls.size(), 7u);
+  const int max = scrolls[6];
+  ASSERT_GT(max, 0) << "the last page is long enough to scroll";
+  EXPECT_GT(scrolls[0], 0);
+  EXPECT_GT(scrolls[1], scrolls[0]);
+  EXPECT_EQ(scrolls[2], max);
+  EXPECT_LT(scrolls[3], max);
+  EXPECT_LT(scrolls[4], scrolls[3]);
+  EXPECT_EQ(scrolls[5], 0);
+}
+
 TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
   SetFormsFolder((fs::temp_directory_path() / "cw-no-such-folder").string() + "/");
   const std::string text = LoadHelpDocument("Game-Hints.txt");
@@ -362,6 +438,19 @@ TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
   const auto blocks = ParseRichText(text);
   ASSERT_FALSE(blocks.empty());
   EXPECT_EQ(blocks.front().Kind, bkHeading1);
+
+  // A named pipe or a page of gigabytes in a page's place is no page either,
+  // and says why; neither is waited on nor read.
+  const fs::path folder = fs::temp_directory_path() / ("cw-help-" + std::to_string(getpid()));
+  fs::create_directories(folder / "Help");
+  ASSERT_EQ(mkfifo((folder / "Help" / "Pipe.txt").c_str(), 0644), 0);
+  std::ofstream(folder / "Help" / "Huge.txt") << "# Huge\n";
+  fs::resize_file(folder / "Help" / "Huge.txt", std::uintmax_t{1536} << 20);
+  SetFormsFolder(folder.string() + "/");
+  EXPECT_NE(LoadHelpDocument("Pipe.txt").find("Help/Pipe.txt** (it is not a plain file)"), std::string::npos)
+      << LoadHelpDocument("Pipe.txt");
+  EXPECT_NE(LoadHelpDocument("Huge.txt").find("(it is larger than any help page can be (16 MB))"), std::string::npos);
+  fs::remove_all(folder);
 }
 
 // ---- rich text ------------------------------------------------------------------------
@@ -582,12 +671,12 @@ class IntroTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    savedFolder_ = OptionsFolder;
+    savedFolder_ = DataFolders.Options;
     MakeFolder("cw-intro");
-    OptionsFolder = Folder();
+    DataFolders.Options = Folder();
   }
   void TearDown() override {
-    OptionsFolder = savedFolder_;
+    DataFolders.Options = savedFolder_;
     DialogTest::TearDown();
   }
   std::string savedFolder_;
@@ -628,10 +717,15 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
   intro.Start();
   host_->Hide();
   auto key = [&](std::uint16_t k, std::uint8_t shift = 0) { intro.KeyDown(TKeyEvent{k, shift, false}); };
-  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfNone);
+  // Play, the default, is lit from the start.
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfPlay);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay);
   key(27);  // Esc does not quit
   EXPECT_TRUE(intro.Visible());
-  key(40);  // Down: Full Screen, framed, not chosen
+  key(40);  // Down: Exit
+  EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfExit);
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbExit);
+  key(40);  // Down, round to Full Screen, framed, not chosen
   EXPECT_EQ(intro.KeyFocus(), TfrmIntro::kfFullScreen);
   EXPECT_TRUE(intro.WindowedLit());
   intro.Paint();
@@ -661,7 +755,7 @@ TEST_F(IntroTest, KeysMoveTheHighlightAndEnterActsOnIt) {
 
 TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitReturns) {
   // A folder that cannot hold the options file: the default file cannot be written.
-  OptionsFolder = (folder_ / "missing" / "deeper").string() + "/";
+  DataFolders.Options = (folder_ / "missing" / "deeper").string() + "/";
   std::vector<std::string> reported;
   Application().SetMessageHandler([&](const std::string& text) { reported.push_back(text); });
   TfrmIntro intro;
@@ -675,6 +769,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   EXPECT_TRUE(intro.Visible());
 
   host_->Hide();
+  intro.SetKeyFocus(TfrmIntro::kfExit);
   intro.pbPlayClick();
   ASSERT_NE(intro.PlayWindowOpen(), nullptr);
   EXPECT_FALSE(intro.PlayWindowOpen()->FullScreen());
@@ -685,6 +780,7 @@ TEST_F(IntroTest, UnreadableOptionsLightNothingAndPlayOpensWindowedThenQuitRetur
   // Quit: the start screen comes back and the play window goes from the loop.
   intro.PlayWindowOpen()->OnQuit();
   EXPECT_TRUE(intro.Visible());
+  EXPECT_EQ(intro.Panel.LitButton(), intro.pbPlay) << "back with Play lit";
   for (int i = 0; i < 50 && intro.PlayWindowOpen(); ++i) Application().ProcessEvents(10);
   EXPECT_EQ(intro.PlayWindowOpen(), nullptr);
 }

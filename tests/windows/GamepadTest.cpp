@@ -282,9 +282,9 @@ TEST_F(GamepadTest, BackOpensExtrasWhichTheDpadAndADriveAndBCloses) {
   auto look = [&] { seen.push_back(TopDialog()); };
   add({look});
   add({[&pad] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); }});  // let go under the menu
-  // The first arrow lights the first button, Resume Game; then Save Game,
-  // and below it High Scores, which A opens.
-  add(tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+  // The menu opens with Close lit; Up goes to Resume Game above it, Right
+  // to Save Game and Down to High Scores below it, which A opens.
+  add(tap(SDL_CONTROLLER_BUTTON_DPAD_UP));
   add(tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
   add(tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
   add({[&] {

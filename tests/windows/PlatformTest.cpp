@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace {
 
@@ -558,23 +560,6 @@ class TRecordingOverlay : public TOverlay {
   std::vector<std::string> Log;
 };
 
-void PushMouse(Uint32 type, Uint32 window, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.windowID = window;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  }
-  SDL_PushEvent(&e);
-}
-
 void PushKey(Uint32 window, SDL_Keycode code, SDL_Scancode scan, Uint16 mod, bool repeat = false) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -604,9 +589,9 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_EQ(w.Paints, 2);
 
   // Input without dialogs goes to the window, keys as virtual-key codes.
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 10, 12, SDL_BUTTON_RIGHT);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), 11, 13);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 11, 13, SDL_BUTTON_RIGHT);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 10, 12, SDL_BUTTON_RIGHT);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, 11, 13);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 11, 13, SDL_BUTTON_RIGHT);
   PushKey(w.Id(), SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
   PushKey(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
   PushKey(w.Id(), SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, KMOD_NONE);  // no code: still a key press
@@ -636,8 +621,8 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_EQ(upper.Under, clr::Red);
   EXPECT_EQ(w.Surface.GetPixel(1, 1), clr::GroundBlue);
   w.Log.clear();
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 5, 6);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 5, 6);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 5, 6);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 5, 6);
   PushKey(w.Id(), SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
   SDL_PushEvent(&close);  // the window manager's close, under the dialogs: held back
   At(now_);
@@ -650,8 +635,8 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   EXPECT_TRUE(w.Log.empty()) << "one dialog is still open";
   w.RemoveOverlay(&lower);
   EXPECT_FALSE(w.HasOverlays());
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 7, 8);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 7, 8);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 7, 8);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 7, 8);
   At(now_);
   // Carried out once, after the events of the pass in which the last closed.
   EXPECT_EQ(w.Log, (std::vector<std::string>{"down 7,8 b1", "up 7,8", "close"}));
@@ -669,7 +654,7 @@ TEST_F(Loop, FullScreenKeepsTheSurfaceSizeAndMapsTheMouseBack) {
   SDL_GetWindowSize(w.Handle(), &ww, &wh);
   // The centre of the screen is the centre of the picture, whatever the
   // screen's size and letterbox.
-  PushMouse(SDL_MOUSEMOTION, w.Id(), ww / 2, wh / 2);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, ww / 2, wh / 2);
   At(now_);
   ASSERT_EQ(w.Log.size(), 1u);
   int x = 0, y = 0;
@@ -835,6 +820,31 @@ TEST_F(Sound, StoppingOrReplacingATuneGivesNoNotice) {
   EXPECT_FALSE(player.Playing());
 }
 
+// A tune of gigabytes (sparse: no disk taken) was read whole when music came
+// on, and a named pipe in its place would keep the open waiting for ever:
+// both are passed over in silence, unread, as are sounds of the kind.
+TEST_F(Sound, TunesAndSoundsThatAreNoFileOrOfGigabytesArePassedOverUnread) {
+  const fs::path dir = TempDir();
+  const fs::path huge = WriteMidi(dir / "huge.mid");
+  fs::resize_file(huge, std::uintmax_t{1536} << 20);
+  ASSERT_EQ(mkfifo((dir / "pipe.mid").c_str(), 0644), 0);
+  TMidiPlayer player;
+  for (const char* name : {"huge.mid", "pipe.mid"}) {
+    EXPECT_FALSE(player.Open((dir / name).string())) << name;
+    EXPECT_FALSE(player.Play()) << name;
+  }
+  ASSERT_TRUE(player.Open(WriteMidi(dir / "tune.mid").string()));
+  EXPECT_TRUE(player.Play());
+  player.Stop();
+
+  fs::copy_file(WriteWave(dir / "a.wav", 100), dir / "huge.wav");
+  fs::resize_file(dir / "huge.wav", std::uintmax_t{1536} << 20);
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0644), 0);
+  TWaveVoice voice;
+  EXPECT_FALSE(voice.Load({(dir / "huge.wav").string(), (dir / "pipe.wav").string()}));
+  EXPECT_TRUE(voice.Load({(dir / "a.wav").string()}));
+}
+
 TEST_F(Sound, DevicesShareTheMixerUntilTheLastCloses) {
   const fs::path dir = TempDir();
   auto second = std::make_unique<TAudioDevice>();
@@ -909,6 +919,51 @@ TEST(SilentDevice, ClosesAfterTheSoundsEndAndTheNextSoundOpensAndPlays) {
   EXPECT_FALSE(TAudioDevice::MixerOpen());
   EXPECT_GT(LoudSamples(out), 0u);
   SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
+}
+
+// The volumes of settings.ini reach the mixer at once and again whenever it
+// reopens; an effect at volume 0 writes silence, at 100 it is heard.
+TEST(SoundVolume, IsAppliedToTheMixerAndHeard) {
+  TApplication& app = TestApplication();
+  const fs::path dir = TempDir();
+  const fs::path out = dir / "volume.raw";
+  const char* old = SDL_getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
+  auto device = std::make_unique<TAudioDevice>();
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  struct TRestore {
+    ~TRestore() {
+      TAudioDevice::SetVolumes(100, 100);
+      SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
+    }
+  } restore;
+  if (!device->Ok()) GTEST_SKIP() << "the disk audio driver did not open";
+  TWaveVoice voice;
+  ASSERT_TRUE(voice.Load({WriteWave(dir / "beep.wav", 200).string()}));
+  const auto playToItsEnd = [&] {
+    voice.Play(0);
+    for (int i = 0; i < 500 && voice.Playing(); ++i) app.ProcessEvents(10);
+    ASSERT_FALSE(voice.Playing());
+  };
+
+  TAudioDevice::SetVolumes(50, 0);
+  ASSERT_TRUE(TAudioDevice::MixerOpen());
+  EXPECT_EQ(TAudioDevice::MixerMusicVolume(), 64);
+  EXPECT_EQ(TAudioDevice::MixerEffectsVolume(), 0);
+  playToItsEnd();
+  EXPECT_EQ(LoudSamples(out), 0u) << "volume 0 is silence";
+  // Closed while silent and opened again by the next sound: the volumes hold.
+  TAudioDevice::CheckSilence(1'000'000);
+  TAudioDevice::CheckSilence(1'000'000 + TAudioDevice::kSilenceBeforeCloseMs);
+  ASSERT_FALSE(TAudioDevice::MixerOpen());
+  TAudioDevice::SetVolumes(100, 100);
+  TAudioDevice::SetVolumes(25, 100);
+  playToItsEnd();
+  EXPECT_EQ(TAudioDevice::MixerMusicVolume(), 32);
+  EXPECT_EQ(TAudioDevice::MixerEffectsVolume(), 128);
+  EXPECT_GT(LoudSamples(out), 0u) << "volume 100 is heard";
 }
 
 TEST(SoundWithoutDevice, StaysSilentAndReportsNothingPlaying) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -192,6 +193,149 @@ TEST_F(PlayWindowTest, LevelNameShowsWhileTheLevelWaitsAndGoesWithTheFirstMove) 
   Frames(2);
   EXPECT_NE(Game.Hero.State, asWaiting);
   EXPECT_EQ(amberInBand(), 0);
+}
+
+// The band gives way after four seconds so that the whole cave can be
+// surveyed before the first move; Tab shows it again while the level waits.
+TEST_F(PlayWindowTest, LevelNameGivesWayToTheCaveAndTabBringsItBack) {
+  std::uint64_t now = 1000;
+  Application().SetClockOverride([&now] { return now; });
+  std::ofstream(Folder() + "Level Maps/Test.names") << "The Long Walk\tRun right for the chest.\n";
+  TfrmMain& w = Open();
+  StartGame();
+  Frames(2);
+  const TBitmap withBand = w.Surface;
+  EXPECT_TRUE(w.LevelNameShown());
+  now += 3900;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_TRUE(w.LevelNameShown()) << "still there before four seconds";
+  now += 200;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_FALSE(w.LevelNameShown());
+  EXPECT_EQ(Game.Hero.State, asWaiting) << "the level still waits for its first move";
+  EXPECT_TRUE(SameBlock(w.Surface, 0, 0, w.DrawWhole(), 0, 0, kPlayWidth, kPlayHeight));
+  int differ = 0;
+  for (int y = kFieldY; y < kFieldY + kIrisHeight; ++y)
+    for (int x = kFieldX; x < kFieldX + kIrisWidth; ++x) differ += !(w.Surface.GetPixel(x, y) == withBand.GetPixel(x, y));
+  EXPECT_GT(differ, 1000) << "the cave under the band is shown";
+  w.HandleKeyDown(TfrmMain::kLevelNameKey, 0);
+  Frames(1);
+  EXPECT_TRUE(w.LevelNameShown());
+  EXPECT_TRUE(SameBlock(w.Surface, kFieldX, kFieldY, withBand, kFieldX, kFieldY, kIrisWidth, kIrisHeight));
+  EXPECT_EQ(Game.Hero.State, asWaiting) << "Tab is no move";
+  Application().SetClockOverride(nullptr);
+}
+
+// A paused game says so over the playfield, and costs no frames meanwhile; a
+// speed key shows the new speed in the status area for two seconds.
+TEST_F(PlayWindowTest, PauseAndSpeedChangesAreShown) {
+  std::uint64_t now = 1000;
+  Application().SetClockOverride([&now] { return now; });
+  const auto amberIn = [this](const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += win_->Surface.GetPixel(x, y) == clr::PanelAmber;
+    return n;
+  };
+  const TRect middle{kFieldX + kIrisWidth / 2 - 100, kFieldY + kIrisHeight / 2 - 30, kFieldX + kIrisWidth / 2 + 100,
+                     kFieldY + kIrisHeight / 2 + 30};
+  const TRect status{520, 44, 640, 64};
+  TfrmMain& w = Open();
+  StartGame();
+  w.HandleKeyDown(39, 0);  // the first move: the level's band goes
+  Frames(3);
+  EXPECT_EQ(amberIn(middle), 0);
+  w.HandleKeyDown(27, 0);  // Esc pauses
+  ASSERT_EQ(Game.State, gsPaused);
+  Frames(1);
+  EXPECT_GT(amberIn(middle), 100) << "PAUSED over the playfield";
+  w.Frame();  // with its present, so that the next frame knows what is on show
+  w.Frame();
+  EXPECT_FALSE(w.LastFrameChanged()) << "drawn once: a paused game changes nothing per frame";
+  w.HandleKeyDown(27, 0);
+  Frames(1);
+  EXPECT_EQ(amberIn(middle), 0);
+
+  Game.Options.Speed = 5;
+  EXPECT_EQ(amberIn(status), 0);
+  w.HandleKeyDown(109, 0);  // keypad -
+  EXPECT_EQ(w.SpeedShown(), 4);
+  Frames(1);
+  const int shown = amberIn(status);
+  EXPECT_GT(shown, 20) << "Speed 4 of 5";
+  now += 1900;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_EQ(amberIn(status), shown);
+  now += 200;
+  Application().ProcessEvents(0);
+  Frames(1);
+  EXPECT_EQ(w.SpeedShown(), 0);
+  EXPECT_EQ(amberIn(status), 0);
+  Application().SetClockOverride(nullptr);
+}
+
+// High Scores opened before any game draw no hero at the corner and no ground
+// bar: with no game there is nothing to pause under the table.
+TEST_F(PlayWindowTest, HighScoresBeforeAnyGameLeaveThePictureAsItWas) {
+  TfrmMain& w = Open();
+  ASSERT_EQ(Game.State, gsNone);
+  Frames(1);
+  const TBitmap before = w.DrawWhole();
+  std::uint8_t under = 255;
+  TBitmap picture;
+  closer_ = Soon([&] {
+    under = Game.State;
+    picture = w.DrawWhole();
+    if (TOverlay* o = w.TopOverlay()) o->OverlayKeyDown(TKeyEvent{27, 0, false});
+  });
+  w.HandleKeyDown(13, 0);  // Enter: the high scores
+  EXPECT_EQ(under, gsNone);
+  ASSERT_EQ(picture.Width(), kPlayWidth);
+  EXPECT_TRUE(SameBlock(picture, 0, 0, before, 0, 0, kPlayWidth, kPlayHeight));
+  EXPECT_EQ(Game.State, gsNone);
+}
+
+TEST_F(PlayWindowTest, TheLongestNameAndAHintWithoutSpacesStayInsideTheBand) {
+  Open();
+  StartGame();
+  Frames(2);
+  const TBitmap plain = win_->Surface;
+  win_.reset();
+  // The longest name there is (40 of the widest letter) and a hint of one
+  // 200-letter word.
+  std::ofstream(Folder() + "Level Maps/Test.names") << std::string(40, 'W') << "\t" << std::string(200, 'M') << "\n";
+  Open();
+  StartGame();
+  Frames(2);
+  const TBitmap& shown = win_->Surface;
+  // The band: the rows where its brown frame runs down the field's left edge.
+  int top = -1, bottom = -1;
+  for (int y = kFieldY; y < kFieldY + kRows * kCellH; ++y)
+    if (shown.GetPixel(kFieldX, y) == clr::PanelBrown && plain.GetPixel(kFieldX, y) != clr::PanelBrown) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0) << "no band";
+  EXPECT_LT(bottom, kFieldY + kRows * kCellH) << "the band leaves the field";
+  const int left = kFieldX, right = kFieldX + kCols * kCellW - 1;
+  int written = 0, outside = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < kPlayWidth; ++x) {
+      const TColor c = shown.GetPixel(x, y);
+      if (x < left || x > right) {
+        outside += c != plain.GetPixel(x, y);  // past the band, as without it
+      } else if (y > top + 1 && y < bottom - 1 && (x == left + 2 || x == right - 2 || x == left + 1 || x == right - 1)) {
+        // The frame's inner line and the black beside it are whole.
+        outside += c != (x == left + 1 || x == right - 1 ? clr::PanelAmber : clr::Black);
+      } else if (x > left + 2 && x < right - 2) {
+        written += c != clr::Black;
+      }
+    }
+  EXPECT_EQ(outside, 0) << "text runs over the band's frame or past it";
+  EXPECT_GT(written, 2000) << "the name and the hint are written";
 }
 
 // ---- drawing --------------------------------------------------------------------
@@ -620,10 +764,55 @@ TEST_F(PlayWindowTest, IllegalActionWithEffectsOffShowsTheNotice) {
   w.PlaySound(sndButtonClick);
   EXPECT_EQ(NoticeText, "");
   EXPECT_EQ(w.EffectsPlayed(), 0);
-  Game.State = gsPlaying;
-  PressButton(btnPlay);  // refused during a game
+  w.PlaySound(sndIllegalAction);  // a refusal that has no reason to give
   EXPECT_EQ(NoticeText, "Illegal action");
   EXPECT_EQ(w.EffectsPlayed(), 0);
+}
+
+// A refusal that has a reason says it in the notice, with the buzz when
+// effects are on and in place of the bare "Illegal action" when they are off.
+TEST_F(PlayWindowTest, RefusalsSayWhy) {
+  struct Case {
+    const char* what;
+    std::uint8_t state;
+    bool cheated;
+    std::function<void(TfrmMain&)> act;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Play during a game", gsPlaying, false, [](TfrmMain& w) { w.ButtonClick(btnPlay); },
+       "A game is being played: end it before starting another"},
+      {"Quit during a game", gsPlaying, false, [](TfrmMain& w) { w.ButtonClick(btnQuit); },
+       "End the game before you quit"},
+      {"End with no game", gsNone, false, [](TfrmMain& w) { w.ButtonClick(btnEnd); }, "There is no game to end"},
+      {"Pause with no game", gsGameOver, false, [](TfrmMain& w) { w.ButtonClick(btnPause); },
+       "There is no game to pause"},
+      {"Save after a cheat key", gsPaused, true, [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnSaveGame); },
+       "A game changed by a cheat key cannot be saved"},
+      {"a map set during a game", gsPaused, false,
+       [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnLevelMapSet); },
+       "The map set can be changed only when no game is being played"},
+  };
+  TfrmMain& w = Open();
+  int quits = 0;
+  w.OnQuit = [&] { ++quits; };
+  for (const int sound : {1, 0}) {
+    for (const Case& c : cases) {
+      Game.Options.SoundOn = sound;
+      Game.State = c.state;
+      Game.ScoreEligible = !c.cheated;
+      Game.Cheated = c.cheated;
+      NoticeText.clear();
+      const int before = w.EffectsPlayed();
+      c.act(w);
+      EXPECT_EQ(NoticeText, c.reason) << c.what << ", sound " << sound;
+      EXPECT_EQ(w.EffectsPlayed() - before, sound) << c.what << ": the buzz only with effects on";
+      if (sound) {
+        EXPECT_EQ(w.LastEffect(), sndIllegalAction) << c.what;
+      }
+    }
+  }
+  EXPECT_EQ(quits, 0);
 }
 
 TEST_F(PlayWindowTest, ButtonsActByState) {
@@ -880,8 +1069,8 @@ TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
   for (const char* n : {"b.mid", "mine.mid"})
     std::ofstream(own / "Music" / n, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const std::string before = OptionsFolder;
-  OptionsFolder = own.string() + "/";
+  const std::string before = DataFolders.Options;
+  DataFolders.Options = own.string() + "/";
   TfrmMain& w = Open();
   w.LoadTuneList();
   std::vector<std::string> names = w.TuneList();
@@ -893,7 +1082,7 @@ TEST_F(PlayWindowMusicTest, ThePlayersOwnTunesArePlayedBesideTheShippedOnes) {
     const bool players = Name(path) != "a.mid";
     EXPECT_EQ(fs::path(path).parent_path(), (players ? own : folder_) / "Music") << path;
   }
-  OptionsFolder = before;
+  DataFolders.Options = before;
 }
 
 TEST_F(PlayWindowMusicTest, MusicOffNeverLoadsTheSynthesizerAndSwitchingItOnDoes) {
@@ -995,4 +1184,64 @@ TEST_F(PlayWindowTest, F10OpensExtrasAndF1HelpOverThePausedGameUnlessBound) {
   EXPECT_NE(Game.Options.SoundOn, soundWas);
   EXPECT_EQ(Game.State, gsReady);
   EXPECT_FALSE(w.HasOverlays());
+}
+
+// ---- F2 and Ctrl+Q ---------------------------------------------------------------
+
+TEST_F(PlayWindowTest, F2AndCtrlQAreThePlayAndQuitButtonsUnlessBound) {
+  struct TCase {
+    const char* what;
+    std::uint8_t state;
+    std::uint16_t key;
+    std::uint8_t shift;
+    std::uint8_t wantState;
+    int wantSound, wantQuits;
+    const char* wantNotice;
+  };
+  const TCase cases[] = {
+      {"F2 starts a game", gsNone, 113, 0, gsLoading, sndStartGame, 0, ""},
+      {"F2 after game over too", gsGameOver, 113, 0, gsLoading, sndStartGame, 0, ""},
+      {"F2 is refused during a game", gsPlaying, 113, 0, gsPlaying, sndIllegalAction, 0,
+       "A game is being played: end it before starting another"},
+      {"Shift+F2 is no Play", gsNone, 113, kShiftBit, gsNone, -1, 0, ""},
+      {"Ctrl+Q quits outside a game", gsGameOver, 81, kCtrlBit, gsGameOver, sndButtonClick, 1, ""},
+      {"Ctrl+Q is refused with its reason during a game", gsReady, 81, kCtrlBit, gsReady, sndIllegalAction, 0,
+       TfrmMain::kQuitRefusal},
+      {"Q alone is no Quit", gsNone, 81, 0, gsNone, -1, 0, ""},
+  };
+  TfrmMain& w = Open();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game.State = c.state;
+    Game.Level = 0;
+    quits_ = 0;
+    NoticeText.clear();
+    const int effects = w.EffectsPlayed();
+    w.HandleKeyDown(c.key, c.shift);
+    EXPECT_EQ(Game.State, c.wantState);
+    if (c.wantSound < 0) EXPECT_EQ(w.EffectsPlayed(), effects);
+    else EXPECT_EQ(w.LastEffect(), c.wantSound);
+    EXPECT_EQ(quits_, c.wantQuits);
+    EXPECT_EQ(NoticeText, c.wantNotice);
+  }
+  // With effects off the reason alone is shown, in place of "Illegal action".
+  Game.Options.SoundOn = 0;
+  Game.State = gsPlaying;
+  NoticeText.clear();
+  w.HandleKeyDown(81, kCtrlBit);
+  EXPECT_EQ(NoticeText, TfrmMain::kQuitRefusal);
+  Game.Options.SoundOn = 1;
+
+  // Bound to commands, the keys are those commands.
+  Game.Options.KeyBindings[cmdSoundToggle] = TKeyBinding{0, 113};
+  Game.Options.KeyBindings[cmdMusicToggle] = TKeyBinding{kCtrlBit, 81};
+  Game.State = gsNone;
+  quits_ = 0;
+  const auto sound = Game.Options.SoundOn, music = Game.Options.MusicOn;
+  w.HandleKeyDown(113, 0);
+  w.HandleKeyDown(81, kCtrlBit);
+  EXPECT_NE(Game.Options.SoundOn, sound);
+  EXPECT_NE(Game.Options.MusicOn, music);
+  EXPECT_EQ(Game.State, gsNone);
+  EXPECT_EQ(quits_, 0);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileLock.h"
 #include "engine/Global.h"
 #include "engine/HighScores.h"
 #include "engine/Host.h"
@@ -32,10 +33,12 @@
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
 #include "records/DefineKeys.h"
+#include "dialogs/Help3.h"
 #include "records/HighScores.h"
 #include "records/NewHS.h"
 #include "records/Resume.h"
 #include "records/Save.h"
+#include "support/RecordingHost.h"
 #include "windows/WindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -77,11 +80,6 @@ std::string Encoded(const TSavedGame& g) {
   return b;
 }
 
-class TSoundRecorder : public TGameHost {
- public:
-  void PlaySound(int n) override { Sounds.push_back(n); }
-  std::vector<int> Sounds;
-};
 
 // A program folder of its own with the built pictures, a two-level set
 // "Test" and an empty "High Scores"; a real play window, shown, as the
@@ -103,7 +101,7 @@ class RecordsDialogTest : public TWindowFixture {
   }
   void RecordSounds() { SetHost(&sounds_); }
 
-  TSoundRecorder sounds_;
+  TRecordingHost sounds_;
   std::vector<std::string> messages_;
 };
 
@@ -162,10 +160,10 @@ TEST_F(RecordsDialogTest, DefineKeysRefusesDuplicatesAndWrapsAndResetKeepsTheRow
     // The same combination again on its own row is no duplicate.
     Press(keys, 37);
     EXPECT_EQ(keys.SelectedRow(), 2);
-    // Shift with Tab on row 2; a release whose press this dialog never saw,
-    // and a modifier alone, change nothing.
-    Press(keys, 9, kShiftBit);
-    EXPECT_EQ(keys.lblKey[2]->Caption(), "Shift+Tab");
+    // Shift with Space on row 2; a release whose press this dialog never
+    // saw, and a modifier alone, change nothing.
+    Press(keys, 32, kShiftBit);
+    EXPECT_EQ(keys.lblKey[2]->Caption(), "Shift+Space");
     keys.OverlayKeyUp(TKeyEvent{81, 0, false});
     Press(keys, 17, kCtrlBit);
     EXPECT_EQ(keys.SelectedRow(), 3);
@@ -190,6 +188,119 @@ TEST_F(RecordsDialogTest, DefineKeysRefusesDuplicatesAndWrapsAndResetKeepsTheRow
   });
   EXPECT_EQ(keys.ShowModal(), mrOk);
   EXPECT_EQ(sounds_.Sounds, std::vector<int>{sndIllegalAction}) << "Reset, Done and caption clicks are silent";
+}
+
+TEST_F(RecordsDialogTest, DefineKeysKeepsAModifierLetGoAMomentBeforeTheKey) {
+  // The key's own release decides, with the modifiers it carries; a
+  // modifier held at the key's press and let go just before it (a quick
+  // hand, or xdotool's "key ctrl+a", lets go of Ctrl first) still counts.
+  struct TCase {
+    const char* what;
+    std::uint32_t modifierUp, keyUp;  // ms; 0: the modifier is let go after the key
+    std::uint8_t heldAtRelease, want;
+  };
+  constexpr std::uint32_t slack = TfrmDefineKeys::kChordSlackMs;
+  const TCase cases[] = {
+      {"Ctrl let go after the key", 0, 1000, kCtrlBit, kCtrlBit},
+      {"Ctrl let go 5 ms before the key", 1000, 1005, 0, kCtrlBit},
+      {"Ctrl let go just within the slack", 1000, 1000 + slack, 0, kCtrlBit},
+      {"Ctrl let go well before the key", 1000, 1001 + slack, 0, 0},
+  };
+  const std::uint16_t letters[] = {'B', 'C', 'D', 'E'};
+  TfrmDefineKeys keys(*win_);
+  auto act = Soon([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const TCase& c = cases[i];
+      SCOPED_TRACE(c.what);
+      keys.SelectRow(1);
+      const std::uint16_t key = letters[i];
+      keys.OverlayKeyDown(TKeyEvent{17, kCtrlBit, false, false, 990});
+      keys.OverlayKeyDown(TKeyEvent{key, kCtrlBit, false, false, 995});
+      if (c.modifierUp != 0) keys.OverlayKeyUp(TKeyEvent{17, 0, false, false, c.modifierUp});
+      keys.OverlayKeyUp(TKeyEvent{key, c.heldAtRelease, false, false, c.keyUp});
+      if (c.modifierUp == 0) keys.OverlayKeyUp(TKeyEvent{17, 0, false, false, c.keyUp + 5});
+      EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{c.want, key}));
+    }
+    // The times come from the events themselves: an SDL release of A 5 ms
+    // after that of Ctrl, as the window gets them.
+    keys.SelectRow(1);
+    auto event = [&](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, Uint16 mod, Uint32 time) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = win_->Id();
+      e.key.timestamp = time;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = sym;
+      e.key.keysym.scancode = scan;
+      e.key.keysym.mod = mod;
+      win_->HandleEvent(e);
+    };
+    event(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, 5000);
+    event(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, 5006);
+    event(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE, 5012);
+    event(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 5017);
+    keys.Close(mrOk);
+  });
+  // Ctrl+A is Kill Cavewright's: row 7 takes it over from there.
+  Game.Options.KeyBindings[7] = TKeyBinding{kCtrlBit, 'K'};
+  keys.ShowModal();
+  EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{kCtrlBit, 'A'}));
+}
+
+TEST_F(RecordsDialogTest, DefineKeysTabMovesTheLightToTheButtonsAndTabIsNoBinding) {
+  RecordSounds();
+  TfrmDefineKeys keys(*win_);
+  int helpShown = 0;
+  std::vector<std::string> lit;
+  auto name = [&] { return keys.LightOnRows() ? std::string("rows") : keys.LitButton()->Name; };
+  Drive([&] {
+    if (Top<TfrmHelp3>()) {
+      ++helpShown;
+      Press(*Top<TfrmHelp3>(), 27);
+      return true;
+    }
+    if (Top<TfrmDefineKeys>() != &keys) return true;
+    if (helpShown > 0 && lit.size() == 6) {
+      // Back from the help, on its button: Shift+Tab twice to the rows,
+      // where keys bind again; Tab to Done and Enter closes.
+      Press(keys, 9, kShiftBit);
+      Press(keys, 9, kShiftBit);
+      lit.push_back(name());
+      Press(keys, 'Q');
+      Press(keys, 9);
+      lit.push_back(name());
+      Press(keys, 13);
+      return false;
+    }
+    if (!lit.empty()) return true;
+    lit.push_back(name());
+    for (int i = 0; i < 4; ++i) {
+      Press(keys, 9);  // Done, Help, Reset, the rows
+      lit.push_back(name());
+    }
+    // On a button no key binds: Q, Tab with Ctrl or Alt, Left and Right
+    // only move the light.
+    Press(keys, 9);
+    Press(keys, 'Q');
+    Press(keys, 9, kCtrlBit);
+    Press(keys, 39);  // Right: Help
+    lit.push_back(name());
+    Press(keys, 32);  // Space presses it
+    return true;
+  });
+  EXPECT_EQ(keys.ShowModal(), mrOk);
+  EXPECT_EQ(lit, (std::vector<std::string>{"rows", "pbDone", "pbHelp", "pbReset", "rows", "pbHelp", "rows",
+                                           "pbDone"}));
+  EXPECT_EQ(helpShown, 1);
+  // Only the Q pressed on the rows was taken, by row 1; Tab never.
+  EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{0, 'Q'}));
+  EXPECT_EQ(keys.SelectedRow(), 2);
+  for (int k = 1; k <= kBindingCount; ++k) EXPECT_NE(Game.Options.KeyBindings[k].Key, 9) << k;
+  EXPECT_TRUE(sounds_.Sounds.empty());
+  // Tab cannot be bound even when a release of it reaches the rows.
+  keys.SelectRow(5);
+  keys.KeyReleased(9, kShiftBit);
+  EXPECT_EQ(keys.SelectedRow(), 5);
 }
 
 TEST_F(RecordsDialogTest, DefineKeysFromExtrasClosesTheMenuToo) {
@@ -289,6 +400,54 @@ TEST_F(RecordsDialogTest, TableShowsEntriesAndResetEmptiesItAfterYes) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 40 + 28)], 0);
 }
 
+// Nothing of a row leaves the panel of the list (22 to 408): not the marked
+// entry's boxes, not the place number "10"; and a number never touches its name.
+TEST_F(RecordsDialogTest, EveryRowOfTheTableStaysInsideItsPanel) {
+  setenv("LC_ALL", "C", 1);
+  THighScoreTable t{};
+  for (int k = 0; k < 10; ++k) {
+    t[static_cast<size_t>(k)].SetName("WWWWWWWWWWWWWWW");
+    t[static_cast<size_t>(k)].Score = 9999999 - k;
+    t[static_cast<size_t>(k)].Level = 999;
+    t[static_cast<size_t>(k)].Date = 46009;  // 18-Dec-2025
+  }
+  const auto bytes = EncodeHighScores(t);
+  WriteAll(folder_ / "High Scores" / "Test.ten", std::string(bytes.begin(), bytes.end()));
+  constexpr int kPanelLeft = 22, kPanelRight = 408;
+  for (const int marked : {1, 10}) {
+    TfrmHighScores table(*win_);
+    table.MarkedRank = marked;
+    Drive([&] {
+      const TBitmap& p = table.Picture();
+      const int top = table.lblName[static_cast<size_t>(marked - 1)]->Top;
+      int outside = 0;
+      for (int y = top; y < top + 20; ++y)
+        for (int x = 0; x < p.Width(); ++x)
+          outside += p.GetPixel(x, y) == TfrmHighScores::kMarkColor && (x < kPanelLeft || x >= kPanelRight);
+      EXPECT_EQ(outside, 0) << "row " << marked << ": the mark's boxes leave the panel";
+      for (size_t k = 0; k < 10; ++k) {
+        const TLabel& name = *table.lblName[k];
+        // The place number's own dark pixels, between the panel's edge and the name.
+        int first = p.Width(), last = -1;
+        for (int y = name.Top; y < name.Top + name.Height; ++y)
+          for (int x = kPanelLeft; x < name.Left; ++x) {
+            const TColor c = p.GetPixel(x, y);
+            if (c.R < 160 && c.G < 100) {
+              first = std::min(first, x);
+              last = std::max(last, x);
+            }
+          }
+        EXPECT_GE(first, kPanelLeft + 2) << "place " << k + 1 << " is cut at the left";
+        EXPECT_LE(last, name.Left - 3) << "place " << k + 1 << " touches the name";
+        EXPECT_LE(table.lblDate[k]->Left + table.lblDate[k]->Width, kPanelRight);
+      }
+      Press(table, 13);
+      return false;
+    });
+    table.ShowModal();
+  }
+}
+
 TEST_F(RecordsDialogTest, TableWithoutItsFolderSaysWhyAndShowsEmpty) {
   fs::remove_all(folder_ / "High Scores");
   Drive([&] {
@@ -318,9 +477,9 @@ TEST_F(RecordsDialogTest, FinishedEligibleGameAsksTheNameAndShowsTheTable) {
       seen.push_back("table:" + table->lblName[0]->Caption() + "/" + table->lblScore[0]->Caption());
       // The entry just made stands out: its row on the mark's colour.
       EXPECT_EQ(table->MarkedRank, 1);
-      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + 100, table->lblName[0]->Top + 1),
+      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + table->lblName[0]->Width - 2, table->lblName[0]->Top + 1),
                 TfrmHighScores::kMarkColor);
-      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + 100, table->lblName[1]->Top + 1),
+      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + table->lblName[1]->Width - 2, table->lblName[1]->Top + 1),
                 TfrmHighScores::kMarkColor);
       Press(*table, 13);
       return false;
@@ -446,6 +605,65 @@ TEST_F(RecordsDialogTest, SaveThatCannotBeWrittenIsReportedAndKeepsTheGame) {
   EXPECT_TRUE(Game.ScoreEligible);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("SavedGames.gam"), std::string::npos) << messages_[0];
+  EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam"), Encoded(Saved("Bob")));
+}
+
+// Another copy of the game keeps "SavedGames.gam" locked. The save waits the
+// whole lock wait of simulated time before its message; meanwhile the window
+// is painted again each time it is uncovered, while the key pressed then, the
+// frames and the game wait for the save to end.
+TEST_F(RecordsDialogTest, SavingWhileAnotherCopyHoldsTheFileKeepsTheWindowDrawnUntilItGivesUp) {
+  WriteAll(folder_ / "SavedGames.gam", Encoded(Saved("Bob")));
+  TFileLock otherCopy((folder_ / "SavedGames.gam").string());
+  ASSERT_TRUE(otherCopy.Held());
+  FileLockWaitMs = 1000;
+  Game.State = gsPaused;
+  Game.ScoreEligible = true;
+  TfrmSave save(*win_);
+  std::uint64_t waitStart = 0, waitEnd = 0;
+  int presentsBefore = 0, presentsDuring = 0;
+  std::uint64_t framesBefore = 0, framesDuring = 0;
+  bool keyQueued = false;
+  Drive([&] {
+    save.OverlayTextInput("Amy");
+    presentsBefore = win_->Presents();
+    framesBefore = win_->DXTimer.FramesRun();
+    waitStart = now_;
+    // From here every reading of the clock is one inside the wait: 5 ms
+    // each, the window uncovered every 100 ms, a key pressed at the start.
+    PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    Application().SetClockOverride([&] {
+      now_ += 5;
+      if ((now_ - waitStart) % 100 == 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = win_->Id();
+        SDL_PushEvent(&e);
+      }
+      presentsDuring = win_->Presents();
+      framesDuring = win_->DXTimer.FramesRun();
+      return now_;
+    });
+    Press(save, 13);
+    waitEnd = now_;
+    UseFastClock();
+    SDL_Event key{};
+    keyQueued = SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) == 1;
+    SDL_FlushEvent(SDL_KEYDOWN);
+    EXPECT_FALSE(save.Closing());
+    Press(save, 27);
+    return false;
+  });
+  EXPECT_EQ(save.ShowModal(), mrCancel);
+  FileLockWaitMs = 3000;
+  EXPECT_GE(waitEnd - waitStart, 1000u);
+  EXPECT_GE(presentsDuring - presentsBefore, 8) << "the window was not drawn again while the save waited";
+  EXPECT_EQ(framesDuring, framesBefore);
+  EXPECT_TRUE(keyQueued) << "the key was taken during the wait";
+  EXPECT_TRUE(Game.ScoreEligible);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("another copy of the game is using it"), std::string::npos) << messages_[0];
   EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam"), Encoded(Saved("Bob")));
 }
 

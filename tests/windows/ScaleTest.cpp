@@ -17,6 +17,7 @@
 #include "platform/Present.h"
 #include "platform/Window.h"
 #include "windows/TestApp.h"
+#include "windows/WindowFixture.h"
 
 namespace {
 
@@ -256,24 +257,6 @@ class TSameOverlay : public TOverlay {
   int Paints = 0;
 };
 
-void PushMouse(Uint32 type, Uint32 window, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.windowID = window;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  }
-  SDL_PushEvent(&e);
-}
-
 class ScaledWindow : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -301,11 +284,11 @@ TEST_P(ScaledWindow, ShowsEveryPixelAsABlockAndMapsTheMouseAndDragsBack) {
 
   // Every window pixel of picture pixel (10, 12) is (10, 12); the next
   // block is (11, 13); a press and release map alike.
-  PushMouse(SDL_MOUSEMOTION, w.Id(), 10 * s, 12 * s);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), 10 * s + s - 1, 12 * s + s - 1);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), 11 * s, 13 * s);
-  PushMouse(SDL_MOUSEBUTTONDOWN, w.Id(), 63 * s + s - 1, 47 * s);
-  PushMouse(SDL_MOUSEBUTTONUP, w.Id(), 0, s - 1);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, 10 * s, 12 * s);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, 10 * s + s - 1, 12 * s + s - 1);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, 11 * s, 13 * s);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 63 * s + s - 1, 47 * s);
+  PushMouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 0, s - 1);
   app_->ProcessEvents(0);
   EXPECT_EQ(w.Log, (std::vector<std::string>{"move 10,12", "move 10,12", "move 11,13", "down 63,47", "up 0,0"}));
 
@@ -409,9 +392,9 @@ TEST_P(FullScreenWindow, LetterboxesAtTheLargestWholeScale) {
   EXPECT_EQ(w.Presents(), presents + 1);
   EXPECT_EQ(FirstWrongPixel(w, place), "");
 
-  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Left, place.Top);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Left - 1, place.Top + s);
-  PushMouse(SDL_MOUSEMOTION, w.Id(), place.Right - 1, place.Bottom - 1);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, place.Left, place.Top);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, place.Left - 1, place.Top + s);
+  PushMouseEvent(w.Id(), SDL_MOUSEMOTION, place.Right - 1, place.Bottom - 1);
   app_->ProcessEvents(0);
   EXPECT_EQ(w.Log, (std::vector<std::string>{"move 0,0", "move -1,1", "move 99,59"}));
 }

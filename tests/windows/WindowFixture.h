@@ -39,6 +39,29 @@ namespace fs = std::filesystem;
 // The built program folder, with a trailing slash.
 inline const std::string kProgramDir = std::string(CW_PROGRAM_DIR) + "/";
 
+// A mouse event on the window with this id, as SDL would deliver it: a
+// motion carries the buttons `held`, a press or a release its button and
+// its count of clicks.
+inline void PushMouseEvent(Uint32 window, Uint32 type, int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1,
+                           Uint32 held = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = held;
+  } else {
+    e.button.windowID = window;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
 class TWindowFixture : public ::testing::Test {
  protected:
   // The font and text caches are function statics: they come to life before
@@ -89,8 +112,8 @@ class TWindowFixture : public ::testing::Test {
     MakeFolder(prefix);
     for (const char* sub : {"Music", "Level Maps", "High Scores"}) fs::create_directories(folder_ / sub);
     for (const char* sub : shared) fs::create_directory_symlink(kProgramDir + sub, folder_ / sub);
-    OptionsFolder = Folder();
-    LevelMapsFolder = Folder() + "Level Maps/";
+    DataFolders.Options = Folder();
+    DataFolders.LevelMaps = Folder() + "Level Maps/";
   }
   std::string Folder() const { return folder_.string() + "/"; }
 
@@ -192,22 +215,7 @@ class TWindowFixture : public ::testing::Test {
 
   // A mouse event on the target window. A motion carries the buttons `held`.
   void PushMouse(Uint32 type, int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1, Uint32 held = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = target_->Id();
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = held;
-    } else {
-      e.button.windowID = target_->Id();
-      e.button.button = static_cast<Uint8>(button);
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = static_cast<Uint8>(clicks);
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    PushMouseEvent(target_->Id(), type, x, y, button, clicks, held);
   }
   void PushClick(int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1) {
     PushMouse(SDL_MOUSEBUTTONDOWN, x, y, button, clicks);

@@ -10,7 +10,9 @@ start_xvfb() {
     n=$((200 + RANDOM % 700))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
   done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+  # -noreset: the server keeps its state when its last client goes, so a
+  # pointer parked before the program starts stays parked.
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$log" 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for tries in $(seq 1 100); do
