@@ -221,6 +221,16 @@ int main(int argc, char** argv) {
   }
   // Why nothing can be kept is told before the first failed write says so.
   intro->Start(dataMessage);
+  // Without Liberation Sans the texts are drawn in another face, or, with no
+  // face at all, not drawn: the player is told, and the game goes on. With no
+  // face our own message box could not show its text: the system's shows it.
+  if (const TFontCheck fonts = CheckFonts(); !fonts.Message.empty()) {
+    std::fprintf(stderr, "Cavewright: %s\n", fonts.Message.c_str());
+    if (fonts.CanDraw)
+      Application().ShowMessage(fonts.Message);
+    else
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Cavewright", fonts.Message.c_str(), nullptr);
+  }
   if (args.Demo) {
     // With no recording to show the start screen simply stays, and so it
     // does (after saying why) when the play window cannot open.

@@ -443,12 +443,14 @@ void TApplication::ProcessEvents(int timeoutMs) {
       if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); }, "playing a frame of the game");
     }
     PaintDirtyWindows();
-    // The game controllers are set up once the first window shows its
-    // picture, not before: their start costs the first picture time.
+    // The game controllers are set up, and the sound library starts loading,
+    // once the first window shows its picture, not before: both cost the
+    // first picture time.
     if (!padsStarted_)
       for (TWindow* w : windows_)
         if (w && w->Visible() && !w->Dirty()) {
           StartGamepads();
+          TAudioDevice::Preload();
           break;
         }
   }

@@ -1,19 +1,71 @@
 // Sound through SDL_mixer: one effect channel and the music stream.
+// SDL_mixer is loaded when the first audio device opens, not linked: at the
+// program's start the dynamic loader would map and relocate it and all it
+// links (FluidSynth, GLib, PulseAudio, JACK and the decoders), about a third
+// of the instructions to the first window.
 #include "platform/Audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/FileRead.h"
 
 namespace {
+
+// The SDL_mixer functions used here, looked up in the library once loaded.
+#define CW_MIXER_FUNCTIONS(X)                                                                         \
+  X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel)      \
+  X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_Init) X(Mix_LoadMUS_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) \
+  X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit)  \
+  X(Mix_SetSoundFonts) X(Mix_Volume) X(Mix_VolumeMusic)
+struct TMixerLibrary {
+#define CW_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+  CW_MIXER_FUNCTIONS(CW_MIXER_POINTER)
+#undef CW_MIXER_POINTER
+};
+TMixerLibrary gMix;
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Loads SDL_mixer (once; kept for the rest of the run). False, said once,
+// when it is missing or lacks a function: the game is then silent.
+bool LoadMixer() {
+  static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+  if (state != 0) return state > 0;
+  state = -1;
+  void* lib = dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "Cavewright: no sound: cannot load SDL_mixer: %s\n", dlerror());
+    return false;
+  }
+  TMixerLibrary loaded;
+  bool complete = true;
+#define CW_MIXER_LOOKUP(name)                                                       \
+  loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+  complete = complete && loaded.name != nullptr;
+  CW_MIXER_FUNCTIONS(CW_MIXER_LOOKUP)
+#undef CW_MIXER_LOOKUP
+  if (!complete) {
+    std::fprintf(stderr, "Cavewright: no sound: this SDL_mixer lacks a function the game needs\n");
+    dlclose(lib);
+    return false;
+  }
+  gMix = loaded;
+  state = 1;
+  return true;
+}
 
 // True while a device owner has the mixer (sounds can be loaded and
 // played); the devices that opened or share it.
@@ -36,8 +88,8 @@ int gMusicVolume = MIX_MAX_VOLUME;    // the mixer's scale, 0..128
 int gEffectsVolume = MIX_MAX_VOLUME;
 
 void ApplyVolumes() {
-  Mix_Volume(-1, gEffectsVolume);
-  Mix_VolumeMusic(gMusicVolume);
+  gMix.Mix_Volume(-1, gEffectsVolume);
+  gMix.Mix_VolumeMusic(gMusicVolume);
 }
 
 // End-of-tune bookkeeping shared with the audio thread. Each play command
@@ -93,26 +145,26 @@ bool OpenMixer() {
   if (gMixerOpen) return true;
   bool opened = false;
   if (gMixerFreq != 0) {
-    opened = Mix_OpenAudio(gMixerFreq, gMixerFormat, gMixerChannels, 1024) == 0;
+    opened = gMix.Mix_OpenAudio(gMixerFreq, gMixerFormat, gMixerChannels, 1024) == 0;
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (opened && (Mix_QuerySpec(&freq, &format, &channels) == 0 || freq != gMixerFreq || format != gMixerFormat ||
+    if (opened && (gMix.Mix_QuerySpec(&freq, &format, &channels) == 0 || freq != gMixerFreq || format != gMixerFormat ||
                    channels != gMixerChannels)) {
-      Mix_CloseAudio();  // the samples would play at the wrong speed
+      gMix.Mix_CloseAudio();  // the samples would play at the wrong speed
       opened = false;
     }
   } else {
-    opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (!opened) opened = Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (opened) Mix_QuerySpec(&gMixerFreq, &gMixerFormat, &gMixerChannels);
+    opened = gMix.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!opened) opened = gMix.Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (opened) gMix.Mix_QuerySpec(&gMixerFreq, &gMixerFormat, &gMixerChannels);
   }
   if (!opened) {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", Mix_GetError());
     return false;
   }
-  Mix_AllocateChannels(1);  // effects share one voice
+  gMix.Mix_AllocateChannels(1);  // effects share one voice
   ApplyVolumes();
-  Mix_HookMusicFinished(MusicFinishedHook);
+  gMix.Mix_HookMusicFinished(MusicFinishedHook);
   gMixerOpen = true;
   gSilentSince = 0;
   return true;
@@ -120,29 +172,98 @@ bool OpenMixer() {
 
 void CloseMixer() {
   if (!gMixerOpen) return;
-  Mix_HookMusicFinished(nullptr);
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  gMix.Mix_HookMusicFinished(nullptr);
+  gMix.Mix_HaltMusic();
+  gMix.Mix_HaltChannel(-1);
+  gMix.Mix_CloseAudio();
   gMixerOpen = false;
   gNextSilenceCheck = 0;
 }
 
-void PrepareSynthesizer() {
-  if (gSynthReady) return;
-  Mix_Init(MIX_INIT_MID);
-  // The player's own choice (SDL_SOUNDFONTS, which SDL_mixer reads), else
-  // the General MIDI font the system chose among those installed, else
-  // TimGM6mb's own file.
-  if (const char* own = std::getenv("SDL_SOUNDFONTS"); !own || !*own) {
-    const char* font = "/usr/share/sounds/sf2/default-GM.sf2";
-    if (!FileReadable(font)) font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-    Mix_SetSoundFonts(font);
+// The sound font FluidSynth itself would load ("synth.default-soundfont", as
+// its packager set it), asked of the library SDL_mixer plays MIDI through;
+// empty when the library is not there.
+std::string FluidSynthDefault() {
+  void* lib = nullptr;
+  for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so.2"})
+    if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+  if (!lib) return {};
+  using TNew = void* (*)();
+  using TDelete = void (*)(void*);
+  using TDefault = int (*)(void*, const char*, char**);
+  auto create = reinterpret_cast<TNew>(dlsym(lib, "new_fluid_settings"));
+  auto destroy = reinterpret_cast<TDelete>(dlsym(lib, "delete_fluid_settings"));
+  auto getDefault = reinterpret_cast<TDefault>(dlsym(lib, "fluid_settings_getstr_default"));
+  std::string path;
+  if (create && destroy && getDefault) {
+    if (void* settings = create()) {
+      char* value = nullptr;
+      if (getDefault(settings, "synth.default-soundfont", &value) == 0 && value) path = value;
+      destroy(settings);
+    }
   }
+  dlclose(lib);
+  return path;
+}
+
+// The General MIDI sound font: the one the system chose among those
+// installed, else FluidSynth's own default, else the first of the places
+// distributions keep one. Empty when there is none.
+std::string FindSoundFont() {
+  const std::string system = "/usr/share/sounds/sf2/default-GM.sf2";
+  if (FileReadable(system)) return system;
+  if (const std::string own = FluidSynthDefault(); !own.empty() && FileReadable(own)) return own;
+  static constexpr const char* kKnown[] = {
+      "/usr/share/soundfonts/default.sf2",     "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",  "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/soundfonts/TimGM6mb.sf2",    "/app/share/soundfonts/default.sf2",
+  };
+  for (const char* path : kKnown)
+    if (FileReadable(path)) return path;
+  return {};
+}
+
+// Sets up the synthesizer; false when there is no sound font to play the
+// tunes with (said once), and the music stays off.
+bool PrepareSynthesizer() {
+  if (gSynthReady) return true;
+  // The player's own choice (SDL_SOUNDFONTS, which SDL_mixer reads) wins.
+  if (const char* own = std::getenv("SDL_SOUNDFONTS"); !own || !*own) {
+    const std::string font = FindSoundFont();
+    if (font.empty()) {
+      static bool told = false;
+      if (!told)
+        std::fprintf(stderr,
+                     "Cavewright: no music: no General MIDI sound font was found (install one, such as "
+                     "timgm6mb-soundfont, or name its file in SDL_SOUNDFONTS)\n");
+      told = true;
+      return false;
+    }
+    gMix.Mix_SetSoundFonts(font.c_str());
+  }
+  gMix.Mix_Init(MIX_INIT_MID);
   gSynthReady = true;
+  return true;
 }
 
 }  // namespace
+
+void TAudioDevice::Preload() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // The loader's lock orders this with LoadMixer's own dlopen, which then
+  // finds the library loaded (or loads it, if it comes first). The handle
+  // is kept: the library stays for the run anyway.
+  try {
+    std::thread([] {
+      SDL_Delay(kPreloadDelayMs);
+      dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
+    }).detach();
+  } catch (const std::exception&) {
+    // No thread: the first device loads it.
+  }
+}
 
 void TAudioDevice::SetVolumes(int musicPercent, int effectsPercent) {
   const auto scale = [](int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; };
@@ -151,8 +272,8 @@ void TAudioDevice::SetVolumes(int musicPercent, int effectsPercent) {
   if (gMixerOpen) ApplyVolumes();
 }
 
-int TAudioDevice::MixerMusicVolume() { return gMixerOpen ? Mix_VolumeMusic(-1) : -1; }
-int TAudioDevice::MixerEffectsVolume() { return gMixerOpen ? Mix_Volume(0, -1) : -1; }
+int TAudioDevice::MixerMusicVolume() { return gMixerOpen ? gMix.Mix_VolumeMusic(-1) : -1; }
+int TAudioDevice::MixerEffectsVolume() { return gMixerOpen ? gMix.Mix_Volume(0, -1) : -1; }
 
 TAudioDevice::TAudioDevice() {
   if (gDeviceOpen) {  // a second owner (a new play window) shares the open mixer
@@ -160,13 +281,14 @@ TAudioDevice::TAudioDevice() {
     ok_ = true;
     return;
   }
+  if (!LoadMixer()) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "Cavewright: no sound: %s\n", SDL_GetError());
     return;
   }
   gMixerFreq = 0;  // a new device picks its format afresh
   if (!OpenMixer()) {
-    Mix_Quit();
+    gMix.Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -182,7 +304,7 @@ TAudioDevice::~TAudioDevice() {
   if (!ok_ || --gDeviceUsers > 0) return;
   gPlayingGeneration = 0;
   CloseMixer();
-  Mix_Quit();
+  gMix.Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gFinishedGeneration = 0;
   gDeviceOpen = false;
@@ -191,8 +313,8 @@ TAudioDevice::~TAudioDevice() {
 
 void TWaveVoice::ChunkDeleter::operator()(Mix_Chunk* c) const {
   if (c) {
-    if (gMixerOpen) Mix_HaltChannel(0);  // never free a sample while it plays
-    Mix_FreeChunk(c);
+    if (gMixerOpen) gMix.Mix_HaltChannel(0);  // never free a sample while it plays
+    gMix.Mix_FreeChunk(c);
   }
 }
 
@@ -208,7 +330,7 @@ bool TWaveVoice::Load(const std::vector<std::string>& paths) {
     const TFileRead read = ReadFileBytes(path, bytes, kMaxSoundBytes, "sound");
     if (!read && read.Outcome != TReadOutcome::Missing) std::fprintf(stderr, "Cavewright: %s\n", read.Error.c_str());
     Mix_Chunk* chunk = read && gDeviceOpen && OpenMixer()
-                           ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)
+                           ? gMix.Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)
                            : nullptr;
     if (!chunk && (gDeviceOpen || !read)) all = false;
     // The mixer converts a sample to the device's format in a buffer made
@@ -227,15 +349,15 @@ void TWaveVoice::Play(int index) {
   if (!chunk || !OpenMixer()) return;
   gSilentSince = 0;
   // One voice: a new sample cuts off the one still playing.
-  Mix_HaltChannel(0);
-  Mix_PlayChannel(0, chunk, 0);
+  gMix.Mix_HaltChannel(0);
+  gMix.Mix_PlayChannel(0, chunk, 0);
 }
 
-bool TWaveVoice::Playing() const { return gMixerOpen && Mix_Playing(0) != 0; }
+bool TWaveVoice::Playing() const { return gMixerOpen && gMix.Mix_Playing(0) != 0; }
 
 void TMidiPlayer::MusicDeleter::operator()(_Mix_Music* m) const {
   if (!m) return;
-  Mix_FreeMusic(m);  // halts it first when it is the one playing
+  gMix.Mix_FreeMusic(m);  // halts it first when it is the one playing
   --gMusicLoaded;
 }
 
@@ -272,10 +394,13 @@ bool TMidiPlayer::Play() {
   if (!OpenMixer()) return false;
   gSilentSince = 0;
   if (!music_) {
-    PrepareSynthesizer();
+    if (!PrepareSynthesizer()) {
+      openable_ = false;  // not tried again until another file is opened
+      return false;
+    }
     ++gTunesLoaded;
     // The music streams from the bytes read at Open, which it keeps.
-    music_.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(tune_.data(), static_cast<int>(tune_.size())), 1));
+    music_.reset(gMix.Mix_LoadMUS_RW(SDL_RWFromConstMem(tune_.data(), static_cast<int>(tune_.size())), 1));
     if (music_) ++gMusicLoaded;
     if (!music_) {
       openable_ = false;  // not tried again until another file is opened
@@ -287,7 +412,7 @@ bool TMidiPlayer::Play() {
   gCurrentPlayer = this;
   gFinishedGeneration = 0;
   gPlayingGeneration = gen;  // before the music starts, so that its end is seen
-  if (Mix_PlayMusic(music_.get(), 1) != 0) {
+  if (gMix.Mix_PlayMusic(music_.get(), 1) != 0) {
     gPlayingGeneration = 0;
     generation_ = 0;
     return false;
@@ -303,13 +428,13 @@ void TMidiPlayer::Stop() {
     // Clear the generation first: the halt calls the hook, which then has
     // nothing to report; drop a report that came in just before.
     gPlayingGeneration = 0;
-    if (gMixerOpen) Mix_HaltMusic();
+    if (gMixerOpen) gMix.Mix_HaltMusic();
     gFinishedGeneration = 0;
   }
   generation_ = 0;
 }
 
-bool TMidiPlayer::Playing() const { return playing_ && gMixerOpen && Mix_PlayingMusic() != 0; }
+bool TMidiPlayer::Playing() const { return playing_ && gMixerOpen && gMix.Mix_PlayingMusic() != 0; }
 
 bool TMidiPlayer::SynthesizerReady() { return gSynthReady; }
 
@@ -339,7 +464,7 @@ void TAudioDevice::CheckSilence(std::uint64_t now) {
   if (gNextSilenceCheck > now + kSilenceCheckMs) gNextSilenceCheck = now;  // the clock went back
   if (now < gNextSilenceCheck) return;
   gNextSilenceCheck = now + kSilenceCheckMs;
-  if (gMusicLoaded > 0 || Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0) {
+  if (gMusicLoaded > 0 || gMix.Mix_Playing(-1) != 0 || gMix.Mix_PlayingMusic() != 0) {
     gSilentSince = 0;
     return;
   }

@@ -31,6 +31,12 @@ class TAudioDevice {
   // loop's clock in milliseconds.
   static constexpr std::uint64_t kSilenceBeforeCloseMs = 2000;
   static bool MixerOpen();
+  // Loads the sound library on a thread of its own, kPreloadDelayMs after
+  // the call, so that the first device finds it loaded: the event loop calls
+  // it once the first window shows its picture, and the player looks at the
+  // start screen meanwhile. Without it the first device loads it.
+  static constexpr std::uint32_t kPreloadDelayMs = 1000;
+  static void Preload();
   // The loudness of the music and of the effects, 0 (silent) to 100 (full):
   // applied at once to an open mixer, and whenever it opens again.
   static void SetVolumes(int musicPercent, int effectsPercent);

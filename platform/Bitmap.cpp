@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "engine/FileRead.h"
 
@@ -39,7 +41,70 @@ struct TFontDeleter {
 };
 using TFontPtr = std::unique_ptr<TTF_Font, TFontDeleter>;
 
-// The open fonts, by file and pixel size, kept for the life of the program
+// A face file for one style of the text font, and the style SDL_ttf must add
+// when the file lacks it (a bold made from the regular face).
+struct TFace {
+  std::string Path;
+  int Index = 0;
+  int Synthesize = TTF_STYLE_NORMAL;
+  std::string Family;     // as the font names itself
+  bool Wanted = true;     // Liberation Sans, not a stand-in
+};
+
+constexpr const char* kFamily = "Liberation Sans";
+
+// Asks fontconfig, as every desktop program does, for Liberation Sans in a
+// style: wherever the system keeps it (Debian, Fedora, Arch, a Flatpak's
+// runtime). When the system has no Liberation Sans, fontconfig's nearest face
+// stands in (Wanted false); nullopt when it knows no face at all.
+std::optional<TFace> FontconfigFace(int style) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return std::nullopt;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
+  FcPatternAddInteger(pattern, FC_WEIGHT, (style & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, (style & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  std::optional<TFace> face;
+  if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
+        TFace f;
+        f.Path = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &f.Index);
+        f.Wanted = false;
+        FcChar8* family = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+          if (i == 0) f.Family = reinterpret_cast<const char*>(family);
+          if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(kFamily)) == 0) {
+            f.Family = kFamily;
+            f.Wanted = true;
+          }
+        }
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        if ((style & fsBold) && weight < FC_WEIGHT_DEMIBOLD) f.Synthesize |= TTF_STYLE_BOLD;
+        if ((style & fsItalic) && slant == FC_SLANT_ROMAN) f.Synthesize |= TTF_STYLE_ITALIC;
+        face = std::move(f);
+      }
+      FcPatternDestroy(match);
+    }
+  }
+  FcPatternDestroy(pattern);
+  return face;
+}
+
+bool Readable(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return false;
+  SDL_RWclose(f);
+  return true;
+}
+
+// The open fonts, by style and pixel size, kept for the life of the program
 // (or until CloseFonts). Opened on first use.
 class TFontCache {
  public:
@@ -53,9 +118,43 @@ class TFontCache {
 
   void Clear() {
     fonts_.clear();
+    for (auto& face : faces_) face.reset();
+    looked_ = {};
     reported_ = false;
     if (ownsTtf_ && TTF_WasInit()) TTF_Quit();
     ownsTtf_ = false;
+  }
+
+  // Where the face of a style comes from: the font folder's own file, else
+  // the file where the big distributions install Liberation Sans, else
+  // fontconfig's. (Asking fontconfig makes it read its whole configuration
+  // and font caches first, some 28 M instructions, close to half the start:
+  // the usual places are looked at before.) Looked up once; nullopt when
+  // there is none.
+  const std::optional<TFace>& Face(int style) {
+    std::optional<TFace>& face = faces_[static_cast<size_t>(style)];
+    if (face || looked_[static_cast<size_t>(style)]) return face;
+    looked_[static_cast<size_t>(style)] = true;
+    static constexpr std::array<const char*, 4> kFiles = {
+        "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+        "LiberationSans-BoldItalic.ttf"};
+    // Debian and Ubuntu (2.x, then 1.x), Fedora, Arch, openSUSE.
+    static constexpr std::array<const char*, 5> kUsual = {
+        "/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/",
+        "/usr/share/fonts/liberation-sans/", "/usr/share/fonts/liberation/", "/usr/share/fonts/truetype/"};
+    const std::string file = kFiles[static_cast<size_t>(style)];
+    if (const std::string own = Folder() + file; Readable(own)) {
+      face = TFace{own, 0, TTF_STYLE_NORMAL, kFamily, true};
+      return face;
+    }
+    for (const char* dir : kUsual) {
+      if (const std::string usual = dir + file; Readable(usual)) {
+        face = TFace{usual, 0, TTF_STYLE_NORMAL, kFamily, true};
+        return face;
+      }
+    }
+    face = FontconfigFace(style);
+    return face;
   }
 
   // The font for face/style at an em height of `px` pixels, or nullptr when
@@ -69,16 +168,11 @@ class TFontCache {
       if (TTF_Init() != 0) return Report("Cannot start the font library: ", TTF_GetError());
       ownsTtf_ = true;
     }
-    static constexpr std::array<const char*, 4> kFiles = {
-        "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-        "LiberationSans-BoldItalic.ttf"};
-    const std::string file = kFiles[static_cast<size_t>(style)];
-    TFontPtr opened;
-    for (const std::string& dir : Folders()) {
-      opened.reset(TTF_OpenFont((dir + file).c_str(), px));
-      if (opened) break;
-    }
-    if (!opened) return Report("Cannot open the font file ", (Folders().front() + file).c_str());
+    const std::optional<TFace>& face = Face(style);
+    if (!face) return Report("No font found for the texts: ", kFamily);
+    TFontPtr opened(TTF_OpenFontIndex(face->Path.c_str(), px, face->Index));
+    if (!opened) return Report("Cannot open the font file ", face->Path.c_str());
+    if (face->Synthesize != TTF_STYLE_NORMAL) TTF_SetFontStyle(opened.get(), face->Synthesize);
     TTF_Font* result = opened.get();
     fonts_.emplace(key, std::move(opened));
     return result;
@@ -92,27 +186,25 @@ class TFontCache {
   }
 
  private:
-  std::vector<std::string> Folders() const {
-    std::vector<std::string> dirs;
-    if (!folder_.empty()) {
-      dirs.push_back(folder_);
-    } else if (char* base = SDL_GetBasePath()) {
-      dirs.push_back(std::string(base) + "Fonts/");
+  std::string Folder() const {
+    if (!folder_.empty()) return folder_;
+    std::string dir;
+    if (char* base = SDL_GetBasePath()) {
+      dir = std::string(base) + "Fonts/";
       SDL_free(base);
     }
-    // The system copy of the same face, for tools run outside the program folder.
-    dirs.push_back("/usr/share/fonts/truetype/liberation2/");
-    dirs.push_back("/usr/share/fonts/truetype/liberation/");
-    return dirs;
+    return dir;
   }
 
   TTF_Font* Report(const char* what, const char* detail) {
-    if (!reported_) std::fprintf(stderr, "%s%s\n", what, detail);
+    if (!reported_) std::fprintf(stderr, "Cavewright: %s%s\n", what, detail);
     reported_ = true;
     return nullptr;
   }
 
   std::string folder_;
+  std::array<std::optional<TFace>, 4> faces_;
+  std::array<bool, 4> looked_{};
   std::map<int, TFontPtr> fonts_;
   bool ownsTtf_ = false;
   bool reported_ = false;
@@ -196,6 +288,25 @@ inline std::uint8_t Blend(std::uint8_t dst, std::uint8_t src, std::uint32_t a) {
 void SetFontFolder(const std::string& folder) {
   Texts().Clear();
   Fonts().SetFolder(folder);
+}
+
+TFontCheck CheckFonts() {
+  TFontCheck check;
+  std::string standIn;
+  for (int style : {int(fsRegular), int(fsBold)}) {
+    const std::optional<TFace>& face = Fonts().Face(style);
+    if (!face) {
+      check.CanDraw = false;
+      check.Message = std::string("No font was found, so the game's texts cannot be shown. Install ") + kFamily +
+                      " (on Debian the package fonts-liberation2).";
+      return check;
+    }
+    if (!face->Wanted && standIn.empty()) standIn = face->Family;
+  }
+  if (!standIn.empty())
+    check.Message = std::string(kFamily) + " was not found, so the texts are drawn in " + standIn +
+                    " and may not fit their places. Install " + kFamily + " (on Debian the package fonts-liberation2).";
+  return check;
 }
 
 void CloseFonts() {

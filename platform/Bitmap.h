@@ -125,5 +125,15 @@ class TBitmap {
 // The folder that holds the font files; set once at start (the program
 // folder's "Fonts/"). Fonts are opened on first use and kept.
 void SetFontFolder(const std::string& folder);
+// The text font is the folder's Liberation Sans, else the system's as
+// fontconfig finds it, else fontconfig's nearest face. Looks the regular and
+// bold faces up and says what the player should be told: nothing when
+// Liberation Sans was found; that another face stands in; or that no face
+// was found at all and the texts cannot be drawn (CanDraw false).
+struct TFontCheck {
+  std::string Message;
+  bool CanDraw = true;
+};
+TFontCheck CheckFonts();
 // Closes every open font and forgets rendered texts (before TTF_Quit).
 void CloseFonts();

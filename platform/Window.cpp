@@ -66,6 +66,36 @@ SDL_Surface* GameIcon() {
   return icon.get();
 }
 
+// The icon at the sizes a desktop picks from (task bar, switcher, title),
+// as X11's _NET_WM_ICON holds them: for each, width, height and the ARGB
+// pixels, one to a long. Loaded once; the sizes that cannot be read are
+// left out, and with none the property stays SDL's single picture.
+const std::vector<unsigned long>& GameIconSizes() {
+  static const std::vector<unsigned long> data = [] {
+    std::vector<unsigned long> d;
+    for (int size : {16, 32, 48, 64, 128}) {
+      const std::string path = TApplication::ProgramFolder() + "Icons/cavewright-" + std::to_string(size) + ".png";
+      std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> loaded(IMG_Load(path.c_str()));
+      if (!loaded) continue;
+      std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+      if (!argb) continue;
+      d.push_back(static_cast<unsigned long>(argb->w));
+      d.push_back(static_cast<unsigned long>(argb->h));
+      for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) d.push_back(row[x]);
+      }
+    }
+    return d;
+  }();
+  return data;
+}
+
+void SetIconSizes(SDL_Window* window) {
+  const std::vector<unsigned long>& data = GameIconSizes();
+  if (!data.empty()) X11SetIcons(window, data);
+}
+
 // Only Wayland ignores a program's own moves of its windows: there the
 // window system moves a borderless window when told where a drag may start.
 bool DriverMovesWindows() {
@@ -120,7 +150,10 @@ void TWindow::MakeOsWindow(bool shaped, bool fullScreen) {
   window_ = std::move(made);
   shaped_ = madeShaped;
   presentAll_ = true;
-  if (SDL_Surface* icon = GameIcon()) SDL_SetWindowIcon(window_.get(), icon);
+  if (SDL_Surface* icon = GameIcon()) {
+    SDL_SetWindowIcon(window_.get(), icon);
+    SetIconSizes(window_.get());
+  }
   if (DriverMovesWindows()) SDL_SetWindowHitTest(window_.get(), &TWindow::HitTest, this);
   if (visible_) {
     SDL_ShowWindow(window_.get());

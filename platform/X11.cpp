@@ -100,6 +100,17 @@ bool X11WindowSize(SDL_Window* window, int& w, int& h) {
   return true;
 }
 
+bool X11SetIcons(SDL_Window* window, const std::vector<unsigned long>& icons) {
+  Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (icons.empty() || !X11Handles(window, display, xwindow)) return false;
+  const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+  const Atom cardinal = XInternAtom(display, "CARDINAL", False);
+  XChangeProperty(display, xwindow, property, cardinal, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(icons.data()), static_cast<int>(icons.size()));
+  return true;
+}
+
 bool X11SetShape(SDL_Window* window, const std::vector<TRect>& rects) {
   const auto combine = TShapeExtension::Combine();
   Display* display = nullptr;

@@ -1,6 +1,6 @@
 // Everything the platform asks of X11 directly, beside what SDL does for us:
-// the error report, the short compose table, the pointer's screen position
-// and the shape extension's outline. Each call does nothing (or returns
+// the error report, the short compose table, the pointer's screen position,
+// the window's icons at several sizes and the shape extension's outline. Each call does nothing (or returns
 // false) on any other video driver.
 #pragma once
 
@@ -27,6 +27,10 @@ bool X11WindowSize(SDL_Window* window, int& w, int& h);
 
 // The pointer's position on the screen, asked of the X server.
 bool X11PointerPosition(SDL_Window* window, int& x, int& y);
+
+// Sets the window's icons (_NET_WM_ICON): for each size its width, height
+// and ARGB pixels, one to a long, as the property holds them.
+bool X11SetIcons(SDL_Window* window, const std::vector<unsigned long>& icons);
 
 // Cuts the window's outline to these rectangles (window pixels) with the X
 // shape extension. False where the extension is not there.

@@ -107,6 +107,9 @@ work="$(mktemp -d)"
 # shellcheck disable=SC2046
 c++ -O2 -o "$work/perf-reference" "$root/scripts/perf-reference.cpp" $(pkg-config --cflags --libs sdl2 SDL2_mixer) ||
   { echo "perf.sh: cannot build the reference program" >&2; exit 2; }
+# shellcheck disable=SC2046
+c++ -O2 -o "$work/perf-start" "$root/scripts/perf-start.cpp" $(pkg-config --cflags --libs sdl2) ||
+  { echo "perf.sh: cannot build the start's reference program" >&2; exit 2; }
 source "$root/tests/e2e/lib/display.sh"
 GAME_PID=""
 cleanup() {
@@ -279,21 +282,24 @@ one_run() {  # RUN SCALE SCREEN
 }
 
 # Instruction counts under callgrind, which do not depend on the machine's
-# load: from the start to the start screen's first picture, from Play to the
-# play window's first picture (with the first frame or two), and a frame of
-# the replayed game at speed 5. Prints a Markdown table.
+# load, at each of SCALES: from the start to the start screen's first
+# picture, beside the minimal SDL program showing one window of that size
+# (scripts/perf-start.cpp, reading the game's short compose table as the
+# game does) counted in the same run on the same display;
+# from Play to the play window's first picture (with the first frame or
+# two); and, at scale 1, a frame of the replayed game at speed 5. Prints a
+# Markdown table.
 count_instructions() {
-  local dir="$work/count" prog intro play f0 f1 n
+  local dir="$work/count" prog intro play f0 f1 n scale screen ref
   mkdir -p "$dir"
   prog="$dir/Cavewright"
   cp -r "$program" "$prog"
   rm -f "$prog/Cavewright.opt"
   export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
-  start_xvfb "$dir/xvfb.log" "$SCREEN" || die "Xvfb did not start"
   unset SDL_VIDEODRIVER
   RUNNER=(valgrind --tool=callgrind "--callgrind-out-file=$dir/cg.%p")
-  dumped() {  # prints the total of dump $1 of the program
-    local file="$dir/cg.$GAME_PID${1:+.$1}"
+  dumped() {  # prints the total of dump $1 of process $2 (the game's)
+    local file="$dir/cg.${2:-$GAME_PID}${1:+.$1}"
     for _ in $(seq 1 100); do
       [ -f "$file" ] && grep -q '^totals:' "$file" && { awk '/^totals:/ {print $2}' "$file"; return 0; }
       sleep 0.2
@@ -303,34 +309,55 @@ count_instructions() {
   seen() { grep -q "$1" "$2" 2>/dev/null; }
   wait_seen() {  # PATTERN FILE
     for _ in $(seq 1 600); do seen "$1" "$2" && return 0; sleep 0.2; done
-    die "no \"$1\" in the trace"
+    die "no \"$1\" in $2"
   }
+  : >"$dir/counts"
+  for scale in $SCALES; do
+    screen="$SCREEN"
+    [ "$scale" -ge 2 ] && screen="$SCREEN2"
+    start_xvfb "$dir/xvfb.log" "$screen" || die "Xvfb did not start"
+    rm -f "$dir/ui.trace"
+    launch "$prog" "$dir/ui.trace" --scale "$scale"
+    wait_seen "picture Intro Screen" "$dir/ui.trace"
+    intro="$(wait_window "Intro Screen")"
+    callgrind_control -d "$GAME_PID" >/dev/null 2>&1
+    echo "start $scale $(dumped 1)" >>"$dir/counts"
+    click "$intro" 350 92 117         # Windowed
+    point "$intro" 350 37 197
+    sleep 2
+    callgrind_control -z "$GAME_PID" >/dev/null 2>&1
+    xdotool click 1                   # Play
+    wait_seen "picture Cavewright" "$dir/ui.trace"
+    callgrind_control -d "$GAME_PID" >/dev/null 2>&1
+    dumped 2 >/dev/null
+    # The dump holds the frames that ran until it was taken: the click's own
+    # share is its handler's (the play window made, its pictures and sounds
+    # loaded, shown); the first picture adds one frame.
+    echo "play $scale $(callgrind_annotate --inclusive=yes "$dir/cg.$GAME_PID.2" 2>/dev/null |
+      awk '/TfrmIntro::pbPlayClick\(\)/ { gsub(",", "", $1); print $1; exit }')" >>"$dir/counts"
+    play="$(wait_window "Cavewright")"
+    point "$play" 640 320 240
+    xdotool key KP_Add KP_Add         # speed 5, kept in the options file
+    sleep 2
+    stop_game
+    # The minimal program: the start screen's window at this scale.
+    # (With the game's own short compose table, as the game points X at it:
+    # both open the same input method.)
+    (SDL_AUDIODRIVER="$AUDIO" XCOMPOSEFILE="$prog/Assets/Compose" exec valgrind --tool=callgrind "--callgrind-out-file=$dir/ref.%p" \
+      "$work/perf-start" "$((350 * scale))x$((300 * scale))") >"$dir/ref.out" 2>>"$work/game.log" &
+    ref=$!
+    wait_seen "^shown" "$dir/ref.out"
+    callgrind_control -d "$ref" >/dev/null 2>&1
+    local file="$dir/ref.$ref.1"
+    for _ in $(seq 1 100); do [ -f "$file" ] && grep -q '^totals:' "$file" && break; sleep 0.2; done
+    echo "reference $scale $(awk '/^totals:/ {print $2}' "$file")" >>"$dir/counts"
+    kill -TERM "$ref" 2>/dev/null || true
+    wait "$ref" 2>/dev/null || true
+    stop_xvfb
+  done
 
-  launch "$prog" "$dir/ui.trace"
-  wait_seen "picture Intro Screen" "$dir/ui.trace"
-  intro="$(wait_window "Intro Screen")"
-  callgrind_control -d "$GAME_PID" >/dev/null 2>&1
-  echo "start $(dumped 1)" >"$dir/counts"
-  click "$intro" 350 92 117         # Windowed
-  point "$intro" 350 37 197
-  sleep 2
-  callgrind_control -z "$GAME_PID" >/dev/null 2>&1
-  xdotool click 1                   # Play
-  wait_seen "picture Cavewright" "$dir/ui.trace"
-  callgrind_control -d "$GAME_PID" >/dev/null 2>&1
-  dumped 2 >/dev/null
-  # The dump holds the frames that ran until it was taken: the click's own
-  # share is its handler's (the play window made, its pictures and sounds
-  # loaded, shown); the first picture adds one frame.
-  echo "play $(callgrind_annotate --inclusive=yes "$dir/cg.$GAME_PID.2" 2>/dev/null |
-    awk '/TfrmIntro::pbPlayClick\(\)/ { gsub(",", "", $1); print $1; exit }')" >>"$dir/counts"
-  play="$(wait_window "Cavewright")"
-  point "$play" 640 320 240
-  xdotool key KP_Add KP_Add         # speed 5, kept in the options file
-  sleep 2
-  stop_game
-
-  launch "$prog" "$dir/game.trace" --replay "$solution" --level 47 --set Cavewright --seed 1
+  start_xvfb "$dir/xvfb.log" "$SCREEN" || die "Xvfb did not start"
+  launch "$prog" "$dir/game.trace" --scale 1 --replay "$solution" --level 47 --set Cavewright --seed 1
   play="$(wait_window "Cavewright")"
   point "$play" 640 320 240
   sleep 20                          # past the iris, even at valgrind's pace
@@ -340,19 +367,25 @@ count_instructions() {
   callgrind_control -d "$GAME_PID" >/dev/null 2>&1
   n="$(dumped 1)"
   f1="$(grep -c ' frame ' "$dir/game.trace" || true)"
-  echo "frame $((n / (f1 > f0 ? f1 - f0 : 1))) $((f1 - f0))" >>"$dir/counts"
+  echo "frame 1 $((n / (f1 > f0 ? f1 - f0 : 1))) $((f1 - f0))" >>"$dir/counts"
   stop_game
   stop_xvfb
   awk '
     function m(v) { return sprintf("%.1f M", v / 1e6) }
-    $1 == "start" { s = $2 } $1 == "play" { p = $2 } $1 == "frame" { f = $2; n = $3 }
+    $1 == "start" { s[$2] = $3; scales[++ns] = $2 } $1 == "play" { p[$2] = $3 } $1 == "reference" { r[$2] = $3 }
+    $1 == "frame" { f = $3; n = $4 }
     END {
-      print "| instructions (callgrind) | count |"
-      print "|---|---|"
-      print "| start to the first window | " m(s) " |"
-      print "| Play to the play window'"'"'s first picture (the click'"'"'s handler and one frame) | " m(p + f) " |"
-      print "| (of which the click'"'"'s handler: the play window made, its pictures and sounds loaded, shown) | " m(p) " |"
-      printf "| a frame of a game at speed 5 (mean of %d) | %.2f M |\n", n, f / 1e6
+      print "| instructions (callgrind) | scale | the game | the minimal SDL program | ratio |"
+      print "|---|---|---|---|---|"
+      for (i = 1; i <= ns; i++) {
+        k = scales[i]
+        printf "| start to the first window | %s | %s | %s | %.2f |\n", k, m(s[k]), m(r[k]), (r[k] > 0 ? s[k] / r[k] : 0)
+      }
+      for (i = 1; i <= ns; i++) {
+        k = scales[i]
+        printf "| Play to the play window'"'"'s first picture (the click'"'"'s handler) | %s | %s | | |\n", k, m(p[k])
+      }
+      printf "| a frame of a game at speed 5 (mean of %d) | 1 | %.2f M | | |\n", n, f / 1e6
     }' "$dir/counts"
 }
 

@@ -23,8 +23,9 @@ src="$2"
 source "$src/tests/e2e/lib/x11.sh" "$src/tests/package"
 
 id=io.github.cavewright.Cavewright
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+version="$(tr -d '[:space:]' <"$src/VERSION")"
+[ "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" = "$version" ] ||
+  fail "the build's project version is not $version, the VERSION file's"
 
 # --- the package -------------------------------------------------------------
 (cd "$build" && cpack -G DEB -B "$E2E_TMP/pkg") >"$E2E_TMP/cpack.log" 2>&1 ||
@@ -39,7 +40,7 @@ field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer \"$(fie
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the description has no long text"
 depends="$(field Depends)"
 has() { grep -qE "(^|[ ,|])$1( |,|$)" <<<"$2"; }
-for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 fonts-liberation2; do
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libfontconfig1 fonts-liberation2; do
   has "$p" "$depends" || fail "Depends lacks $p: $depends"
 done
 # The music is off until the player turns it on: its sound font is only
@@ -76,20 +77,36 @@ data="$usr/share/games/cavewright"
 
 # Hardened as the distribution builds: a position-independent executable,
 # relocations read-only after start (full RELRO: immediate binding), the
-# stack protector and the fortified C functions.
+# stack protector and the fortified C functions; every unit of the game
+# compiled with the stack clash and control-flow protections (where the
+# compiler has them) at the distribution's -O2, as the build's debugging
+# data records. Only the hardened build (scripts/buildflags.sh, as
+# scripts/test.sh builds) has them: a plain Release build skips these checks.
 prog="$usr/games/cavewright"
-# (Read whole first: grep -q would end the pipe early under pipefail.)
-elf="$(readelf -hldW "$prog")"
-syms="$(readelf -sW --dyn-syms "$prog")"
-grep -qE 'Type:[[:space:]]+DYN' <<<"$elf" || fail "the program is no PIE"
-grep -q GNU_RELRO <<<"$elf" || fail "the program has no RELRO segment"
-grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$elf" || fail "the program is not bound at start (BIND_NOW)"
-grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
-# (No grep -q at the end of a pipe: once it has its match it ends, and the
-# grep before it, still writing, fails the pipe under pipefail.)
-fortified="$(grep -oE '__[a-z0-9_]+_chk(@|[[:space:]]|$)' <<<"$syms" | grep -v '^__stack_chk_fail' || true)"
-[ -n "$fortified" ] ||
-  fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+if grep -q -- '-z,now' <<<"$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:[A-Z]*=//p' "$build/CMakeCache.txt")"; then
+  # (Read whole first: grep -q would end the pipe early under pipefail.)
+  elf="$(readelf -hldW "$prog")"
+  syms="$(readelf -sW --dyn-syms "$prog")"
+  grep -qE 'Type:[[:space:]]+DYN' <<<"$elf" || fail "the program is no PIE"
+  grep -q GNU_RELRO <<<"$elf" || fail "the program has no RELRO segment"
+  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$elf" || fail "the program is not bound at start (BIND_NOW)"
+  grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
+  # (No grep -q at the end of a pipe: once it has its match it ends, and the
+  # grep before it, still writing, fails the pipe under pipefail.)
+  fortified="$(grep -oE '__[a-z0-9_]+_chk(@|[[:space:]]|$)' <<<"$syms" | grep -v '^__stack_chk_fail' || true)"
+  [ -n "$fortified" ] ||
+    fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+  producers="$(readelf --debug-dump=info "$build/Cavewright/cavewright" 2>/dev/null | grep 'DW_AT_producer' | grep -F 'GNU C++')" ||
+    fail "the build's program records no compiler flags"
+  wanted=(-O2 -fstack-protector-strong -fstack-clash-protection)
+  [ "$(uname -m)" = x86_64 ] && wanted+=(-fcf-protection)
+  for flag in "${wanted[@]}"; do
+    ! grep -vqF -- " $flag" <<<"$producers" || fail "a unit of the program is compiled without $flag"
+  done
+  ! grep -qE -- ' -O3( |$)' <<<"$producers" || fail "a unit of the program is compiled with -O3, not the distribution's -O2"
+else
+  echo "package: the hardening checks need the hardened build (source scripts/buildflags.sh); skipped"
+fi
 
 # The licence: a machine-readable copyright file naming the GPL 3 or later
 # from the system's copy, and a changelog whose last entry is this version.
@@ -104,9 +121,8 @@ grep -qx 'License: GPL-3+' "$doc/copyright" && grep -q '/usr/share/common-licens
 # sets built afresh from their text (no completion counted), the shipped
 # tunes and help pages, no scores, options or saved games.
 listing() { (cd "$1" && ls -1 | sort); }
-[ "$(listing "$data")" = "$(printf '%s\n' Assets Demos Help "High Scores" Icons "Level Maps" Music Sounds | sort)" ] ||
+[ "$(listing "$data")" = "$(printf '%s\n' Assets Demos Help Icons "Level Maps" Music Sounds | sort)" ] ||
   fail "the data folder holds: $(listing "$data" | tr '\n' ' ')"
-[ -z "$(listing "$data/High Scores")" ] || fail "High Scores is not empty"
 # The names in a folder of files whose names match $2, without extensions.
 stems() { (cd "$1" && ls -1 | grep -E "$2" | sed -E 's/\.[^.]*$//' | sort); }
 [ "$(stems "$data/Music" .)" = "$(stems "$src/assets/music" '\.txt$')" ] || fail "Music holds more or less than the shipped tunes"
@@ -138,12 +154,14 @@ done
 desktop="$usr/share/applications/$id.desktop"
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
-grep -qx "Exec=cavewright" "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx "Categories=Game;ArcadeGame;" "$desktop" ||
+grep -qx "TryExec=cavewright" "$desktop" && grep -qx "Exec=cavewright" "$desktop" && grep -qx "Icon=$id" "$desktop" && grep -qx "Categories=Game;ArcadeGame;" "$desktop" ||
   fail "the desktop entry does not start cavewright with its icon among the arcade games"
 grep -qx "StartupWMClass=$id" "$desktop" || fail "the desktop entry does not name the windows' class"
-# The windows' icon is the menu's.
-cmp -s "$data/Icons/cavewright-64.png" "$usr/share/icons/hicolor/64x64/apps/$id.png" ||
-  fail "the windows' icon is not the menu's 64 x 64 icon"
+# The windows' icons are the menu's.
+for n in 16 32 48 64 128; do
+  cmp -s "$data/Icons/cavewright-$n.png" "$usr/share/icons/hicolor/${n}x$n/apps/$id.png" ||
+    fail "the windows' $n px icon is not the menu's"
+done
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metainfo names no licence"

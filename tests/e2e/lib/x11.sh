@@ -226,12 +226,15 @@ e2e_wait_exit() {
 }
 
 # The window's class (both names of WM_CLASS) is $2, the menu entry's id by
-# which a desktop matches the window to the entry, and the window carries an
-# icon (_NET_WM_ICON, the 64 x 64 picture of the menu's icons).
+# which a desktop matches the window to the entry, and the window carries the
+# menu's icon at the sizes a desktop picks from (_NET_WM_ICON).
 e2e_window_identity() {  # WINDOW ID
   local class icon
   class="$(xprop -id "$1" WM_CLASS)"
   [ "$class" = "WM_CLASS(STRING) = \"$2\", \"$2\"" ] || fail "window $1 has the class: $class"
   icon="$(xprop -id "$1" _NET_WM_ICON)"
-  grep -q "Icon (64 x 64)" <<<"$icon" || fail "window $1 has no 64 x 64 icon: $(head -n2 <<<"$icon")"
+  local n
+  for n in 16 32 48 64 128; do
+    grep -q "Icon ($n x $n)" <<<"$icon" || fail "window $1 has no $n x $n icon: $(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icon" | tr '\n' ' ')"
+  done
 }
