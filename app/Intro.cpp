@@ -14,10 +14,13 @@
 #include "playwindow/Main.h"
 
 TfrmIntro::TfrmIntro()
-    : TWindow("Intro Screen", 350, 300), Panel(*this), tmrDestroyPlay_(1, [this] {
-        tmrDestroyPlay_.Stop();
-        play_.reset();
-      }),
+    : TWindow("Intro Screen", 350, 300),
+      Panel(*this),
+      tmrDestroyPlay_(1,
+                      [this] {
+                        tmrDestroyPlay_.Stop();
+                        play_.reset();
+                      }),
       tmrIdle_(kIntroIdleDemoMs, [this] { IdleElapsed(); }) {
   Panel.Background = LoadFormPicture("Intro.png");
   const TBitmap indicator = LoadFormPicture("IndicatorOn.png");
@@ -36,8 +39,10 @@ TfrmIntro::TfrmIntro()
   pbWindowed->Name = "pbWindowed";
   pbFullScreen->OnClick = [this] { pbFullScreenClick(); };
   pbWindowed->OnClick = [this] { pbWindowedClick(); };
-  pbPlay = &Panel.AddButton(20, 180, lit, [this] { pbPlayClick(); }, 1);
-  pbExit = &Panel.AddButton(20, 240, lit, [this] { pbExitClick(); }, 2);
+  pbPlay = &Panel.AddButton(
+      20, 180, lit, [this] { pbPlayClick(); }, 1);
+  pbExit = &Panel.AddButton(
+      20, 240, lit, [this] { pbExitClick(); }, 2);
   pbPlay->Name = "pbPlay";
   pbExit->Name = "pbExit";
 
@@ -213,9 +218,7 @@ void TfrmIntro::KeyDown(const TKeyEvent& e) {
   }
 }
 
-void TfrmIntro::MouseWheel(int) {
-  RestartIdle();
-}
+void TfrmIntro::MouseWheel(int) { RestartIdle(); }
 
 void TfrmIntro::PadButton(const TPadEvent& e) {
   RestartIdle();

@@ -226,10 +226,8 @@ int main(int argc, char** argv) {
   // face our own message box could not show its text: the system's shows it.
   if (const TFontCheck fonts = CheckFonts(); !fonts.Message.empty()) {
     std::fprintf(stderr, "Cavewright: %s\n", fonts.Message.c_str());
-    if (fonts.CanDraw)
-      Application().ShowMessage(fonts.Message);
-    else
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Cavewright", fonts.Message.c_str(), nullptr);
+    if (fonts.CanDraw) Application().ShowMessage(fonts.Message);
+    else SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Cavewright", fonts.Message.c_str(), nullptr);
   }
   if (args.Demo) {
     // With no recording to show the start screen simply stays, and so it
@@ -248,7 +246,8 @@ int main(int argc, char** argv) {
       if (play && args.Replay) StartPlayback(*play, args.Request, std::move(recording));
       if (play && recorder) StartRecording(*play, args.Request, recorder);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "cavewright: cannot play the recording: %s\n", FailureText(e, "opening the play window").c_str());
+      std::fprintf(stderr, "cavewright: cannot play the recording: %s\n",
+                   FailureText(e, "opening the play window").c_str());
       return 1;
     }
   }

@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 struct TBenchWorld {
   fs::path folder;
   std::unique_ptr<TApplication> app;
@@ -51,7 +50,7 @@ struct TBenchWorld {
     window = std::make_unique<TfrmMain>(dir);
     window->Random().Seed(7);
     Game.MapSetName = "Bench";
-    Game.ShowDebug = true;  // the text overlays are part of the cost
+    Game.ShowDebug = true;          // the text overlays are part of the cost
     window->HandleMouseUp(30, 70);  // Play
     for (int i = 0; i < 100 && Game.State != gsReady; ++i) window->StepFrame();
     window->HandleKeyDown(39, 0);  // the hero runs right: guards start chasing

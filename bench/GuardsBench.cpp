@@ -33,7 +33,6 @@ HHHHHHHHHHHHHHHHHHHHHHHHHHHH
 ============================
 )";
 
-
 // Loads a text level and places its guards and hero as the level set-up does
 // (guards numbered from the bottom-right corner), all released.
 void LoadLevel(const char* text) {

@@ -15,21 +15,11 @@
 namespace {
 
 const std::vector<std::string> kChaseLevel = {
-    "............................",
-    "..G....H.........H.....G....",
-    "#######H#########H##########",
-    ".......H.........H..........",
-    ".......H....$....H..........",
-    "###H######H######H#####H####",
-    "...H......H............H....",
-    "...H..G...H.....$..G...H....",
-    "##########H#######H#########",
-    "..........H.......H.........",
-    "----------H-------H---------",
-    "..........H.......H.........",
-    "..........H.......H.........",
-    "....C.....H...G...H.........",
-    "############################",
+    "............................", "..G....H.........H.....G....", "#######H#########H##########",
+    ".......H.........H..........", ".......H....$....H..........", "###H######H######H#####H####",
+    "...H......H............H....", "...H..G...H.....$..G...H....", "##########H#######H#########",
+    "..........H.......H.........", "----------H-------H---------", "..........H.......H.........",
+    "..........H.......H.........", "....C.....H...G...H.........", "############################",
     "============================",
 };
 
@@ -57,8 +47,8 @@ void BM_RulesFrame(benchmark::State& state) {
   StartChase(level);
   TRandom rng(1);
   // The player's keys: run one way, dig, run back, climb.
-  const std::uint8_t keys[] = {cmdMoveRight, cmdDigLeft, cmdMoveLeft, cmdMoveUp, cmdMoveRight, cmdDigRight,
-                               cmdMoveDown, cmdMoveLeft};
+  const std::uint8_t keys[] = {cmdMoveRight, cmdDigLeft,  cmdMoveLeft, cmdMoveUp,
+                               cmdMoveRight, cmdDigRight, cmdMoveDown, cmdMoveLeft};
   std::int64_t frame = 0;
   std::int64_t restarts = 0;
   for (auto _ : state) {

@@ -35,9 +35,9 @@ TFont LabelFont() {
 constexpr const char* kToolFiles[11] = {"ToolArrow.png", "EmptyTile.png", "DiggableFloor.png", "Floor.png",
                                         "Ladder.png",    "Rope.png",      "TrapDoor.png",      "HiddenLadder.png",
                                         "Treasure.png",  "GuardTile.png", "CavewrightTile.png"};
-constexpr const char* kToolNames[11] = {"imgArrow",        "imgEmptyTile",       "imgDiggableFloor", "imgNonDiggableFloor",
-                                        "imgLadder",       "imgRope",            "imgTrapDoor",      "imgHiddenLadder",
-                                        "imgTreasureChest", "imgGuard",          "imgCavewright"};
+constexpr const char* kToolNames[11] = {"imgArrow",         "imgEmptyTile", "imgDiggableFloor", "imgNonDiggableFloor",
+                                        "imgLadder",        "imgRope",      "imgTrapDoor",      "imgHiddenLadder",
+                                        "imgTreasureChest", "imgGuard",     "imgCavewright"};
 constexpr const char* kButtonNames[TfrmDesigner::kButtonCount + 1] = {
     "", "pbSelectMapSet", "pbNew", "pbLoadEdit", "pbCopy", "pbSave", "pbPlay", "pbDone", "pbClear", "pbHelp"};
 
@@ -117,7 +117,8 @@ void TDesignGrid::Paint(TBitmap& canvas) {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
       const std::uint8_t code = designer_.Map.Tiles[r][c];
-      canvas.Draw(Left + kCellW * c, Top + kCellH * r, designer_.ToolPicture(code >= 1 && code <= 9 ? code : std::uint8_t{tlEmpty}));
+      canvas.Draw(Left + kCellW * c, Top + kCellH * r,
+                  designer_.ToolPicture(code >= 1 && code <= 9 ? code : std::uint8_t{tlEmpty}));
     }
 }
 
@@ -159,7 +160,8 @@ TfrmDesigner::TfrmDesigner(TWindow& host, TForm* opener)
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   for (int n = 1; n <= kButtonCount; ++n) {
     const auto [x, y] = ButtonPlace(n);
-    Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
+    Buttons[n] = &AddButton(
+        x, y, lit, [this, n] { ButtonClick(n); }, n);
     Buttons[n]->Name = kButtonNames[n];
   }
   for (int k = 0; k <= 10; ++k) {
@@ -253,9 +255,10 @@ std::pair<int, int> TfrmDesigner::ButtonPlace(int n) {
 }
 
 const char* TfrmDesigner::ToolHint(int k) {
-  static constexpr const char* kHints[11] = {"Arrow cursor", "Empty tile",         "Diggable floor", "Non-diggable floor",
-                                             "Ladder",       "Hand-over-hand bar", "Trap door",      "Hidden ladder",
-                                             "Treasure chest", "Guard",            "Cavewright"};
+  static constexpr const char* kHints[11] = {
+      "Arrow cursor",       "Empty tile", "Diggable floor", "Non-diggable floor", "Ladder",
+      "Hand-over-hand bar", "Trap door",  "Hidden ladder",  "Treasure chest",     "Guard",
+      "Cavewright"};
   return k >= 0 && k <= 10 ? kHints[k] : "";
 }
 
@@ -890,7 +893,7 @@ bool TfrmDesigner::AskSaveChanges(bool& saveFailed) {
   saveFailed = false;
   if (!Unsaved()) return true;
   const int answer = AskQuestion(kSaveQuestion, true);
-  if (answer == mrNo) return true;  // No: the changes are dropped
+  if (answer == mrNo) return true;    // No: the changes are dropped
   if (answer != mrYes) return false;  // Esc: back to the level as it was
   if (SaveLevel()) return true;
   saveFailed = true;

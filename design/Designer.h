@@ -88,7 +88,17 @@ class TfrmDesigner : public TForm {
   static constexpr int ButtonTop(int k) { return 60 + 60 * k; }  // k 0..6
   static constexpr int kHintDelayMs = 600;
 
-  enum TButton : int { btnSelectMapSet = 1, btnNew, btnLoadEdit, btnCopy, btnSave, btnPlay, btnDone, btnClear, btnHelp };
+  enum TButton : int {
+    btnSelectMapSet = 1,
+    btnNew,
+    btnLoadEdit,
+    btnCopy,
+    btnSave,
+    btnPlay,
+    btnDone,
+    btnClear,
+    btnHelp
+  };
   static constexpr int kButtonCount = 9;
 
   // `opener` is the Extras menu, which the designer closes as it opens.

@@ -30,8 +30,8 @@ void TfrmDesigner::ProveLevel() {
   const std::string set = Parms.MapSetName;
   const int level = Parms.Level;
   Proof.OnProgress = [this](int seconds) {
-    SayForGood(*this, "Proving the level: " + std::to_string(seconds) + " s of " + std::to_string(TLevelProof::Seconds) +
-                          " (Esc cancels)");
+    SayForGood(*this, "Proving the level: " + std::to_string(seconds) + " s of " +
+                          std::to_string(TLevelProof::Seconds) + " (Esc cancels)");
   };
   Proof.OnDone = [this, tiles, set, level](int result, const std::string& text, int frames) {
     if (result == 0) {

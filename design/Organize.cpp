@@ -18,9 +18,7 @@ constexpr int kPagesPerScroll = 4;
 }  // namespace
 
 TfrmOrganize::TfrmOrganize(TWindow& host)
-    : TForm(host, "Organize Levels", 640, 480),
-      Browser(*this),
-      lblReason(Add<TLabel>(236, 8, 394, 30, ReasonFont())) {
+    : TForm(host, "Organize Levels", 640, 480), Browser(*this), lblReason(Add<TLabel>(236, 8, 394, 30, ReasonFont())) {
   Background = LoadFormPicture("Organize.png");
   // Over the hint in the title strip, on the strip's colour, while it shows.
   lblReason.Name = "lblReason";
@@ -32,15 +30,20 @@ TfrmOrganize::TfrmOrganize(TWindow& host)
   for (int k = 1; k <= kLevelsPerPage; ++k)
     Browser.Slots[static_cast<size_t>(k)].Thumb->OnMouseUp = [this](TThumbnail& t) { ThumbnailMouseUp(t.Tag, 1); };
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbDone = &AddButton(20, 430, lit, [this] { pbDoneClick(); }, 1);
+  pbDone = &AddButton(
+      20, 430, lit, [this] { pbDoneClick(); }, 1);
   pbDone->Name = "pbDone";
-  pbCancel = &AddButton(70, 430, lit, [this] { pbCancelClick(); }, 2);
+  pbCancel = &AddButton(
+      70, 430, lit, [this] { pbCancelClick(); }, 2);
   pbCancel->Name = "pbCancel";
-  pbDelete = &AddButton(120, 430, lit, [this] { pbDeleteClick(); }, 3);
+  pbDelete = &AddButton(
+      120, 430, lit, [this] { pbDeleteClick(); }, 3);
   pbDelete->Name = "pbDelete";
-  pbReset = &AddButton(170, 430, lit, [this] { pbResetClick(); }, 4);
+  pbReset = &AddButton(
+      170, 430, lit, [this] { pbResetClick(); }, 4);
   pbReset->Name = "pbReset";
-  pbHelp = &AddButton(220, 430, lit, [this] { pbHelpClick(); }, 5);
+  pbHelp = &AddButton(
+      220, 430, lit, [this] { pbHelpClick(); }, 5);
   pbHelp->Name = "pbHelp";
   OnKeyDown = [this](const TKeyEvent& e) {
     if (BrowseKey(e)) return;
@@ -96,8 +99,8 @@ void TfrmOrganize::pbDoneClick() {
     // Only onto the set and its names as they were read: a new order cannot
     // be merged with what another copy of the game wrote meanwhile. The
     // names follow their levels; a set that had none gets no names file.
-    if (!RewriteSetAndNames(Game.MapSetName, Browser.Levels, Browser.NamesMoved ? &Browser.NameLines : nullptr,
-                            read_, &error)) {
+    if (!RewriteSetAndNames(Game.MapSetName, Browser.Levels, Browser.NamesMoved ? &Browser.NameLines : nullptr, read_,
+                            &error)) {
       // The set on disk is as it was; the changes stay here to try again.
       Host().ShowMessage("The changes could not be saved. " + error);
       return;

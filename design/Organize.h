@@ -20,7 +20,6 @@
 #include "engine/SetChanges.h"
 #include "platform/Form.h"
 
-
 class TfrmOrganize : public TForm {
  public:
   explicit TfrmOrganize(TWindow& host);

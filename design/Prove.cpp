@@ -73,8 +73,8 @@ bool TLevelProof::Start(const TLevelMap& map, std::string& why) {
     return false;
   }
   const std::string program = SolverProgram(), seconds = std::to_string(Seconds);
-  std::vector<std::string> args = {program, "--set", set, "--level", "1", "--seeds", "1", "--seconds", seconds,
-                                   "-o", out};
+  std::vector<std::string> args = {program, "--set",     set,     "--level", "1", "--seeds",
+                                   "1",     "--seconds", seconds, "-o",      out};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

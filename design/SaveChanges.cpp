@@ -30,7 +30,8 @@ void TReportBox::Paint(TBitmap& canvas) {
 TfrmSaveChanges::TfrmSaveChanges(TWindow& host)
     : TForm(host, "Designer - Save Changes", 400, 196), memReport(Add<TReportBox>(7, 36, 385, 100)) {
   Background = LoadFormPicture("SaveChanges.png");
-  pbDone = &AddButton(356, 144, LoadFormPicture("RoundLit.png"), [this] { pbDoneClick(); }, 1);
+  pbDone = &AddButton(
+      356, 144, LoadFormPicture("RoundLit.png"), [this] { pbDoneClick(); }, 1);
   pbDone->Name = "pbDone";
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Key == 13 || e.Key == 27) pbDoneClick();

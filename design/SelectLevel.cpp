@@ -16,14 +16,17 @@ TfrmSelectLevel::TfrmSelectLevel(TWindow& host, TMode mode)
   for (int k = 1; k <= kLevelsPerPage; ++k)
     Browser.Slots[static_cast<size_t>(k)].Thumb->OnClick = [this](TThumbnail& t) { ThumbnailClick(t.Tag); };
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbSelect = &AddButton(20, 430, lit, [this] { pbSelectClick(); }, 1);
+  pbSelect = &AddButton(
+      20, 430, lit, [this] { pbSelectClick(); }, 1);
   pbSelect->Name = "pbSelect";
   if (mode == kPractise) {
     pbSelect->Name = "pbPlay";
-    pbWatch = &AddButton(70, 430, lit, [this] { pbWatchClick(); }, 2);
+    pbWatch = &AddButton(
+        70, 430, lit, [this] { pbWatchClick(); }, 2);
     pbWatch->Name = "pbWatch";
   }
-  pbCancel = &AddButton(mode == kPractise ? 120 : 70, 430, lit, [this] { pbCancelClick(); }, 3);
+  pbCancel = &AddButton(
+      mode == kPractise ? 120 : 70, 430, lit, [this] { pbCancelClick(); }, 3);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
     switch (e.Key) {

@@ -42,11 +42,14 @@ TfrmSelectMS::TfrmSelectMS(TWindow& host)
   lstMapSetNames.OnChange = [this] { lstMapSetNamesClick(); };
   lstMapSetNames.OnDblClick = [this] { pbSelectClick(); };
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbNewMapSet = &AddButton(154, 32, lit, [this] { pbNewMapSetClick(); }, 1);
+  pbNewMapSet = &AddButton(
+      154, 32, lit, [this] { pbNewMapSetClick(); }, 1);
   pbNewMapSet->Name = "pbNewMapSet";
-  pbSelect = &AddButton(10, 190, lit, [this] { pbSelectClick(); }, 2);
+  pbSelect = &AddButton(
+      10, 190, lit, [this] { pbSelectClick(); }, 2);
   pbSelect->Name = "pbSelect";
-  pbCancel = &AddButton(60, 190, lit, [this] { pbCancelClick(); }, 3);
+  pbCancel = &AddButton(
+      60, 190, lit, [this] { pbCancelClick(); }, 3);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
     const bool inList = Focused() == &lstMapSetNames;

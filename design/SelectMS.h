@@ -18,7 +18,6 @@
 #include "platform/Form.h"
 #include "platform/TextControls.h"
 
-
 class TfrmSelectMS : public TForm {
  public:
   explicit TfrmSelectMS(TWindow& host);

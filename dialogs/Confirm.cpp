@@ -15,9 +15,7 @@ TFont NoticeFont() {
 }  // namespace
 
 TfrmConfirm::TfrmConfirm(TWindow& host)
-    : TForm(host, "Confirm", 200, 60),
-      lblNotice(Add<TLabel>(20, 15, 0, 0, NoticeFont())),
-      tmrClose(kShowMs, [this] {
+    : TForm(host, "Confirm", 200, 60), lblNotice(Add<TLabel>(20, 15, 0, 0, NoticeFont())), tmrClose(kShowMs, [this] {
         tmrClose.Stop();
         Close(mrOk);
       }) {

@@ -51,7 +51,8 @@ THelpForm::THelpForm(TWindow& host, const TLayout& layout, const std::vector<THe
                                 layout.Height - stripHeight - 2 * kInset);
     fill(view, pages.front());
   }
-  pbDone = &AddButton(layout.DoneX, layout.DoneY, LoadFormPicture("RoundLit.png"), [this] { Close(mrOk); }, 1);
+  pbDone = &AddButton(
+      layout.DoneX, layout.DoneY, LoadFormPicture("RoundLit.png"), [this] { Close(mrOk); }, 1);
   pbDone->Name = "pbDone";
   // Esc and Enter are Done; the arrows and the paging keys belong to the
   // pages (platform/Controls.h).
@@ -67,11 +68,14 @@ void THelpForm::FormShow() {
 }
 
 const std::vector<THelpPage>& TfrmHelp::PageList() {
-  static const std::vector<THelpPage> pages = {
-      {"Introduction", "Game-Introduction.txt"}, {"Playing", "Game-Playing.txt"},
-      {"Controls", "Game-Controls.txt"},         {"Special Keys", "Game-SpecialKeys.txt"},
-      {"Scoring", "Game-Scoring.txt"},           {"Buttons", "Game-Buttons.txt"},
-      {"Extras", "Game-Extras.txt"},             {"Hints", "Game-Hints.txt"}};
+  static const std::vector<THelpPage> pages = {{"Introduction", "Game-Introduction.txt"},
+                                               {"Playing", "Game-Playing.txt"},
+                                               {"Controls", "Game-Controls.txt"},
+                                               {"Special Keys", "Game-SpecialKeys.txt"},
+                                               {"Scoring", "Game-Scoring.txt"},
+                                               {"Buttons", "Game-Buttons.txt"},
+                                               {"Extras", "Game-Extras.txt"},
+                                               {"Hints", "Game-Hints.txt"}};
   return pages;
 }
 

@@ -18,9 +18,11 @@ TfrmYesNo::TfrmYesNo(TWindow& host)
   lblQuestion.Transparent = true;
   lblQuestion.SetCaption("Do you really want to delete this level map?");
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbYes = &AddButton(54, 86, lit, [this] { Close(mrYes); }, 1);
+  pbYes = &AddButton(
+      54, 86, lit, [this] { Close(mrYes); }, 1);
   pbYes->Name = "pbYes";
-  pbNo = &AddButton(108, 86, lit, [this] { Close(mrNo); }, 2);
+  pbNo = &AddButton(
+      108, 86, lit, [this] { Close(mrNo); }, 2);
   pbNo->Name = "pbNo";
   ArrowsChooseButtons = true;
   OnKeyDown = [this](const TKeyEvent& e) {

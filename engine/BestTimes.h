@@ -58,12 +58,12 @@ std::string BestTimesFilePath();
 bool LoadBestTimes(TBestTimes& times, std::string& error);
 
 struct TBestTimeResult {
-  bool Ok = false;         // the file holds the better of the two afterwards
-  bool HadBest = false;    // a time was stored before
-  TBestTime Before;        // ... and it was this one
-  TBestTime Best;          // the best time now
-  bool NewBest = false;    // this time is the best now
-  std::string Error;       // why the file could not be read or written
+  bool Ok = false;       // the file holds the better of the two afterwards
+  bool HadBest = false;  // a time was stored before
+  TBestTime Before;      // ... and it was this one
+  TBestTime Best;        // the best time now
+  bool NewBest = false;  // this time is the best now
+  std::string Error;     // why the file could not be read or written
 };
 
 // Offers a completion time under the file's lock: the file is read as it

@@ -8,9 +8,9 @@
 
 namespace {
 const char* const kCommandIds[kCommandCount] = {
-    "cmdNone",      "cmdMoveLeft",    "cmdMoveRight",   "cmdMoveUp",      "cmdMoveDown",  "cmdDigLeft",
-    "cmdDigRight",  "cmdKillCavewright", "cmdSpeedUp",  "cmdSpeedDown",   "cmdPause",     "cmdEndGame",
-    "cmdSoundToggle", "cmdMusicToggle", "cmdHighScores", "cmdNextLevel",  "cmdExtraLife"};
+    "cmdNone",        "cmdMoveLeft",       "cmdMoveRight",  "cmdMoveUp",    "cmdMoveDown", "cmdDigLeft",
+    "cmdDigRight",    "cmdKillCavewright", "cmdSpeedUp",    "cmdSpeedDown", "cmdPause",    "cmdEndGame",
+    "cmdSoundToggle", "cmdMusicToggle",    "cmdHighScores", "cmdNextLevel", "cmdExtraLife"};
 
 bool HeroActs() { return Game.State == gsPlaying || Game.State == gsDigLeft || Game.State == gsDigRight; }
 bool LevelRunning() { return Game.State == gsReady || Game.State == gsPlaying; }
@@ -30,8 +30,8 @@ std::uint8_t RequestFor(std::uint8_t command) {
 }
 
 bool CommandNeedsWindow(std::uint8_t command) {
-  return command == cmdSpeedUp || command == cmdSpeedDown || command == cmdSoundToggle ||
-         command == cmdMusicToggle || command == cmdHighScores;
+  return command == cmdSpeedUp || command == cmdSpeedDown || command == cmdSoundToggle || command == cmdMusicToggle ||
+         command == cmdHighScores;
 }
 
 void ApplyCommand(std::uint8_t command) {
@@ -46,8 +46,12 @@ void ApplyCommand(std::uint8_t command) {
     case cmdNone:
       if (Game.State == gsPlaying) Game.Hero.Dir = reqStop;
       break;
-    case cmdMoveLeft: case cmdMoveRight: case cmdMoveUp: case cmdMoveDown:
-    case cmdDigLeft: case cmdDigRight:
+    case cmdMoveLeft:
+    case cmdMoveRight:
+    case cmdMoveUp:
+    case cmdMoveDown:
+    case cmdDigLeft:
+    case cmdDigRight:
       if (HeroActs()) Game.Hero.Dir = RequestFor(command);
       break;
     case cmdKillCavewright:
@@ -68,14 +72,11 @@ void ApplyCommand(std::uint8_t command) {
     case cmdExtraLife:
       if (LevelRunning()) ExtraLife();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-const char* CommandId(std::uint8_t command) {
-  return command < kCommandCount ? kCommandIds[command] : "cmdUnknown";
-}
+const char* CommandId(std::uint8_t command) { return command < kCommandCount ? kCommandIds[command] : "cmdUnknown"; }
 
 int CommandFromId(const char* id) {
   for (int i = 0; i < kCommandCount; ++i)

@@ -48,8 +48,8 @@ void TFileLock::Open(const std::string& path, const std::string& lockPath) {
   const auto refuse = [&](TState state, const std::string& why) {
     state_ = state;
     const bool made = state == TState::NoFolder || state == TState::ReadOnlyFolder;
-    error_ = "Cannot change " + path + ": its lock file " + lockPath + (made ? " cannot be made (" : " cannot be used (") +
-             why + "); nothing was changed";
+    error_ = "Cannot change " + path + ": its lock file " + lockPath +
+             (made ? " cannot be made (" : " cannot be used (") + why + "); nothing was changed";
   };
   // Read access is enough for flock, so another user's readable lock file
   // serves as well. Never blocking: a named pipe with no writer would keep

@@ -70,8 +70,8 @@ FileCloser OpenPlainFile(const std::string& path, int flags, TFileRead& result, 
   return file;
 }
 
-TFileRead ReadFileBytes(const std::string& path, std::string& bytes, std::uintmax_t maxBytes,
-                        const std::string& what, TLongFile longFile) {
+TFileRead ReadFileBytes(const std::string& path, std::string& bytes, std::uintmax_t maxBytes, const std::string& what,
+                        TLongFile longFile) {
   bytes.clear();
   TFileRead result;
   std::uintmax_t size = 0;
@@ -79,7 +79,9 @@ TFileRead ReadFileBytes(const std::string& path, std::string& bytes, std::uintma
   if (!file) return result;
   if (size > maxBytes) {
     if (longFile == TLongFile::Refuse) {
-      const std::string kind = what.empty() ? std::string("such file") : what.rfind("the ", 0) == 0 ? what.substr(4) : what;
+      const std::string kind = what.empty()                 ? std::string("such file")
+                               : what.rfind("the ", 0) == 0 ? what.substr(4)
+                                                            : what;
       Refuse(result, TReadOutcome::Failed, EFBIG, path, what,
              "it is larger than any " + kind + " can be (" + SizeText(maxBytes) + ")");
       return result;

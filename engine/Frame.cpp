@@ -32,8 +32,7 @@ void LoadNextLevel() {
   // played, whose start tiles were cleared when it was set up.
   std::string failure;
   try {
-    if (!ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel))
-      failure = "No more levels";
+    if (!ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel)) failure = "No more levels";
   } catch (const EInOutError& e) {
     failure = e.what();
   }
@@ -87,19 +86,23 @@ void FrameUpdateActors(TRandom& rng) {
 
 bool FrameShowsActors() {
   switch (Game.State) {
-    case gsReady: case gsPlaying: case gsDigLeft: case gsDigRight: case gsPaused: case gsDesigning:
-      return true;
-    default:
-      return false;
+    case gsReady:
+    case gsPlaying:
+    case gsDigLeft:
+    case gsDigRight:
+    case gsPaused:
+    case gsDesigning: return true;
+    default: return false;
   }
 }
 
 bool FrameShowsHoles() {
   switch (Game.State) {
-    case gsNone: case gsLoading: case gsEnding: case gsGameOver:
-      return false;
-    default:
-      return true;
+    case gsNone:
+    case gsLoading:
+    case gsEnding:
+    case gsGameOver: return false;
+    default: return true;
   }
 }
 
@@ -153,14 +156,12 @@ int StillFrames() {
   if (RedrawBackground) return 0;
   if (Game.State != gsNone && Game.PendingScore > 0) return 0;
   switch (Game.State) {
-    case gsNone: case gsPaused: case gsDesigning:
-      return kStillForever;
-    case gsGameOver:
-      return Game.GameOverCycles <= 0 ? kStillForever : 0;
-    case gsReady:
-      return Game.BlinkTime > 1 ? Game.BlinkTime - 1 : 0;
-    default:
-      return 0;
+    case gsNone:
+    case gsPaused:
+    case gsDesigning: return kStillForever;
+    case gsGameOver: return Game.GameOverCycles <= 0 ? kStillForever : 0;
+    case gsReady: return Game.BlinkTime > 1 ? Game.BlinkTime - 1 : 0;
+    default: return 0;
   }
 }
 

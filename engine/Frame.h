@@ -20,12 +20,12 @@ void FrameUpdateMovers(TRandom& rng);
 void FrameUpdateActors(TRandom& rng);
 
 // Drawing-time bookkeeping that changes the game:
-bool FrameShowsActors();       // guards and hero are drawn in this state
-bool FrameShowsHoles();        // holes are drawn in this state
-void FrameBlinkHero();         // step 6 blink counter; sets HeroVisible
-void FrameCountUpScore();      // step 8 of drawing: one portion of PendingScore
-int FrameGameOverImage();      // step 10: frame to draw (-1: none), then advances
-int GameOverImage();           // the same frame without advancing
+bool FrameShowsActors();   // guards and hero are drawn in this state
+bool FrameShowsHoles();    // holes are drawn in this state
+void FrameBlinkHero();     // step 6 blink counter; sets HeroVisible
+void FrameCountUpScore();  // step 8 of drawing: one portion of PendingScore
+int FrameGameOverImage();  // step 10: frame to draw (-1: none), then advances
+int GameOverImage();       // the same frame without advancing
 
 // Frames that may be left out: how many of the next frames would change
 // nothing that is drawn and nothing of the game but the blink counter of a

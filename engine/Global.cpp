@@ -20,21 +20,28 @@ TGameHost* CurrentHost = &NullHost;
 // Tiles an actor can move into sideways (and, for the climb test, from below).
 bool OpenSideways(std::uint8_t t) {
   switch (t) {
-    case tlEmpty: case tlLadder: case tlHiddenLadder: case tlTreasure:
-    case tlGuard: case tlCavewright: case tlHole:
-      return true;
-    default:
-      return false;
+    case tlEmpty:
+    case tlLadder:
+    case tlHiddenLadder:
+    case tlTreasure:
+    case tlGuard:
+    case tlCavewright:
+    case tlHole: return true;
+    default: return false;
   }
 }
 bool OpenAbove(std::uint8_t t) { return OpenSideways(t) || t == tlRope; }
 bool FallsInto(std::uint8_t t) {
   switch (t) {
-    case tlEmpty: case tlRope: case tlTrapDoor: case tlHiddenLadder:
-    case tlTreasure: case tlGuard: case tlCavewright: case tlHole:
-      return true;
-    default:
-      return false;
+    case tlEmpty:
+    case tlRope:
+    case tlTrapDoor:
+    case tlHiddenLadder:
+    case tlTreasure:
+    case tlGuard:
+    case tlCavewright:
+    case tlHole: return true;
+    default: return false;
   }
 }
 }  // namespace
@@ -51,10 +58,14 @@ TCell PixelToCell(int x, int y) {
 
 std::uint8_t StateDirection(std::uint8_t state) {
   switch (state & 0x7F) {
-    case asRunLeft: case asRopeLeft: return dirLeft;
-    case asRunRight: case asRopeRight: return dirRight;
-    case asClimbOut: case asClimbUp: return dirUp;
-    case asClimbDown: case asFalling: return dirDown;
+    case asRunLeft:
+    case asRopeLeft: return dirLeft;
+    case asRunRight:
+    case asRopeRight: return dirRight;
+    case asClimbOut:
+    case asClimbUp: return dirUp;
+    case asClimbDown:
+    case asFalling: return dirDown;
     default: return dirNone;
   }
 }
@@ -147,15 +158,15 @@ const char* GameStateName(std::uint8_t state) {
 }
 
 const char* GameStateId(std::uint8_t state) {
-  static const char* const names[] = {"gsNone",   "gsLoading", "gsReady",  "gsPlaying",  "gsDigLeft",
-                                      "gsDigRight", "gsEnding", "gsPaused", "gsGameOver", "gsDesigning"};
+  static const char* const names[] = {"gsNone",     "gsLoading", "gsReady",  "gsPlaying",  "gsDigLeft",
+                                      "gsDigRight", "gsEnding",  "gsPaused", "gsGameOver", "gsDesigning"};
   return state < 10 ? names[state] : "gsUnknown";
 }
 
 const char* ActorStateId(std::uint8_t state) {
-  static const char* const names[] = {
-      "asWaiting", "asStandLeft", "asStand",     "asStandRight", "asRunLeft", "asRunRight",
-      "asRopeLeft", "asRopeRight", "asTrapped",  "asClimbOut",   "asClimbUp", "asClimbDown",
-      "asFalling",  "asHanging",   "asDigLeft",  "asDigRight",   "asReborn"};
+  static const char* const names[] = {"asWaiting",  "asStandLeft", "asStand",     "asStandRight", "asRunLeft",
+                                      "asRunRight", "asRopeLeft",  "asRopeRight", "asTrapped",    "asClimbOut",
+                                      "asClimbUp",  "asClimbDown", "asFalling",   "asHanging",    "asDigLeft",
+                                      "asDigRight", "asReborn"};
   return state < 17 ? names[state] : "asUnknown";
 }

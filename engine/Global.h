@@ -65,7 +65,8 @@ constexpr int kMapSetNameMax = 20;
 // Adds to a count that must never wrap (score, men, level number, a level's
 // completion count): it stops at the largest (or smallest) 32-bit value.
 inline void AddCapped(std::int32_t& count, std::int64_t amount) {
-  count = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(count) + amount, INT32_MIN, INT32_MAX));
+  count = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(count) + amount, INT32_MIN, INT32_MAX));
 }
 
 // ---- tile codes ------------------------------------------------------------

@@ -229,10 +229,18 @@ void UpdateGuard(int i, TRandom& rng) {
       RecomputeCellFlags();
       return;
     }
-    case asStandLeft: case asStand: case asStandRight: case asRunLeft: case asRunRight:
-    case asRopeLeft: case asRopeRight: case asClimbOut: case asClimbUp: case asClimbDown:
-    case asFalling: case asHanging:
-      break;
+    case asStandLeft:
+    case asStand:
+    case asStandRight:
+    case asRunLeft:
+    case asRunRight:
+    case asRopeLeft:
+    case asRopeRight:
+    case asClimbOut:
+    case asClimbUp:
+    case asClimbDown:
+    case asFalling:
+    case asHanging: break;
     default:  // waiting, or a state a guard never has: stand still
       return;
   }
@@ -356,8 +364,7 @@ bool TryGuardMove(int i, std::uint8_t& dir, std::uint8_t& newState) {
       return false;
     }
 
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -466,8 +473,7 @@ int DescentDepth(int row, int col) {
     // test is skipped there (it cannot change the result).
     if (r == hr && r < kRows - 1 && IsLadderOrRope(TileAt(r, col))) {
       const bool exitLeft = col > 0 && IsOpenSide(TileAt(r, col - 1)) && IsSolid(TileAt(r + 1, col - 1));
-      const bool exitRight =
-          col < kCols - 1 && IsOpenSide(TileAt(r, col + 1)) && IsSolid(TileAt(r + 1, col + 1));
+      const bool exitRight = col < kCols - 1 && IsOpenSide(TileAt(r, col + 1)) && IsSolid(TileAt(r + 1, col + 1));
       if (exitLeft || exitRight) break;
     }
     if (!(CellFlags[r][col] & (LadderBelow | Unsupported))) break;
@@ -481,9 +487,7 @@ int ClimbHeight(int row, int col) {
   int n = 0;
   for (int r = row; r >= 0; --r) {
     if (r == hr) {
-      auto exitAt = [&](int c) {
-        return (r + 1 < kRows && IsSolid(TileAt(r + 1, c))) || IsLadderOrRope(TileAt(r, c));
-      };
+      auto exitAt = [&](int c) { return (r + 1 < kRows && IsSolid(TileAt(r + 1, c))) || IsLadderOrRope(TileAt(r, c)); };
       if ((col > 0 && exitAt(col - 1)) || (col < kCols - 1 && exitAt(col + 1))) break;
     }
     if (TileAt(r, col) != tlLadder) break;
@@ -623,14 +627,25 @@ int GuardImage(int i) {
   const TActor& g = Game.Guards[i];
   const int s = std::clamp<int>(g.Step, 0, 2);
   switch (g.State) {
-    case asWaiting: case asStandLeft: return 0;
-    case asStand: case asTrapped: case asFalling: case asHanging: return 9;
+    case asWaiting:
+    case asStandLeft: return 0;
+    case asStand:
+    case asTrapped:
+    case asFalling:
+    case asHanging: return 9;
     case asStandRight: return 3;
     case asRunLeft: return s;
     case asRunRight: return 3 + s;
-    case asRopeLeft: { static constexpr int k[] = {10, 11, 13}; return k[s]; }
-    case asRopeRight: { static constexpr int k[] = {13, 12, 10}; return k[s]; }
-    case asClimbOut: case asClimbUp: return 6 + s;
+    case asRopeLeft: {
+      static constexpr int k[] = {10, 11, 13};
+      return k[s];
+    }
+    case asRopeRight: {
+      static constexpr int k[] = {13, 12, 10};
+      return k[s];
+    }
+    case asClimbOut:
+    case asClimbUp: return 6 + s;
     case asClimbDown: return 8 - s;
     case asReborn:
       switch (g.RebirthTime / 8) {

@@ -12,10 +12,13 @@ bool InsideField(int row, int col) { return row >= 0 && row < kRows && col >= 0 
 // Tiles the hero may step into sideways from a guard's head.
 bool OpenBesideGuard(std::uint8_t t) {
   switch (t) {
-    case tlEmpty: case tlLadder: case tlRope: case tlHiddenLadder: case tlTreasure: case tlHole:
-      return true;
-    default:
-      return false;
+    case tlEmpty:
+    case tlLadder:
+    case tlRope:
+    case tlHiddenLadder:
+    case tlTreasure:
+    case tlHole: return true;
+    default: return false;
   }
 }
 
@@ -91,8 +94,7 @@ void Decide() {
   }
 
   const bool guardBelow = GuardBelow(row, col);
-  if (own == tlTreasure &&
-      (!unsupported || (hero.State != asRunLeft && hero.State != asRunRight) || guardBelow)) {
+  if (own == tlTreasure && (!unsupported || (hero.State != asRunLeft && hero.State != asRunRight) || guardBelow)) {
     TakeChest(row, col);
   }
 
@@ -123,15 +125,19 @@ void HeroUpdate() {
   if (!InsideField(cell.Row, cell.Col)) return;
 
   switch (hero.State) {
-    case asWaiting:
-      FirstMove();
-      return;
-    case asStandLeft: case asStand: case asStandRight: case asRunLeft: case asRunRight:
-    case asRopeLeft: case asRopeRight: case asClimbUp: case asClimbDown: case asFalling:
-    case asHanging:
-      break;
-    default:
-      return;  // digging (the game is not in gsPlaying then anyway)
+    case asWaiting: FirstMove(); return;
+    case asStandLeft:
+    case asStand:
+    case asStandRight:
+    case asRunLeft:
+    case asRunRight:
+    case asRopeLeft:
+    case asRopeRight:
+    case asClimbUp:
+    case asClimbDown:
+    case asFalling:
+    case asHanging: break;
+    default: return;  // digging (the game is not in gsPlaying then anyway)
   }
 
   hero.Divider = (hero.Divider + 1) % 2;
@@ -179,8 +185,7 @@ TMoveResult ResolveMove(std::uint8_t d) {
       if (GuardBelow(row, col) && col < kCols - 1 && OpenBesideGuard(CurrentLevel.Tiles[row][col + 1]))
         return allow(asRunRight, dirRight);
       break;
-    default:
-      break;
+    default: break;
   }
   return r;
 }
@@ -222,13 +227,24 @@ int HeroImage() {
   const TActor& hero = Game.Hero;
   const int s = hero.Step >= 0 && hero.Step <= 2 ? hero.Step : 0;
   switch (hero.State) {
-    case asWaiting: case asStandRight: return 3;
-    case asStandLeft: case asClimbOut: return 0;
-    case asStand: case asTrapped: case asFalling: case asHanging: return 9;
+    case asWaiting:
+    case asStandRight: return 3;
+    case asStandLeft:
+    case asClimbOut: return 0;
+    case asStand:
+    case asTrapped:
+    case asFalling:
+    case asHanging: return 9;
     case asRunLeft: return s;
     case asRunRight: return 3 + s;
-    case asRopeLeft: { static constexpr int img[] = {10, 11, 13}; return img[s]; }
-    case asRopeRight: { static constexpr int img[] = {13, 12, 10}; return img[s]; }
+    case asRopeLeft: {
+      static constexpr int img[] = {10, 11, 13};
+      return img[s];
+    }
+    case asRopeRight: {
+      static constexpr int img[] = {13, 12, 10};
+      return img[s];
+    }
     case asClimbUp: return 6 + s;
     case asClimbDown: return 8 - s;
     case asDigLeft: return 14;

@@ -66,8 +66,8 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 }
 
 const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
-const std::int64_t kFirstDay = DaysFromCivil(1, 1, 1) - kEpoch;        // -693593
-const std::int64_t kLastDay = DaysFromCivil(9999, 12, 31) - kEpoch;    // 2958465
+const std::int64_t kFirstDay = DaysFromCivil(1, 1, 1) - kEpoch;      // -693593
+const std::int64_t kLastDay = DaysFromCivil(9999, 12, 31) - kEpoch;  // 2958465
 
 std::string MonthAbbreviation(int month) {
   // The user's locale for dates, without changing the program's own locale.
@@ -157,8 +157,8 @@ bool ReadTable(const std::string& path) {
 void StoreTable(const std::string& path) {
   if (path.empty()) ThrowWriteError("\"" + Game.MapSetName + "\" is not a valid map set name.");
   const auto bytes = EncodeHighScores(HighScores);
-  const TWriteResult written = WriteFileReplacing(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const TWriteResult written =
+      WriteFileReplacing(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written) ThrowWriteError(written.Error);
 }
 

@@ -83,4 +83,3 @@ double NowAsDateTime();
 // "d-mmm-yyyy" with the locale's abbreviated month name ("24-Nov-2002");
 // empty for a date DecodeDate refuses.
 std::string FormatHighScoreDate(double date);
-

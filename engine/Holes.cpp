@@ -5,9 +5,9 @@
 #include "engine/Progress.h"
 
 namespace {
-constexpr int kDigTicks = 3;      // frames per digging phase
+constexpr int kDigTicks = 3;  // frames per digging phase
 constexpr int kDigPhases = 4;
-constexpr int kCloseTicks = 6;    // frames per closing phase
+constexpr int kCloseTicks = 6;  // frames per closing phase
 constexpr int kClosePhases = 3;
 constexpr int kOpenTime = 200;
 constexpr int kRebirthTime = 23;

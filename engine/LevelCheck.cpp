@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kMoveFrames = 6;   // one cell: three steps on every second frame
-constexpr int kDigFrames = 19;   // the dig (12 frames), then the step into the hole
+constexpr int kMoveFrames = 6;  // one cell: three steps on every second frame
+constexpr int kDigFrames = 19;  // the dig (12 frames), then the step into the hole
 
 bool HeldByOwnTile(std::uint8_t t) { return t == tlLadder || t == tlRope; }
 
@@ -39,9 +39,7 @@ int Count(const TTileGrid& t, std::uint8_t tile, int rows) {
   return n;
 }
 
-std::string At(int row, int col) {
-  return "row " + std::to_string(row + 1) + " column " + std::to_string(col + 1);
-}
+std::string At(int row, int col) { return "row " + std::to_string(row + 1) + " column " + std::to_string(col + 1); }
 
 // The hero's start: the first start tile in reading order, as the level set-up leaves it.
 bool FindHero(const TTileGrid& t, TCell& out) {

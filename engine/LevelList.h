@@ -36,10 +36,10 @@ class TLevelList {
   // how many levels were read.
   std::vector<int> Origins;
   int LoadedCount = 0;
-  std::int32_t FirstLevel = 1;    // level shown in slot 1
-  std::int32_t CurrentPage = 0;   // page whose picture is highlighted
-  std::int32_t Selection = 0;     // selected level; 0 = none
-  TLevelMap Scratch;              // the level last fetched
+  std::int32_t FirstLevel = 1;   // level shown in slot 1
+  std::int32_t CurrentPage = 0;  // page whose picture is highlighted
+  std::int32_t Selection = 0;    // selected level; 0 = none
+  TLevelMap Scratch;             // the level last fetched
 
   int Count() const { return static_cast<int>(Levels.size()); }
   // (n - 1) / 12, truncating toward zero: PageOf(0) is 0.

@@ -62,4 +62,5 @@ TLevelText ReadLevelText(const std::string& setName, int n);
 // Writes the player's names file of the set whole and atomically with these
 // lines; a set whose lines hold nothing has its names file removed. False
 // with the reason in *error. The caller holds the set's lock.
-bool WriteNameLinesHeld(const std::string& setName, const std::vector<std::string>& lines, std::string* error = nullptr);
+bool WriteNameLinesHeld(const std::string& setName, const std::vector<std::string>& lines,
+                        std::string* error = nullptr);

@@ -19,7 +19,6 @@
 #include "engine/Host.h"
 #include "engine/UserData.h"
 
-
 namespace {
 constexpr int kReservedOffset = 4;
 constexpr int kTilesOffset = 20;
@@ -41,8 +40,8 @@ std::string FileText(const std::string& setName) { return "\"" + setName + ".lms
 }
 
 [[noreturn]] void ThrowTooLarge(const std::string& path) {
-  throw EInOutError("Cannot open level map set file " + path + ": it holds more than " +
-                    std::to_string(kMaxSetLevels) + " levels, more than the game can number");
+  throw EInOutError("Cannot open level map set file " + path + ": it holds more than " + std::to_string(kMaxSetLevels) +
+                    " levels, more than the game can number");
 }
 
 // Opens the set's file for reading; throws naming it when it cannot be.
@@ -270,7 +269,8 @@ void CreateSet(const std::string& setName) {
   // (another copy of the game made it, or the player copied it in), or a
   // shipped set of that name, is never emptied; a planted link is not
   // followed.
-  const std::string shipped = DataFolders.ShippedLevelMaps.empty() ? std::string() : DataFolders.ShippedLevelMaps + setName + ".lms";
+  const std::string shipped =
+      DataFolders.ShippedLevelMaps.empty() ? std::string() : DataFolders.ShippedLevelMaps + setName + ".lms";
   struct stat st {};
   if (!shipped.empty() && lstat(shipped.c_str(), &st) == 0)
     throw EInOutError("Cannot create level map set file " + path + ": the set " + shipped + " exists already");

@@ -8,8 +8,8 @@
 #include "engine/Levels.h"
 
 const std::array<const char*, 14> ProtectedMapSets = {
-    "Cavewright",   "Summit Hall", "Quiet Harbour", "Blue Lantern", "Iron Gate",   "Night Market", "Pebble Path",
-    "Salt Flats",   "Tin Whistle", "Glass Towers",  "Willow Bend",  "Paper Kites", "Hollow Keep",  "Moth Orbit"};
+    "Cavewright", "Summit Hall", "Quiet Harbour", "Blue Lantern", "Iron Gate",   "Night Market", "Pebble Path",
+    "Salt Flats", "Tin Whistle", "Glass Towers",  "Willow Bend",  "Paper Kites", "Hollow Keep",  "Moth Orbit"};
 
 namespace {
 // Only a to z change case, whatever the locale.

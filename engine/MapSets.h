@@ -27,10 +27,10 @@ constexpr int kNewMapSetNameMax = 15;
 
 enum TNewMapSetFault : int {
   nmOk = 0,
-  nmEmpty,      // nothing typed
-  nmTooLong,    // more than kNewMapSetNameMax characters
-  nmBadName,    // not a plain file name: separators, "..", a leading dot, control characters
-  nmListed,     // equals a listed set without regard to case
+  nmEmpty,    // nothing typed
+  nmTooLong,  // more than kNewMapSetNameMax characters
+  nmBadName,  // not a plain file name: separators, "..", a leading dot, control characters
+  nmListed,   // equals a listed set without regard to case
 };
 // The name a new set typed as `typed` gets: without leading and trailing
 // spaces, as file managers take a typed file name.
@@ -56,4 +56,3 @@ bool ListGameMapSets(std::vector<std::string>& names, std::string& error);
 // the 20 characters the game keeps, or is no safe file name); empty when it
 // can.
 std::string MapSetPlayFault(const std::string& name);
-

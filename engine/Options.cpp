@@ -11,7 +11,6 @@
 #include "engine/FileWrite.h"
 #include "engine/Global.h"
 
-
 namespace {
 constexpr int kFpsTable[5] = {10, 15, 25, 35, 50};
 constexpr int kBindingsOffset = 10;
@@ -142,22 +141,22 @@ void WriteOptions() {
   const auto bytes = EncodeOptions(merged);
   // Written beside the real file and renamed over it, so a failed write
   // leaves the settings stored before untouched.
-  const TWriteResult written = WriteFileReplacing(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const TWriteResult written =
+      WriteFileReplacing(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written) throw EInOutError("Cannot write the options file: " + written.Error);
   gStored = Game.Options;
 }
 
 void DefaultKeyBindings(TOptions& options) {
   static constexpr TKeyBinding kDefaults[kBindingCount] = {
-      {0, 37},          {0, 39},          {0, 38},          {0, 40},  // moves: left, right, up, down
-      {0, 90},          {0, 88},                                      // dig: Z, X
-      {kCtrlBit, 65},                                                 // kill: Ctrl+A
-      {0, 107},         {0, 109},                                     // speed: Add, Subtract
-      {0, 27},                                                        // pause: Esc
-      {kCtrlBit, 82},   {kCtrlBit, 83},   {kCtrlBit, 77},             // end game, sound, music
-      {0, 13},                                                        // high scores: Enter
-      {kCtrlBit, 54},   {kCtrlBit, 50},                               // next level, extra life
+      {0, 37},        {0, 39},        {0, 38},        {0, 40},  // moves: left, right, up, down
+      {0, 90},        {0, 88},                                  // dig: Z, X
+      {kCtrlBit, 65},                                           // kill: Ctrl+A
+      {0, 107},       {0, 109},                                 // speed: Add, Subtract
+      {0, 27},                                                  // pause: Esc
+      {kCtrlBit, 82}, {kCtrlBit, 83}, {kCtrlBit, 77},           // end game, sound, music
+      {0, 13},                                                  // high scores: Enter
+      {kCtrlBit, 54}, {kCtrlBit, 50},                           // next level, extra life
   };
   for (int k = 1; k <= kBindingCount; ++k) options.KeyBindings[k] = kDefaults[k - 1];
 }
@@ -221,7 +220,7 @@ std::string KeyComboText(const TKeyBinding& binding) {
 int KeyPlaceholderSlot(const std::string& name) {
   // In the order of the binding slots.
   static constexpr const char* kNames[kBindingCount] = {
-      "left",  "right",  "up",       "down",  "dig left", "dig right",   "give up",    "faster",
+      "left",   "right", "up",       "down",  "dig left", "dig right",   "give up",    "faster",
       "slower", "pause", "end game", "sound", "music",    "high scores", "next level", "extra life"};
   for (int k = 0; k < kBindingCount; ++k)
     if (name == kNames[k]) return k + 1;

@@ -65,4 +65,3 @@ std::string WithKeyNames(const std::string& text, const TOptions& options);
 // ("dig left"), 0 for a name that is none.
 int KeyPlaceholderSlot(const std::string& name);
 bool IsDuplicateBinding(const TKeyBinding& binding, int slot);
-

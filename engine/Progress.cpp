@@ -131,11 +131,8 @@ void LevelSetUp() {
           if (Game.GuardCount < kMaxGuards) PlaceGuard(++Game.GuardCount, r, c);
           tiles[r][c] = tlEmpty;  // start tiles beyond the fifth guard are dropped
           break;
-        case tlTreasure:
-          ++Game.TreasureLeft;
-          break;
-        default:
-          break;
+        case tlTreasure: ++Game.TreasureLeft; break;
+        default: break;
       }
     }
   }
@@ -165,9 +162,9 @@ void LevelComplete() {
   if (!Game.Demo) {
     try {
       restored = ReadLevel(Game.MapSetName, Game.Level - Game.LevelOffset, CurrentLevel);
-      if (!restored) Host().ShowMessage("Level " + std::to_string(Game.Level - Game.LevelOffset) +
-                                        " of " + Game.MapSetName +
-                                        ".lms cannot be read: its completion is not recorded");
+      if (!restored)
+        Host().ShowMessage("Level " + std::to_string(Game.Level - Game.LevelOffset) + " of " + Game.MapSetName +
+                           ".lms cannot be read: its completion is not recorded");
     } catch (const EInOutError& e) {
       Host().ShowMessage(e.what());
     }
@@ -176,8 +173,7 @@ void LevelComplete() {
     // Counted on the record as it stands under the set's lock: another copy
     // of the game may be counting the same level, or the designer saving it.
     AddCapped(CurrentLevel.Status, 1);
-    UpdateLevel(Game.MapSetName, Game.Level - Game.LevelOffset,
-                [](TLevelMap& stored) { AddCapped(stored.Status, 1); });
+    UpdateLevel(Game.MapSetName, Game.Level - Game.LevelOffset, [](TLevelMap& stored) { AddCapped(stored.Status, 1); });
   }
   RecordLevelTime();
   Rebuild();

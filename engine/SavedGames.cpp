@@ -81,13 +81,11 @@ bool LoadSavedGames(std::vector<TSavedGame>& list, std::string* error) {
   std::string bytes;
   const TFileRead read = ReadFileBytes(path, bytes, kMaxSavedGamesBytes, "saved games file");
   switch (read.Outcome) {
-    case TReadOutcome::Missing:
-      return true;  // no saved games yet
+    case TReadOutcome::Missing: return true;  // no saved games yet
     case TReadOutcome::Failed:
       if (error) *error = "Cannot read " + path + ": " + read.Why;
       return false;
-    case TReadOutcome::Read:
-      break;
+    case TReadOutcome::Read: break;
   }
   return DecodeSavedGames(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), list);
 }
@@ -199,7 +197,7 @@ bool StartSavedGame(const std::function<void()>& drawFrame) {
     std::string MapSetName;
     std::int32_t PendingScore, Score, Level, LevelOffset, Lives, LevelCount;
     bool ReplayLevel, ScoreEligible;
-  } const before{Game.MapSetName, Game.PendingScore, Game.Score,     Game.Level,       Game.LevelOffset,
+  } const before{Game.MapSetName, Game.PendingScore, Game.Score,       Game.Level,        Game.LevelOffset,
                  Game.Lives,      Game.LevelCount,   Game.ReplayLevel, Game.ScoreEligible};
   Game.MapSetName = CutMapSetName(slot.MapSetName);
   if (drawFrame) drawFrame();

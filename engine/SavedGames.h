@@ -86,6 +86,6 @@ TSavedGame SavedGameFromGame(const std::string& name);
 // texts once the map set name is in place). False, with the illegal-action
 // sound and the game record untouched, when the slot's map set name is not
 // a safe file name or its numbers are no saved game's (IsPlayableSavedGame);
-// when the set has no levels, the illegal-action sound and no level starts. A set file that cannot be opened throws EInOutError;
-// the game record is then put back as it was.
+// when the set has no levels, the illegal-action sound and no level starts. A set file that cannot be opened throws
+// EInOutError; the game record is then put back as it was.
 bool StartSavedGame(const std::function<void()>& drawFrame);

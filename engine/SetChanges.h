@@ -26,10 +26,10 @@ struct TLoadedLevel {
 bool ReadLevelToEdit(const std::string& setName, int n, TLoadedLevel& loaded);
 
 struct TStoreResult {
-  int Level = 0;            // the level's number in the set; 0 when nothing was stored
-  bool Gone = false;        // refused: the set no longer holds the loaded level there
-  bool NameStored = true;   // false when the name could not be written (said already)
-  std::string Error;        // when Gone: the set and why, for the player
+  int Level = 0;           // the level's number in the set; 0 when nothing was stored
+  bool Gone = false;       // refused: the set no longer holds the loaded level there
+  bool NameStored = true;  // false when the name could not be written (said already)
+  std::string Error;       // when Gone: the set and why, for the player
 };
 
 // Stores the designer's level: `level` (null: the record stays as it is)

@@ -148,7 +148,8 @@ std::string SettingsText(std::string_view old, const TSettings& settings) {
     out += '\n';
   }
   for (size_t k = 0; k < std::size(kKeys); ++k)
-    if (!written[k] && kKeys[k].Added(settings)) out += std::string(kKeys[k].Name) + " = " + kKeys[k].Text(settings) + "\n";
+    if (!written[k] && kKeys[k].Added(settings))
+      out += std::string(kKeys[k].Name) + " = " + kKeys[k].Text(settings) + "\n";
   return out;
 }
 

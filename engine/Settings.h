@@ -22,7 +22,7 @@ constexpr int kMaxScaleSetting = 8;
 constexpr int kMaxVolumeSetting = 100;
 
 struct TSettings {
-  int Scale = 0;  // 0: auto; 1..kMaxScaleSetting
+  int Scale = 0;                        // 0: auto; 1..kMaxScaleSetting
   int MusicVolume = kMaxVolumeSetting;  // 0..kMaxVolumeSetting
   int SoundVolume = kMaxVolumeSetting;
   bool operator==(const TSettings&) const = default;

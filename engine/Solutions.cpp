@@ -58,8 +58,7 @@ std::string PlayerSolutionPath(const std::string& set, int level) {
   return folder + Number(level) + ".txt";
 }
 
-std::string FindSolution(const std::string& programFolder, const std::string& set, int level,
-                         const TTileGrid& tiles) {
+std::string FindSolution(const std::string& programFolder, const std::string& set, int level, const TTileGrid& tiles) {
   const std::string own = PlayerSolutionPath(set, level);
   if (own.empty()) return {};
   std::string text;

@@ -25,8 +25,7 @@ std::string PlayerSolutionPath(const std::string& set, int level);
 // The file of the solution to show for level `level` of `set`, whose tiles
 // are `tiles`: the player's own when it was found for these tiles, else the
 // shipped one; empty when there is none.
-std::string FindSolution(const std::string& programFolder, const std::string& set, int level,
-                         const TTileGrid& tiles);
+std::string FindSolution(const std::string& programFolder, const std::string& set, int level, const TTileGrid& tiles);
 
 // Keeps a solution found for the level (a script's text), with the tiles'
 // fingerprint in its header. False with the reason.

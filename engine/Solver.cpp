@@ -631,8 +631,8 @@ TSolverResult TLevelSolver::Solve(const TSolverSettings& settings, const TSolver
     ++result.Rounds;
     int found = -1;
     const int stall = r + 1 < rounds.size() ? kStallSteps : 0;
-    const TState::TEnd end = s.Round(rounds[r].first, rounds[r].second, stall, settings, result.Games,
-                                     result.Rounds, start, progress, &found);
+    const TState::TEnd end = s.Round(rounds[r].first, rounds[r].second, stall, settings, result.Games, result.Rounds,
+                                     start, progress, &found);
     result.Games += s.Nodes.size();
     result.Beam = rounds[r].first;
     if (end == TState::eFound) {

@@ -54,9 +54,9 @@ struct TSolverProgress {
   std::size_t Games = 0;  // searched so far, over every round
   int Round = 0;          // 1 for the first beam
   std::size_t Beam = 0;
-  int Step = 0;           // of this round
-  int Frame = 0;          // the best game's frame
-  int ChestsLeft = 0;     // in the best game
+  int Step = 0;        // of this round
+  int Frame = 0;       // the best game's frame
+  int ChestsLeft = 0;  // in the best game
   double Seconds = 0;
 };
 // Called every few thousand games searched (a few milliseconds) and when a

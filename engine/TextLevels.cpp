@@ -141,7 +141,8 @@ TTextParseResult ParseTextLevels(const std::string& text) {
     }
     textAllowed = false;
     if (line.size() != static_cast<size_t>(kCols))
-      return fail("row " + std::to_string(rowsRead + 1) + " has " + std::to_string(line.size()) + " tiles, expected 28");
+      return fail("row " + std::to_string(rowsRead + 1) + " has " + std::to_string(line.size()) +
+                  " tiles, expected 28");
     for (int c = 0; c < kCols; ++c) {
       const int t = TileFromChar(line[c]);
       if (t < 0) return fail("unknown tile '" + std::string(1, line[c]) + "' in column " + std::to_string(c + 1));

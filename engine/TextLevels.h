@@ -12,8 +12,8 @@
 // generous room for comments.
 constexpr std::uintmax_t kMaxTextSetBytes = 16u * 1024 * 1024;
 
-char TileChar(std::uint8_t tile);          // '?' for codes above 11
-int TileFromChar(char c);                   // -1 for an unknown character
+char TileChar(std::uint8_t tile);  // '?' for codes above 11
+int TileFromChar(char c);          // -1 for an unknown character
 
 // A level's name and one-line hint: text fields of the text form that the
 // set file has no room for (they travel in the set's names file,
@@ -34,7 +34,7 @@ struct TTextParseResult {
   bool Ok = false;
   std::vector<TLevelMap> Levels;
   std::vector<TLevelText> Texts;  // one per level
-  std::string Error;  // "line N: ..." when !Ok
+  std::string Error;              // "line N: ..." when !Ok
 };
 
 TTextParseResult ParseTextLevels(const std::string& text);

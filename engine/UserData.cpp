@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNothingKept =
-    "your settings, high scores, saved games and map sets will not be kept.";
+constexpr const char* kNothingKept = "your settings, high scores, saved games and map sets will not be kept.";
 
 bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
@@ -76,16 +75,16 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home) {
 }
 
 TDataFolderChoice ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
-                               const char* home) {
+                                    const char* home) {
   TDataFolderChoice folders;
   folders.Options = programFolder;
   folders.LevelMaps = programFolder + "Level Maps/";
   if (programWritable) return folders;
   const std::string user = UserDataFolder(xdgDataHome, home);
   if (user.empty()) {
-    folders.Message = "The program folder " + programFolder +
-                      " cannot be written, and neither XDG_DATA_HOME nor HOME names a folder for your own files: " +
-                      kNothingKept;
+    folders.Message =
+        "The program folder " + programFolder +
+        " cannot be written, and neither XDG_DATA_HOME nor HOME names a folder for your own files: " + kNothingKept;
     return folders;
   }
   folders.ShippedLevelMaps = folders.LevelMaps;
@@ -132,7 +131,8 @@ std::string SetUpDataFolders(const std::string& programFolder, bool installed) {
       }
       folders.Message = error + "; " + kNothingKept;
     } else if (access(folders.Options.c_str(), W_OK) != 0) {
-      folders.Message = "Cannot write the folder " + folders.Options + ": " + std::strerror(errno) + "; " + kNothingKept;
+      folders.Message =
+          "Cannot write the folder " + folders.Options + ": " + std::strerror(errno) + "; " + kNothingKept;
     }
   }
   DataFolders = folders;

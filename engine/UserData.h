@@ -34,7 +34,7 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home);
 // or, with no such folder, the program folder stays in use (nothing can be
 // saved) and Message says so.
 TDataFolderChoice ChooseDataFolders(const std::string& programFolder, bool programWritable, const char* xdgDataHome,
-                               const char* home);
+                                    const char* home);
 
 // Creates the player's folder and its "High Scores" and "Level Maps" where
 // they are missing, each with mode 0700 as the XDG rules ask (folders that

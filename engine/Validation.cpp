@@ -24,12 +24,11 @@ bool LevelIsValid(const TValidationCounts& counts) {
          counts.TopLadderTiles >= 1;
 }
 
-bool LevelNeedsReport(const TValidationCounts& counts) {
-  return !LevelIsValid(counts) || counts.TreasureTiles <= 0;
-}
+bool LevelNeedsReport(const TValidationCounts& counts) { return !LevelIsValid(counts) || counts.TreasureTiles <= 0; }
 
 std::string FindingLine(std::string finding) {
-  if (!finding.empty() && finding[0] >= 'a' && finding[0] <= 'z') finding[0] = static_cast<char>(finding[0] - 'a' + 'A');
+  if (!finding.empty() && finding[0] >= 'a' && finding[0] <= 'z')
+    finding[0] = static_cast<char>(finding[0] - 'a' + 'A');
   return "Warning: " + finding + ".";
 }
 

@@ -33,5 +33,4 @@ bool LevelNeedsReport(const TValidationCounts& counts);
 // the closing line.
 // A finding as a line of the report: "Warning: The chest at ... reached."
 std::string FindingLine(std::string finding);
-std::vector<std::string> BuildReport(const TValidationCounts& counts,
-                                     const std::vector<std::string>& findings = {});
+std::vector<std::string> BuildReport(const TValidationCounts& counts, const std::vector<std::string>& findings = {});

@@ -22,11 +22,12 @@ TfrmExtras::TfrmExtras(TWindow& host) : TForm(host, "Cavewright Extras", 320, 20
   Background = LoadFormPicture("Extras.png");
   const TBitmap lit = LoadFormPicture("RoundLit.png");
   static constexpr const char* kNames[kButtonCount + 1] = {
-      "",           "pbResumeGame", "pbSaveGame",   "pbLevelMapSet", "pbDesignLevels", "pbOrganizeLevels",
-      "pbClose",    "pbHighScores", "pbHelp",       "pbCredits",     "pbDefineKeys", "pbPractise"};
+      "",        "pbResumeGame", "pbSaveGame", "pbLevelMapSet", "pbDesignLevels", "pbOrganizeLevels",
+      "pbClose", "pbHighScores", "pbHelp",     "pbCredits",     "pbDefineKeys",   "pbPractise"};
   for (int n = 1; n <= kButtonCount; ++n) {
     const auto [x, y] = ButtonPlace(n);
-    Buttons[n] = &AddButton(x, y, lit, [this, n] { ButtonClick(n); }, n);
+    Buttons[n] = &AddButton(
+        x, y, lit, [this, n] { ButtonClick(n); }, n);
     Buttons[n]->Name = kNames[n];
   }
   ArrowsChooseButtons = true;

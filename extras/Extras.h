@@ -41,8 +41,8 @@ class TfrmExtras : public TForm {
   // and handed the menu (which it may hide or close). A button whose window
   // is not set gives the illegal-action feedback.
   struct TOpeners {
-    std::function<void(TfrmExtras&)> ResumeGame, SaveGame, LevelMapSet, DesignLevels, OrganizeLevels,
-        HighScores, Help, Credits, DefineKeys, Practise;
+    std::function<void(TfrmExtras&)> ResumeGame, SaveGame, LevelMapSet, DesignLevels, OrganizeLevels, HighScores, Help,
+        Credits, DefineKeys, Practise;
   } Open;
 
   TClickArea* Buttons[kButtonCount + 1] = {};

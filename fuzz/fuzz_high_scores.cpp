@@ -8,7 +8,6 @@
 #include "engine/HighScores.h"
 #include "fuzz/FuzzSupport.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < static_cast<std::size_t>(kHighScoreFileSize)) return 0;  // short: an empty table
   THighScoreTable table = DecodeHighScores(data);
@@ -17,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string date = FormatHighScoreDate(e.Date);
     int y = 0, m = 0, d = 0;
     if (DecodeDate(e.Date, y, m, d) != !date.empty()) fuzz::Fail("a date shows though it is none, or the other way");
-    if (!date.empty() && (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)) fuzz::Fail("a date out of the calendar");
+    if (!date.empty() && (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31))
+      fuzz::Fail("a date out of the calendar");
   }
   auto bytes = EncodeHighScores(table);
   for (int k = 0; k < kHighScoreEntries; ++k) {
@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const THighScoreEntry& entered = table[static_cast<std::size_t>(rank - 1)];
-  if (entered.Level != level || entered.Score != score || entered.Name() != "Unknown") fuzz::Fail("the entry is not the game");
+  if (entered.Level != level || entered.Score != score || entered.Name() != "Unknown")
+    fuzz::Fail("the entry is not the game");
   for (int k = 0; k < rank - 1; ++k) {
     const THighScoreEntry& e = before[static_cast<std::size_t>(k)];
-    if (level > e.Level || (level == e.Level && score > e.Score)) fuzz::Fail("the game went in below an entry it beats");
+    if (level > e.Level || (level == e.Level && score > e.Score))
+      fuzz::Fail("the game went in below an entry it beats");
   }
   for (int k = rank; k < kHighScoreEntries; ++k) {
     const THighScoreEntry& now = table[static_cast<std::size_t>(k)];

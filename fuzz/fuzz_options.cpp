@@ -7,7 +7,6 @@
 #include "engine/Options.h"
 #include "fuzz/FuzzSupport.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < static_cast<std::size_t>(kOptionsSize)) return 0;  // read as missing: the defaults
   TOptions options;

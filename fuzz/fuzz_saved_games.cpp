@@ -23,7 +23,6 @@ namespace {
 fuzz::THost host;
 long frame = 0;
 
-
 constexpr const char* kLevels =
     "level 1\n"
     "...........H................\n"
@@ -130,7 +129,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<TSavedGame> list;
   const bool whole = DecodeSavedGames(data, size, list);
-  if (whole != (size % kSavedGameSize == 0)) fuzz::Fail("a damaged tail went unnoticed, or a whole file was called damaged");
+  if (whole != (size % kSavedGameSize == 0))
+    fuzz::Fail("a damaged tail went unnoticed, or a whole file was called damaged");
   if (list.size() != size / kSavedGameSize) fuzz::Fail("a whole record was not listed");
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TSavedGame& g = list[i];

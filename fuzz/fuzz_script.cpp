@@ -18,7 +18,6 @@ namespace {
 fuzz::THost host;
 constexpr int kMaxFrames = 3000;
 
-
 constexpr const char* kLevel =
     "level 1\n"
     "...........H................\n"

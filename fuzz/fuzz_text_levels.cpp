@@ -9,7 +9,6 @@
 #include "engine/TextLevels.h"
 #include "fuzz/FuzzSupport.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const TTextParseResult parsed = ParseTextLevels(text);

@@ -55,11 +55,11 @@ std::string Record(const TLevelMap& level) {
 // frames) pairs; a command at frame F is pressed before frame F runs.
 std::string RulesInput(const std::vector<TLevelMap>& levels, const std::vector<TScriptLine>& script) {
   std::string in;
-  in += '\0';                                            // a new game from level 1
-  in += '\1';                                            // seed 1, as the solutions were found
-  in += static_cast<char>(levels.size() - 1);            // 1 + byte % 3 levels
+  in += '\0';                                  // a new game from level 1
+  in += '\1';                                  // seed 1, as the solutions were found
+  in += static_cast<char>(levels.size() - 1);  // 1 + byte % 3 levels
   for (const TLevelMap& l : levels) in += Record(l);
-  std::int32_t at = 1;                                   // the next frame to run
+  std::int32_t at = 1;  // the next frame to run
   auto wait = [&](std::int32_t frames, int command) {
     do {
       const int n = std::min(frames, 255);

@@ -170,7 +170,9 @@ static void GuardCall(TApplication& app, F&& handler, const char* doing = "runni
 }
 
 void TApplication::Guard(const std::function<void()>& handler) {
-  GuardCall(*this, [&] { if (handler) handler(); });
+  GuardCall(*this, [&] {
+    if (handler) handler();
+  });
 }
 
 void TApplication::SetHandCursor(bool hand) {
@@ -246,7 +248,8 @@ void TApplication::DeliverPendingCloses() {
     TWindow* w = closePending_.front();
     if (w->HasOverlays()) return;
     closePending_.erase(closePending_.begin());
-    GuardCall(*this, [w] { w->CloseRequested(); }, "closing a window");
+    GuardCall(
+        *this, [w] { w->CloseRequested(); }, "closing a window");
   }
 }
 
@@ -269,9 +272,7 @@ void TApplication::Dispatch(const void* sdlEvent) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   TWindow* target = nullptr;
   switch (e.type) {
-    case SDL_QUIT:
-      Terminate();
-      return;
+    case SDL_QUIT: Terminate(); return;
     case SDL_WINDOWEVENT:
       target = FindWindow(e.window.windowID);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && target && (depth_ > 1 || target->HasOverlays())) {
@@ -296,7 +297,7 @@ void TApplication::Dispatch(const void* sdlEvent) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
-      target = FindWindow(e.type == SDL_MOUSEMOTION ? e.motion.windowID
+      target = FindWindow(e.type == SDL_MOUSEMOTION  ? e.motion.windowID
                           : e.type == SDL_MOUSEWHEEL ? e.wheel.windowID
                                                      : e.button.windowID);
       break;
@@ -309,11 +310,11 @@ void TApplication::Dispatch(const void* sdlEvent) {
       target = FindWindow(e.text.windowID);
       if (!target) target = KeyboardWindow();
       break;
-    default:
-      DispatchPad(&e);
-      return;
+    default: DispatchPad(&e); return;
   }
-  if (target) GuardCall(*this, [target, &e] { target->HandleEvent(e); }, "answering the keyboard or the mouse");
+  if (target)
+    GuardCall(
+        *this, [target, &e] { target->HandleEvent(e); }, "answering the keyboard or the mouse");
 }
 
 // Game controllers have no window: their buttons go where the keys go. A
@@ -328,7 +329,9 @@ void TApplication::DeliverPad(const void* padEvent) {
   TWindow* target = nullptr;
   if (SDL_Window* focus = SDL_GetKeyboardFocus()) target = FindWindow(SDL_GetWindowID(focus));
   if (!target) target = KeyboardWindow();
-  if (target) GuardCall(*this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
+  if (target)
+    GuardCall(
+        *this, [target, &p] { DeliverPadEvent(*target, p); }, "answering the gamepad");
 }
 
 void TApplication::StartGamepads() {
@@ -346,12 +349,15 @@ void TApplication::PaintDirtyWindows() {
   for (size_t i = 0; i < windows_.size(); ++i) {
     TWindow* w = windows_[i];
     if (w && w->Visible() && w->Dirty())
-      GuardCall(*this, [w] {
-        w->ClearDirty();
-        w->Paint();
-        w->Present();
-        TracePicture(w->Caption());
-      }, "drawing a window");
+      GuardCall(
+          *this,
+          [w] {
+            w->ClearDirty();
+            w->Paint();
+            w->Present();
+            TracePicture(w->Caption());
+          },
+          "drawing a window");
   }
 }
 
@@ -421,14 +427,17 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     for (size_t i = 0; i < windows_.size(); ++i) {
       TWindow* w = windows_[i];
-      if (w && w->Tracking()) GuardCall(*this, [w] { w->PollPointer(); }, "following the mouse");
+      if (w && w->Tracking())
+        GuardCall(
+            *this, [w] { w->PollPointer(); }, "following the mouse");
     }
     if (focusLostPending_) {
       active_ = false;
       focusLostPending_ = false;
     }
 
-    GuardCall(*this, [] { TMidiPlayer::DeliverFinished(); }, "starting the next tune");
+    GuardCall(
+        *this, [] { TMidiPlayer::DeliverFinished(); }, "starting the next tune");
     pads_->Tick(Now(), [this](const TPadEvent& p) { DeliverPad(&p); });
     // No frame wakes for this: closing a silent device changes no picture.
     TAudioDevice::CheckSilence(Now());
@@ -440,7 +449,9 @@ void TApplication::ProcessEvents(int timeoutMs) {
     }
     for (size_t i = 0; i < frameTimers_.size(); ++i) {
       TFrameTimer* f = frameTimers_[i];
-      if (f) GuardCall(*this, [this, f, now] { f->Poll(now, active_); }, "playing a frame of the game");
+      if (f)
+        GuardCall(
+            *this, [this, f, now] { f->Poll(now, active_); }, "playing a frame of the game");
     }
     PaintDirtyWindows();
     // The game controllers are set up, and the sound library starts loading,

@@ -119,7 +119,9 @@ class TApplication {
   void DeliverPad(const void* padEvent);
   void Compact();
   void DeliverPendingCloses();
-  struct TCursorDeleter { void operator()(SDL_Cursor* c) const; };
+  struct TCursorDeleter {
+    void operator()(SDL_Cursor* c) const;
+  };
   std::unique_ptr<SDL_Cursor, TCursorDeleter> handCursor_, arrowCursor_;
   std::unique_ptr<TGamepads> pads_;
   bool padsStarted_ = false;
@@ -134,10 +136,10 @@ class TApplication {
   bool hand_ = false;
   bool pointerHidden_ = false;
   bool focusLostPending_ = false;
-  int depth_ = 0;           // ProcessEvents calls in progress (nested loops)
-  int scale_ = 0;           // asked for; 0 = from the desktop
+  int depth_ = 0;  // ProcessEvents calls in progress (nested loops)
+  int scale_ = 0;  // asked for; 0 = from the desktop
   mutable int autoScale_ = 0;
-  bool removed_ = false;    // registrations to compact when the loops unwind
+  bool removed_ = false;  // registrations to compact when the loops unwind
   TWindow* lastShown_ = nullptr;
 
   friend class TWindow;

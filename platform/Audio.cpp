@@ -25,11 +25,29 @@
 namespace {
 
 // The SDL_mixer functions used here, looked up in the library once loaded.
-#define CW_MIXER_FUNCTIONS(X)                                                                         \
-  X(Mix_AllocateChannels) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel)      \
-  X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_Init) X(Mix_LoadMUS_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) \
-  X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit)  \
-  X(Mix_SetSoundFonts) X(Mix_Volume) X(Mix_VolumeMusic)
+// clang-format off
+#define CW_MIXER_FUNCTIONS(X) \
+  X(Mix_AllocateChannels) \
+  X(Mix_CloseAudio) \
+  X(Mix_FreeChunk) \
+  X(Mix_FreeMusic) \
+  X(Mix_HaltChannel) \
+  X(Mix_HaltMusic) \
+  X(Mix_HookMusicFinished) \
+  X(Mix_Init) \
+  X(Mix_LoadMUS_RW) \
+  X(Mix_LoadWAV_RW) \
+  X(Mix_OpenAudio) \
+  X(Mix_PlayChannel) \
+  X(Mix_PlayMusic) \
+  X(Mix_Playing) \
+  X(Mix_PlayingMusic) \
+  X(Mix_QuerySpec) \
+  X(Mix_Quit) \
+  X(Mix_SetSoundFonts) \
+  X(Mix_Volume) \
+  X(Mix_VolumeMusic)
+// clang-format on
 struct TMixerLibrary {
 #define CW_MIXER_POINTER(name) decltype(&::name) name = nullptr;
   CW_MIXER_FUNCTIONS(CW_MIXER_POINTER)
@@ -52,7 +70,7 @@ bool LoadMixer() {
   }
   TMixerLibrary loaded;
   bool complete = true;
-#define CW_MIXER_LOOKUP(name)                                                       \
+#define CW_MIXER_LOOKUP(name)                                           \
   loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
   complete = complete && loaded.name != nullptr;
   CW_MIXER_FUNCTIONS(CW_MIXER_LOOKUP)
@@ -84,7 +102,7 @@ int gMusicLoaded = 0;
 std::uint64_t gSilentSince = 0;  // 0: not seen silent since it last played
 std::uint64_t gNextSilenceCheck = 0;
 constexpr std::uint64_t kSilenceCheckMs = 500;
-int gMusicVolume = MIX_MAX_VOLUME;    // the mixer's scale, 0..128
+int gMusicVolume = MIX_MAX_VOLUME;  // the mixer's scale, 0..128
 int gEffectsVolume = MIX_MAX_VOLUME;
 
 void ApplyVolumes() {
@@ -214,9 +232,9 @@ std::string FindSoundFont() {
   if (FileReadable(system)) return system;
   if (const std::string own = FluidSynthDefault(); !own.empty() && FileReadable(own)) return own;
   static constexpr const char* kKnown[] = {
-      "/usr/share/soundfonts/default.sf2",     "/usr/share/soundfonts/FluidR3_GM.sf2",
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",  "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/soundfonts/TimGM6mb.sf2",    "/app/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/soundfonts/TimGM6mb.sf2",   "/app/share/soundfonts/default.sf2",
   };
   for (const char* path : kKnown)
     if (FileReadable(path)) return path;

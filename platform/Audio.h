@@ -61,7 +61,9 @@ class TWaveVoice {
   bool Playing() const;
 
  private:
-  struct ChunkDeleter { void operator()(Mix_Chunk* c) const; };
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const;
+  };
   std::vector<std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
 };
 
@@ -92,7 +94,9 @@ class TMidiPlayer {
   static int TunesLoaded();
 
  private:
-  struct MusicDeleter { void operator()(_Mix_Music* m) const; };
+  struct MusicDeleter {
+    void operator()(_Mix_Music* m) const;
+  };
   std::string tune_;  // the file's bytes, which music_ plays from: declared first, it outlives it
   std::unique_ptr<_Mix_Music, MusicDeleter> music_;
   std::string fileName_;

@@ -28,7 +28,9 @@ inline size_t PixelIndex(int row, int width, int x) {
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
 struct TSurfaceDeleter {
-  void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); }
+  void operator()(SDL_Surface* s) const {
+    if (s) SDL_FreeSurface(s);
+  }
 };
 using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
 
@@ -47,8 +49,8 @@ struct TFace {
   std::string Path;
   int Index = 0;
   int Synthesize = TTF_STYLE_NORMAL;
-  std::string Family;     // as the font names itself
-  bool Wanted = true;     // Liberation Sans, not a stand-in
+  std::string Family;  // as the font names itself
+  bool Wanted = true;  // Liberation Sans, not a stand-in
 };
 
 constexpr const char* kFamily = "Liberation Sans";
@@ -135,9 +137,8 @@ class TFontCache {
     std::optional<TFace>& face = faces_[static_cast<size_t>(style)];
     if (face || looked_[static_cast<size_t>(style)]) return face;
     looked_[static_cast<size_t>(style)] = true;
-    static constexpr std::array<const char*, 4> kFiles = {
-        "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-        "LiberationSans-BoldItalic.ttf"};
+    static constexpr std::array<const char*, 4> kFiles = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                                                          "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"};
     // Debian and Ubuntu (2.x, then 1.x), Fedora, Arch, openSUSE.
     static constexpr std::array<const char*, 5> kUsual = {
         "/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/",
@@ -256,7 +257,8 @@ class TTextCache {
     e.Alpha.resize(static_cast<size_t>(e.Width) * static_cast<size_t>(e.Height));
     if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
     for (int y = 0; y < e.Height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
       for (int x = 0; x < e.Width; ++x) e.Alpha[PixelIndex(y, e.Width, x)] = std::uint8_t(row[x] >> 24);
     }
     if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
@@ -315,7 +317,8 @@ void CloseFonts() {
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill.Pixel()) {}
 
 TColor TBitmap::GetPixel(int x, int y) const {
@@ -348,12 +351,24 @@ namespace {
 
 // Clips a copy of srcRect (within src) to (x, y) in dst; false when nothing is left.
 bool ClipCopy(int& x, int& y, TRect& s, int srcW, int srcH, int dstW, int dstH) {
-  if (s.Left < 0) { x -= s.Left; s.Left = 0; }
-  if (s.Top < 0) { y -= s.Top; s.Top = 0; }
+  if (s.Left < 0) {
+    x -= s.Left;
+    s.Left = 0;
+  }
+  if (s.Top < 0) {
+    y -= s.Top;
+    s.Top = 0;
+  }
   s.Right = std::min(s.Right, srcW);
   s.Bottom = std::min(s.Bottom, srcH);
-  if (x < 0) { s.Left -= x; x = 0; }
-  if (y < 0) { s.Top -= y; y = 0; }
+  if (x < 0) {
+    s.Left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    s.Top -= y;
+    y = 0;
+  }
   s.Right = std::min(s.Right, s.Left + (dstW - x));
   s.Bottom = std::min(s.Bottom, s.Top + (dstH - y));
   return s.Right > s.Left && s.Bottom > s.Top;
@@ -361,9 +376,7 @@ bool ClipCopy(int& x, int& y, TRect& s, int srcW, int srcH, int dstW, int dstH) 
 
 }  // namespace
 
-void TBitmap::Draw(int x, int y, const TBitmap& src) {
-  CopyRect(x, y, src, TRect{0, 0, src.Width(), src.Height()});
-}
+void TBitmap::Draw(int x, int y, const TBitmap& src) { CopyRect(x, y, src, TRect{0, 0, src.Width(), src.Height()}); }
 
 void TBitmap::DrawTransparent(int x, int y, const TBitmap& src, TColor transparent) {
   TRect s{0, 0, src.Width(), src.Height()};
@@ -410,8 +423,7 @@ void TBitmap::FillRect(const TRect& r, TColor c) {
   if (rr <= l || b <= t) return;
   Touched(l, t, rr, b);
   const std::uint32_t p = c.Pixel();
-  for (int y = t; y < b; ++y)
-    std::fill_n(&pixels_[PixelIndex(y, width_, l)], rr - l, p);
+  for (int y = t; y < b; ++y) std::fill_n(&pixels_[PixelIndex(y, width_, l)], rr - l, p);
 }
 
 void TBitmap::FrameRect(const TRect& r, TColor c) {
@@ -502,8 +514,14 @@ void TBitmap::Line(int x0, int y0, int x1, int y1, TColor c) {
     SetPixel(x0, y0, c);
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 
@@ -522,7 +540,10 @@ int TBitmap::TextOut(int x, int y, const std::string& text, const TFont& font, c
     for (int i = 0; i < r - l; ++i) {
       const std::uint32_t a = cover[i];
       if (a == 0) continue;
-      if (a == 255) { to[i] = fg.Pixel(); continue; }
+      if (a == 255) {
+        to[i] = fg.Pixel();
+        continue;
+      }
       const TColor d = TColor::FromPixel(to[i]);
       to[i] = TColor{Blend(d.R, fg.R, a), Blend(d.G, fg.G, a), Blend(d.B, fg.B, a)}.Pixel();
     }
@@ -554,7 +575,8 @@ bool TBitmap::LoadPng(const std::string& path) {
   TBitmap result(argb->w, argb->h);
   if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
   for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
     // Our pictures are opaque; the colour alone decides transparency.
     for (int x = 0; x < argb->w; ++x) result.pixels_[PixelIndex(y, argb->w, x)] = row[x] | 0xFF000000u;
   }
@@ -568,8 +590,8 @@ bool TBitmap::LoadPng(const std::string& path) {
 
 bool TBitmap::SavePng(const std::string& path) const {
   if (Empty()) return false;
-  TSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels_.data()), width_, height_, 32,
-                                                         width_ * 4, SDL_PIXELFORMAT_ARGB8888));
+  TSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels_.data()), width_, height_,
+                                                         32, width_ * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
   return IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }

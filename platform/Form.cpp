@@ -8,7 +8,7 @@
 
 // ---- outline and placement ---------------------------------------------------------
 std::vector<std::pair<int, int>> WindowOutline(int w, int h) {
-  return {{0, 9},     {2, 5},     {5, 2},     {9, 0},     {w - 9, 0}, {w - 5, 2}, {w - 2, 5}, {w, 9},
+  return {{0, 9},     {2, 5},         {5, 2},         {9, 0},     {w - 9, 0}, {w - 5, 2}, {w - 2, 5}, {w, 9},
           {w, h - 9}, {w - 2, h - 5}, {w - 5, h - 2}, {w - 9, h}, {9, h},     {5, h - 2}, {2, h - 5}, {0, h - 9}};
 }
 
@@ -204,8 +204,8 @@ void ShapeWindow(TForm& form) { form.SetOutlineMask(); }
 void ShapeWindow(TWindow& window) { window.SetShape(WindowOutline(window.Width(), window.Height())); }
 
 void CentreOnPlayWindow(TForm& form) {
-  const auto [left, top] =
-      CentredPosition(0, 0, form.HostWindow().Width(), form.HostWindow().Height(), form.ClientWidth(), form.ClientHeight());
+  const auto [left, top] = CentredPosition(0, 0, form.HostWindow().Width(), form.HostWindow().Height(),
+                                           form.ClientWidth(), form.ClientHeight());
   form.Left = left;
   form.Top = top;
   form.Invalidate();
@@ -245,8 +245,7 @@ TBitmap OkPicture(bool lit) {
 }
 }  // namespace
 
-TMessageBox::TMessageBox(TWindow& host, const std::string& text)
-    : TForm(host, "Cavewright", 200, 100), text_(nullptr) {
+TMessageBox::TMessageBox(TWindow& host, const std::string& text) : TForm(host, "Cavewright", 200, 100), text_(nullptr) {
   const TFont font = BoxFont();
   // As wide as the text needs, within the window it is shown over.
   const int maxText = std::max(120, host.Width() - 2 * kBoxMargin - 16);

@@ -99,7 +99,9 @@ class TForm : public TOverlay, public TControlContainer {
   TBitmap canvas_;
   // With the cut corners: the part of each row that is drawn (the outline
   // is convex, so one run a row), indexed by row; empty without a mask.
-  struct TSpan { int Left = 0, Right = 0; };
+  struct TSpan {
+    int Left = 0, Right = 0;
+  };
   std::vector<TSpan> spans_;
   bool showing_ = false;
   bool closing_ = false;

@@ -121,9 +121,7 @@ void TGamepads::Close(SDL_JoystickID id) {
 
 bool TGamepads::Handle(const SDL_Event& e, std::uint64_t now, const TSink& sink) {
   switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      Open(e.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       Close(e.cdevice.which);
       Update(now, sink);
@@ -143,10 +141,8 @@ bool TGamepads::Handle(const SDL_Event& e, std::uint64_t now, const TSink& sink)
         Update(now, sink);
       }
       return true;
-    case SDL_CONTROLLERDEVICEREMAPPED:
-      return true;
-    default:
-      return false;
+    case SDL_CONTROLLERDEVICEREMAPPED: return true;
+    default: return false;
   }
 }
 

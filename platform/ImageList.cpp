@@ -22,8 +22,6 @@ void TImageList::Draw(TBitmap& target, int x, int y, int index) const {
   if (index < 0 || index >= Count()) return;
   const TBitmap& image = images_[static_cast<size_t>(index)];
   const bool opaque = !hasTransparent_ || std::find(opaqueAt_.begin(), opaqueAt_.end(), index) != opaqueAt_.end();
-  if (opaque)
-    target.Draw(x, y, image);
-  else
-    target.DrawTransparent(x, y, image, transparent_);
+  if (opaque) target.Draw(x, y, image);
+  else target.DrawTransparent(x, y, image, transparent_);
 }

@@ -14,7 +14,10 @@ class TImageList {
   // unless heights are given per image.
   void Assign(const TBitmap& strip, const std::vector<int>& widths, const std::vector<int>& heights = {});
   void Add(TBitmap image) { images_.push_back(std::move(image)); }
-  void SetTransparent(TColor c) { transparent_ = c; hasTransparent_ = true; }
+  void SetTransparent(TColor c) {
+    transparent_ = c;
+    hasTransparent_ = true;
+  }
   void SetOpaque() { hasTransparent_ = false; }
   // Per-image opaque override (the game-over animation's first and last frames).
   void SetOpaqueAt(int index) { opaqueAt_.push_back(index); }

@@ -68,8 +68,10 @@ void OutputToPicture(const TRect& placement, int pictureW, int pictureH, int x, 
   }
   // By the output pixel's centre: for a whole scale the same as dividing,
   // and a shrunk picture's last pixel is under its last output pixel.
-  px = static_cast<int>(FloorDiv((2 * std::int64_t(x - placement.Left) + 1) * pictureW, 2 * std::int64_t(placement.Width())));
-  py = static_cast<int>(FloorDiv((2 * std::int64_t(y - placement.Top) + 1) * pictureH, 2 * std::int64_t(placement.Height())));
+  px = static_cast<int>(
+      FloorDiv((2 * std::int64_t(x - placement.Left) + 1) * pictureW, 2 * std::int64_t(placement.Width())));
+  py = static_cast<int>(
+      FloorDiv((2 * std::int64_t(y - placement.Top) + 1) * pictureH, 2 * std::int64_t(placement.Height())));
 }
 
 void ScaleCopy(const std::uint32_t* src, int srcPitch, const TRect& r, std::uint32_t* dst, int dstPitch, int originX,

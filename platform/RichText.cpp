@@ -23,10 +23,8 @@ std::vector<TRichSpan> ParseInline(const std::string& text) {
   int style = rsPlain;
   auto flush = [&] {
     if (current.empty()) return;
-    if (!spans.empty() && spans.back().Style == style)
-      spans.back().Text += current;
-    else
-      spans.push_back({current, style});
+    if (!spans.empty() && spans.back().Style == style) spans.back().Text += current;
+    else spans.push_back({current, style});
     current.clear();
   };
   for (size_t i = 0; i < text.size(); ++i) {
@@ -300,7 +298,8 @@ void TRichView::Paint(TBitmap& canvas) {
   // Only the lines in sight are drawn, into a picture of the view's size:
   // what a page costs to show does not grow with the page.
   const int textWidth = std::max(1, Width - kBarWidth - 2 * kMargin);
-  if (view_.Width() != textWidth || view_.Height() != std::max(1, Height)) view_ = TBitmap(textWidth, std::max(1, Height));
+  if (view_.Width() != textWidth || view_.Height() != std::max(1, Height))
+    view_ = TBitmap(textWidth, std::max(1, Height));
   view_.FillRect({0, 0, view_.Width(), view_.Height()}, Color);
   const int top = scroll_ - kMargin;  // document row at the view's first row
   const int tallest = 4 * std::max(1, TBitmap::TextExtent("Ag", Font).second);
@@ -348,12 +347,12 @@ void TRichView::Wheel(int dy) { ScrollTo(scroll_ - dy * kWheelStep); }
 bool TRichView::KeyDown(const TKeyEvent& e) {
   const int line = kWheelStep / 3;
   switch (e.Key) {
-    case 38: ScrollTo(scroll_ - line); return true;     // Up
-    case 40: ScrollTo(scroll_ + line); return true;     // Down
-    case 33: ScrollTo(scroll_ - Height); return true;   // Page Up
-    case 34: ScrollTo(scroll_ + Height); return true;   // Page Down
-    case 36: ScrollTo(0); return true;                  // Home
-    case 35: ScrollTo(MaxScroll()); return true;        // End
+    case 38: ScrollTo(scroll_ - line); return true;    // Up
+    case 40: ScrollTo(scroll_ + line); return true;    // Down
+    case 33: ScrollTo(scroll_ - Height); return true;  // Page Up
+    case 34: ScrollTo(scroll_ + Height); return true;  // Page Down
+    case 36: ScrollTo(0); return true;                 // Home
+    case 35: ScrollTo(MaxScroll()); return true;       // End
     default: return false;
   }
 }

@@ -64,7 +64,7 @@ class TRichView : public TControl {
   void SetText(const std::string& markup);
   void SetBlocks(std::vector<TRichBlock> blocks);
 
-  TFont Font;                   // body font (set before SetText)
+  TFont Font;                      // body font (set before SetText)
   TColor Color = clr::PanelAmber;  // window colour
   static constexpr int kBarWidth = 14;
   static constexpr int kMargin = 6;

@@ -5,8 +5,8 @@
 #include "platform/App.h"
 
 namespace {
-constexpr std::uint16_t kBackspace = 8, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37,
-                        kUp = 38, kRight = 39, kDown = 40, kDelete = 46;
+constexpr std::uint16_t kBackspace = 8, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
+                        kRight = 39, kDown = 40, kDelete = 46;
 constexpr int kPad = 3;
 constexpr std::uint64_t kDoubleClickMs = 500;
 }  // namespace

@@ -90,13 +90,13 @@ class TFrameTimer {
  private:
   int interval_;
   bool enabled_ = true;
-  bool inFrame_ = false;      // OnFrame is running (perhaps under a dialog it opened)
-  bool animating_ = false;    // OnAnimate is running
+  bool inFrame_ = false;        // OnFrame is running (perhaps under a dialog it opened)
+  bool animating_ = false;      // OnAnimate is running
   bool animateFailed_ = false;  // OnAnimate threw during this frame
   void Advance(std::uint64_t now);
   std::uint64_t lastDue_ = 0;  // when the last tick was due (its start, after a restart)
   bool sleeping_ = false;
-  int sleepFrames_ = 0;         // frames that may be left out while sleeping
+  int sleepFrames_ = 0;  // frames that may be left out while sleeping
   std::uint64_t skippedTotal_ = 0;
   std::uint64_t framesRun_ = 0;
   bool started_ = false;

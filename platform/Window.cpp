@@ -77,7 +77,8 @@ const std::vector<unsigned long>& GameIconSizes() {
       const std::string path = TApplication::ProgramFolder() + "Icons/cavewright-" + std::to_string(size) + ".png";
       std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> loaded(IMG_Load(path.c_str()));
       if (!loaded) continue;
-      std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+      std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> argb(
+          SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
       if (!argb) continue;
       d.push_back(static_cast<unsigned long>(argb->w));
       d.push_back(static_cast<unsigned long>(argb->h));
@@ -105,13 +106,13 @@ bool DriverMovesWindows() {
 
 }  // namespace
 
-TWindow::TWindow(const std::string& caption, int width, int height)
-    : Surface(width, height), caption_(caption) {
+TWindow::TWindow(const std::string& caption, int width, int height) : Surface(width, height), caption_(caption) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("A window needs a positive size");
   Surface.TrackDamage(true);
   if (auto* app = TApplication::Instance()) scale_ = std::clamp(app->Scale(), 1, kMaxScale);
   MakeOsWindow(DriverCanShape(), false);
-  if (!ChooseBackend()) throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
+  if (!ChooseBackend())
+    throw std::runtime_error(std::string("Cannot draw in the window \"") + caption + "\": " + SDL_GetError());
   // A shaped window starts off screen: centre it by numbers once it is complete.
   SDL_GetWindowPosition(window_.get(), &left_, &top_);
   SetPosition(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -207,7 +208,8 @@ bool TWindow::CreateTexture() {
   // Without alpha (and without blending) a copy is a plain copy.
   Uint32 format = SDL_GetWindowPixelFormat(window_.get());
   if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) format = SDL_PIXELFORMAT_RGB888;
-  texture_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, Surface.Width(), Surface.Height()));
+  texture_.reset(
+      SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, Surface.Width(), Surface.Height()));
   if (!texture_) return false;
   SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
@@ -420,8 +422,8 @@ bool TWindow::DrawToWindowPixels(bool all, const TBitmap& shown) {
   }
   if (scale == 0) {
     // A screen smaller than the picture: SDL's nearest-neighbour stretch.
-    std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> source(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shown.Pixels()), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Surface, TSdlSurfaceDeleter> source(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(shown.Pixels()), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
     SDL_Rect to{place.Left, place.Top, place.Width(), place.Height()};
     if (!source || SDL_BlitScaled(source.get(), nullptr, target, &to) != 0) return false;
     return SDL_UpdateWindowSurface(window_.get()) == 0;
@@ -488,7 +490,8 @@ bool TWindow::DrawWithRenderer(bool all, const TBitmap& shown) {
 
 void TWindow::ShowInstead(const TBitmap* picture) {
   const TBitmap* was = instead_;
-  instead_ = picture && picture->Width() == Surface.Width() && picture->Height() == Surface.Height() ? picture : nullptr;
+  instead_ =
+      picture && picture->Width() == Surface.Width() && picture->Height() == Surface.Height() ? picture : nullptr;
   if (instead_ != was) presentAll_ = true;
 }
 
@@ -609,8 +612,10 @@ void TWindow::HandleEvent(const SDL_Event& e) {
         return;
       }
       MapToSurface(e.motion.x, e.motion.y, m.X, m.Y);
-      m.Button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : (e.motion.state & SDL_BUTTON_MMASK) ? 2
-                 : (e.motion.state & SDL_BUTTON_RMASK)                     ? 3 : 0;
+      m.Button = (e.motion.state & SDL_BUTTON_LMASK)   ? 1
+                 : (e.motion.state & SDL_BUTTON_MMASK) ? 2
+                 : (e.motion.state & SDL_BUTTON_RMASK) ? 3
+                                                       : 0;
       if (TOverlay* o = TopOverlay()) o->OverlayMouseMove(m);
       else MouseMove(m);
       return;
@@ -645,7 +650,6 @@ void TWindow::HandleEvent(const SDL_Event& e) {
       if (TOverlay* o = TopOverlay()) o->OverlayTextInput(e.text.text);
       else TextInput(e.text.text);
       return;
-    default:
-      return;
+    default: return;
   }
 }

@@ -18,22 +18,42 @@
 
 #include "platform/Bitmap.h"
 
-struct TSdlWindowDeleter { void operator()(SDL_Window* w) const { if (w) SDL_DestroyWindow(w); } };
-struct TSdlRendererDeleter { void operator()(SDL_Renderer* r) const { if (r) SDL_DestroyRenderer(r); } };
-struct TSdlTextureDeleter { void operator()(SDL_Texture* t) const { if (t) SDL_DestroyTexture(t); } };
-struct TSdlSurfaceDeleter { void operator()(SDL_Surface* s) const { if (s) SDL_FreeSurface(s); } };
+struct TSdlWindowDeleter {
+  void operator()(SDL_Window* w) const {
+    if (w) SDL_DestroyWindow(w);
+  }
+};
+struct TSdlRendererDeleter {
+  void operator()(SDL_Renderer* r) const {
+    if (r) SDL_DestroyRenderer(r);
+  }
+};
+struct TSdlTextureDeleter {
+  void operator()(SDL_Texture* t) const {
+    if (t) SDL_DestroyTexture(t);
+  }
+};
+struct TSdlSurfaceDeleter {
+  void operator()(SDL_Surface* s) const {
+    if (s) SDL_FreeSurface(s);
+  }
+};
 
 // Mouse and key events as the windows see them: surface coordinates (also in
 // full screen, and outside the window while a button is held, which
 // captures the mouse), Button 1 left, 2 middle, 3 right, Clicks 2 for the
 // second press of a double click, Windows virtual-key codes and the modifier
 // bits 1 Shift, 2 Alt, 4 Ctrl.
-struct TMouseEvent { int X = 0, Y = 0; int Button = 1; int Clicks = 1; };
+struct TMouseEvent {
+  int X = 0, Y = 0;
+  int Button = 1;
+  int Clicks = 1;
+};
 struct TKeyEvent {
   std::uint16_t Key = 0;
   std::uint8_t Shift = 0;
   bool Repeat = false;
-  bool Pad = false;  // made by a game controller's button (platform/Gamepad.h)
+  bool Pad = false;        // made by a game controller's button (platform/Gamepad.h)
   std::uint32_t Time = 0;  // when the key went down or up (ms, the event's own time)
 };
 struct TPadEvent;  // platform/Gamepad.h
@@ -212,9 +232,9 @@ class TWindow {
   bool visible_ = false;
   bool fullScreen_ = false;
   bool dirty_ = true;
-  bool shaped_ = false;   // created as a shaped window (the driver can shape)
-  bool globalMouse_ = false;  // the driver reports the pointer's screen position
-  int left_ = 0, top_ = 0;    // where we last put the window (or the system moved it)
+  bool shaped_ = false;            // created as a shaped window (the driver can shape)
+  bool globalMouse_ = false;       // the driver reports the pointer's screen position
+  int left_ = 0, top_ = 0;         // where we last put the window (or the system moved it)
   int screenX_ = 0, screenY_ = 0;  // the pointer on the screen when last seen during a press
-  int buttonsDown_ = 0;   // mouse buttons held: the mouse is captured meanwhile
+  int buttonsDown_ = 0;            // mouse buttons held: the mouse is captured meanwhile
 };

@@ -47,7 +47,9 @@ std::string FirstLine(const std::string& path) {
 class TDemoRun {
  public:
   TDemoRun(TfrmMain& window, TDemoReel reel, std::function<void()> onEnd)
-      : window_(window), reel_(std::move(reel)), onEnd_(std::move(onEnd)),
+      : window_(window),
+        reel_(std::move(reel)),
+        onEnd_(std::move(onEnd)),
         progress_(std::make_shared<TDemoProgress>()) {}
 
   std::shared_ptr<const TDemoProgress> Progress() const { return progress_; }

@@ -140,8 +140,7 @@ void TfrmMain::DrawOverlays() {
     std::snprintf(buf, sizeof buf, "FPS: %d", DXTimer.FrameRate());
     Surface.TextOut(Width() - 60, 5, buf, f);
   }
-  if (Game.ShowDebug || Game.EditProtected)
-    Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
+  if (Game.ShowDebug || Game.EditProtected) Surface.TextOut(410, 5, Game.EditProtected ? "WRITABLE" : "READ ONLY", f);
 }
 
 namespace {

@@ -285,4 +285,3 @@ void TfrmMain::ResumeSavedGame() {
   ShowNotice("Resuming game...");
   StartSavedGame([this] { DrawFrameAndTexts(false); });
 }
-

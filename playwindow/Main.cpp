@@ -33,8 +33,8 @@ std::int32_t MusicIndex = 0;
 namespace {
 
 // Wave names in PlaySound order.
-constexpr const char* kSoundNames[] = {"StartGame",       "GameOver",      "ButtonClick", "CollectTreasure",
-                                       "IllegalAction",   "LevelComplete", "KillCW",      "DigHole"};
+constexpr const char* kSoundNames[] = {"StartGame",     "GameOver",      "ButtonClick", "CollectTreasure",
+                                       "IllegalAction", "LevelComplete", "KillCW",      "DigHole"};
 
 std::uint64_t ClockSeed() {
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^

@@ -32,7 +32,7 @@ enum TPlayButton : std::uint8_t {
 };
 constexpr int kButtonCount = 7;
 constexpr int kButtonLeft = 15;
-constexpr int kButtonWidth = 35;   // the lit button picture
+constexpr int kButtonWidth = 35;  // the lit button picture
 constexpr int kButtonHeight = 34;
 constexpr int ButtonTop(int k) { return 60 * k; }
 
@@ -119,7 +119,7 @@ class TfrmMain : public TWindow, public TGameHost {
   static constexpr std::uint16_t kPlayKey = 113;    // F2: the Play button
   static constexpr std::uint16_t kQuitKey = 81;     // Ctrl+Q: the Quit button
   static constexpr const char* kQuitRefusal = "End the game before you quit";
-  static constexpr std::uint16_t kWatchKey = 116;   // F5: watch the level's solution
+  static constexpr std::uint16_t kWatchKey = 116;  // F5: watch the level's solution
   // F5 while a level waits for its first move: its solution is played, then
   // the game goes on as it was.
   void WatchLevelSolution();
@@ -275,11 +275,10 @@ class TfrmMain : public TWindow, public TGameHost {
   bool LastFrameChanged() const { return lastFrameChanged_; }
 
  private:
-
   // Pictures.
   TBitmap imgOriginal_;
-  TBitmap imgEmptyTile_, imgDiggableFloor_, imgFloor_, imgLadder_, imgRope_, imgTrapDoor_,
-      imgHiddenLadder_, imgTreasure_, imgGuard_, imgCavewright_;
+  TBitmap imgEmptyTile_, imgDiggableFloor_, imgFloor_, imgLadder_, imgRope_, imgTrapDoor_, imgHiddenLadder_,
+      imgTreasure_, imgGuard_, imgCavewright_;
   TImageList DXImgLstDigits;
   TImageList DXImgLstMiscellaneous;
   TImageList DXImgLstCavewright;

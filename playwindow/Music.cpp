@@ -62,7 +62,8 @@ void TfrmMain::ToggleMusic() {
 std::vector<std::string> TfrmMain::TuneFolders() const {
   // The player's folder first: its tunes win over shipped ones of that name.
   std::vector<std::string> folders;
-  if (!DataFolders.Options.empty() && DataFolders.Options != programFolder_) folders.push_back(DataFolders.Options + "Music/");
+  if (!DataFolders.Options.empty() && DataFolders.Options != programFolder_)
+    folders.push_back(DataFolders.Options + "Music/");
   folders.push_back(programFolder_ + "Music/");
   return folders;
 }
@@ -134,4 +135,3 @@ void TfrmMain::MidiPauseElapsed() {
   OpenNextTune();
   if (!midi_.FileName().empty()) midi_.Play();
 }
-

@@ -40,6 +40,5 @@ void StartPlayback(TfrmMain& window, const TPlaybackRequest& request, std::vecto
 // completed level's recording is a solution for it. Opens the file (false
 // with the reason) before any window opens.
 class TRecording;
-std::shared_ptr<TRecording> OpenRecording(const std::string& file, const TPlaybackRequest& request,
-                                          std::string& error);
+std::shared_ptr<TRecording> OpenRecording(const std::string& file, const TPlaybackRequest& request, std::string& error);
 void StartRecording(TfrmMain& window, const TPlaybackRequest& request, std::shared_ptr<TRecording> recording);

@@ -40,9 +40,7 @@ void DrawPracticeMark(TBitmap& background) {
 
 void DrawWatchMark(TBitmap& target) { StatusMark(target, "SOLUTION", 13); }
 
-bool LevelWaiting() {
-  return (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting;
-}
+bool LevelWaiting() { return (Game.State == gsReady || Game.State == gsPlaying) && Game.Hero.State == asWaiting; }
 
 void DrawLevelTimeNote(TBitmap& surface) {
   if (!LevelTimeNote.Show) return;

@@ -17,9 +17,9 @@ TFont KeyFont() {
 }  // namespace
 
 std::pair<int, int> TfrmDefineKeys::CaptionArea(int k) {
-  static constexpr std::pair<int, int> kAreas[17] = {
-      {0, 0},    {36, 57},  {54, 65},  {72, 49},  {90, 69},  {109, 53}, {127, 57}, {145, 89}, {163, 93},
-      {181, 97}, {199, 69}, {217, 57}, {235, 85}, {254, 81}, {272, 117}, {290, 93}, {308, 49}};
+  static constexpr std::pair<int, int> kAreas[17] = {{0, 0},    {36, 57},  {54, 65},   {72, 49},  {90, 69},  {109, 53},
+                                                     {127, 57}, {145, 89}, {163, 93},  {181, 97}, {199, 69}, {217, 57},
+                                                     {235, 85}, {254, 81}, {272, 117}, {290, 93}, {308, 49}};
   return kAreas[k];
 }
 
@@ -42,19 +42,26 @@ TfrmDefineKeys::TfrmDefineKeys(TWindow& host) : TForm(host, "Define Keys", 250, 
     pbCaption[static_cast<size_t>(k)] = &area;
   }
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbDone = &AddButton(44, 336, lit, [this] { Close(mrOk); }, 1);
+  pbDone = &AddButton(
+      44, 336, lit, [this] { Close(mrOk); }, 1);
   pbDone->Name = "pbDone";
-  pbHelp = &AddButton(106, 336, lit, [this] {
-    TfrmHelp3 help(HostWindow());
-    help.ShowModal();
-    pressed_.clear();  // keys that closed the help are not bindings
-  }, 2);
+  pbHelp = &AddButton(
+      106, 336, lit,
+      [this] {
+        TfrmHelp3 help(HostWindow());
+        help.ShowModal();
+        pressed_.clear();  // keys that closed the help are not bindings
+      },
+      2);
   pbHelp->Name = "pbHelp";
-  pbReset = &AddButton(168, 336, lit, [this] {
-    DefaultKeyBindings(Game.Options);
-    ShowKeyTexts();
-    WriteOptions();
-  }, 3);
+  pbReset = &AddButton(
+      168, 336, lit,
+      [this] {
+        DefaultKeyBindings(Game.Options);
+        ShowKeyTexts();
+        WriteOptions();
+      },
+      3);
   pbReset->Name = "pbReset";
   // Tab is the dialog's own: it moves the light (below); every other key is
   // a binding for the rows.
@@ -66,9 +73,7 @@ TfrmDefineKeys::TfrmDefineKeys(TWindow& host) : TForm(host, "Define Keys", 250, 
 namespace {
 constexpr std::uint16_t vkTab = 9, vkShift = 16, vkControl = 17, vkMenu = 18, vkEscape = 27;
 // 0..2 for Shift, Alt, Ctrl; -1 for any other key.
-int ModifierIndex(std::uint16_t key) {
-  return key == vkShift ? 0 : key == vkMenu ? 1 : key == vkControl ? 2 : -1;
-}
+int ModifierIndex(std::uint16_t key) { return key == vkShift ? 0 : key == vkMenu ? 1 : key == vkControl ? 2 : -1; }
 }  // namespace
 
 void TfrmDefineKeys::KeyDown(const TKeyEvent& e) {

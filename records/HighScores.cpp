@@ -45,12 +45,16 @@ TfrmHighScores::TfrmHighScores(TWindow& host)
     lblDate[static_cast<size_t>(k)]->Clip = true;
   }
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbDone = &AddButton(18, 356, lit, [this] {
-    Host().PlaySound(sndButtonClick);
-    Close(mrOk);
-  }, 1);
+  pbDone = &AddButton(
+      18, 356, lit,
+      [this] {
+        Host().PlaySound(sndButtonClick);
+        Close(mrOk);
+      },
+      1);
   pbDone->Name = "pbDone";
-  pbReset = &AddButton(78, 356, lit, [this] { pbResetClick(); }, 2);
+  pbReset = &AddButton(
+      78, 356, lit, [this] { pbResetClick(); }, 2);
   pbReset->Name = "pbReset";
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Repeat) return;

@@ -14,7 +14,8 @@ TfrmNewHS::TfrmNewHS(TWindow& host)
   edtName.Name = "edtName";
   edtName.MaxLength = kHighScoreNameMax;
   edtName.Color = clr::Black;
-  pbOK = &AddButton(120, 156, LoadFormPicture("RoundLit.png"), [this] { Accept(); }, 1);
+  pbOK = &AddButton(
+      120, 156, LoadFormPicture("RoundLit.png"), [this] { Accept(); }, 1);
   pbOK->Name = "pbOK";
   // The name is confirmed by releasing Enter; a release whose press came
   // before the dialog opened (the key that ended the game) does not count.

@@ -21,11 +21,14 @@ TfrmResume::TfrmResume(TWindow& host)
   lstSavedGames.OnChange = [this] { ShowDetails(); };
   lblDetails.Alignment = taCenter;
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbResume = &AddButton(50, 248, lit, [this] { pbResumeClick(); }, 1);
+  pbResume = &AddButton(
+      50, 248, lit, [this] { pbResumeClick(); }, 1);
   pbResume->Name = "pbResume";
-  pbDelete = &AddButton(121, 248, lit, [this] { pbDeleteClick(); }, 2);
+  pbDelete = &AddButton(
+      121, 248, lit, [this] { pbDeleteClick(); }, 2);
   pbDelete->Name = "pbDelete";
-  pbCancel = &AddButton(192, 248, lit, [this] { Close(mrCancel); }, 3);
+  pbCancel = &AddButton(
+      192, 248, lit, [this] { Close(mrCancel); }, 3);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Repeat) return;
@@ -75,11 +78,10 @@ void TfrmResume::pbResumeClick() {
   TSavedGamesChange taken = RemoveSavedGame(chosen);
   if (!taken.Ok) {
     ShowList(std::move(taken.Games));
-    Application().ShowMessage(taken.Gone ? "The saved game \"" + chosen.Name +
-                                               "\" is no longer in " + SavedGamesFilePath() +
-                                               ": another copy of the game has resumed or deleted it."
-                                         : "The saved game could not be taken out of the saved-games file.\n" +
-                                               taken.Error);
+    Application().ShowMessage(taken.Gone
+                                  ? "The saved game \"" + chosen.Name + "\" is no longer in " + SavedGamesFilePath() +
+                                        ": another copy of the game has resumed or deleted it."
+                                  : "The saved game could not be taken out of the saved-games file.\n" + taken.Error);
     return;
   }
   games_ = std::move(taken.Games);

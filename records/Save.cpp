@@ -24,12 +24,16 @@ TfrmSave::TfrmSave(TWindow& host)
   edtName.Name = "edtName";
   edtName.MaxLength = kSavedNameMax;
   const TBitmap lit = LoadFormPicture("RoundLit.png");
-  pbSave = &AddButton(80, 248, lit, [this] { pbSaveClick(); }, 1);
+  pbSave = &AddButton(
+      80, 248, lit, [this] { pbSaveClick(); }, 1);
   pbSave->Name = "pbSave";
-  pbCancel = &AddButton(162, 248, lit, [this] {
-    Host().PlaySound(sndButtonClick);
-    Close(mrCancel);
-  }, 2);
+  pbCancel = &AddButton(
+      162, 248, lit,
+      [this] {
+        Host().PlaySound(sndButtonClick);
+        Close(mrCancel);
+      },
+      2);
   pbCancel->Name = "pbCancel";
   OnKeyDown = [this](const TKeyEvent& e) {
     if (e.Repeat) return;
@@ -58,8 +62,8 @@ void TfrmSave::FillList() {
 
 void TfrmSave::pbSaveClick() {
   const std::string name = edtName.Text();
-  const bool taken = std::any_of(games_.begin(), games_.end(),
-                                 [&](const TSavedGame& g) { return SameSavedName(g.Name, name); });
+  const bool taken =
+      std::any_of(games_.begin(), games_.end(), [&](const TSavedGame& g) { return SameSavedName(g.Name, name); });
   if (!Game.ScoreEligible) return Refuse("This game can no longer be saved");
   if (name.empty()) return Refuse("Type a name for the game");
   if (taken) return Refuse("That name is already used");

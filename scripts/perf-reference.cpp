@@ -13,7 +13,8 @@ int main(int, char**) {
     std::fprintf(stderr, "perf-reference: %s\n", SDL_GetError());
     return 1;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) std::fprintf(stderr, "perf-reference: no audio: %s\n", Mix_GetError());
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+    std::fprintf(stderr, "perf-reference: no audio: %s\n", Mix_GetError());
   SDL_Window* window = SDL_CreateWindow("Reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
   if (!window) {
     std::fprintf(stderr, "perf-reference: %s\n", SDL_GetError());

@@ -21,8 +21,8 @@
 // A dump built back gives the same file byte for byte (status, reserved bytes
 // and tiles). Level names and hints, which the set file has no room for, go
 // to the names file beside it (SET.names, engine/LevelNames.h): build writes
-// it (or removes a stale one when no level has a name), dump reads it. Exit status: 0 done, 1 the input was bad, a file failed or
-// (check) a level failed, 2 the command line was wrong.
+// it (or removes a stale one when no level has a name), dump reads it. Exit status: 0 done, 1 the input was bad, a file
+// failed or (check) a level failed, 2 the command line was wrong.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -82,9 +82,8 @@ int Dump(const std::string& path) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c)
         if (levels[i].Tiles[r][c] > tlCavewright)
-          std::cerr << "cavewright-levels: warning: " << path << ": level " << i + 1 << " row " << r + 1
-                    << " column " << c + 1 << " holds tile code " << int(levels[i].Tiles[r][c])
-                    << ", which is not a stored tile\n";
+          std::cerr << "cavewright-levels: warning: " << path << ": level " << i + 1 << " row " << r + 1 << " column "
+                    << c + 1 << " holds tile code " << int(levels[i].Tiles[r][c]) << ", which is not a stored tile\n";
   if (tail != 0)
     std::cerr << "cavewright-levels: warning: " << path << " ends in an incomplete record of " << tail
               << " bytes after " << count << " whole levels; those bytes are not dumped\n";
@@ -411,8 +410,8 @@ int Similar(const std::vector<std::string>& paths) {
     }
   char pct[16];
   std::snprintf(pct, sizeof pct, "%.0f", most * 100);
-  std::cout << all.size() << " levels, " << over << " pairs more than " << kMaxAlike * 100 << " % alike; the most alike "
-            << pct << " %\n";
+  std::cout << all.size() << " levels, " << over << " pairs more than " << kMaxAlike * 100
+            << " % alike; the most alike " << pct << " %\n";
   std::cout.flush();
   return over == 0 && std::cout ? 0 : 1;
 }

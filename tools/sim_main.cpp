@@ -105,8 +105,8 @@ std::vector<TScriptLine> ScriptFromFile(const std::string& path) {
 }
 
 void AppendActor(std::string& out, const TActor& a) {
-  out += "\"x\":" + std::to_string(a.X) + ",\"y\":" + std::to_string(a.Y) + ",\"state\":\"" +
-         ActorStateId(a.State) + "\",\"dir\":" + std::to_string(a.Dir) + ",\"step\":" + std::to_string(a.Step);
+  out += "\"x\":" + std::to_string(a.X) + ",\"y\":" + std::to_string(a.Y) + ",\"state\":\"" + ActorStateId(a.State) +
+         "\",\"dir\":" + std::to_string(a.Dir) + ",\"step\":" + std::to_string(a.Step);
 }
 
 const char* Bool(bool b) { return b ? "true" : "false"; }
@@ -178,8 +178,8 @@ void StartRun(const TArgs& args) {
   if (count <= 0) throw TInputError("the set " + args.SetFile + " has no levels");
   if (args.HasLevel) {
     if (args.Level > count)
-      throw TInputError("level " + std::to_string(args.Level) + " is not in the set (it has " +
-                        std::to_string(count) + ")");
+      throw TInputError("level " + std::to_string(args.Level) + " is not in the set (it has " + std::to_string(count) +
+                        ")");
     Game.Level = static_cast<std::int32_t>(args.Level);
     Game.LevelCount = count;
     DesignerLevel = Game.Level;

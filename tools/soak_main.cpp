@@ -133,7 +133,8 @@ std::vector<TLevelRef> Prepare(const TArgs& args, const fs::path& scratch) {
     }
   }
   std::vector<TLevelRef> mine;
-  for (std::size_t i = static_cast<std::size_t>(args.Worker); i < all.size(); i += static_cast<std::size_t>(args.Workers))
+  for (std::size_t i = static_cast<std::size_t>(args.Worker); i < all.size();
+       i += static_cast<std::size_t>(args.Workers))
     mine.push_back(all[i]);
   return mine;
 }
@@ -184,13 +185,15 @@ TGameResult PlayGame(const TLevelRef& ref, bool newGame, bool solutionFirst, std
   TRandom rules(seed);
   TRandom keys(seed ^ 0x5EEDBA5Eu);
   std::size_t next = 0;
-  const std::size_t solutionLines =
-      solutionFirst && !ref.Solution.empty() ? 1 + static_cast<std::size_t>(keys.Next(static_cast<int>(ref.Solution.size()))) : 0;
+  const std::size_t solutionLines = solutionFirst && !ref.Solution.empty()
+                                        ? 1 + static_cast<std::size_t>(keys.Next(static_cast<int>(ref.Solution.size())))
+                                        : 0;
   std::int32_t randomFrom = 0, nextRandom = 0;
   for (std::int32_t frame = 1; frame <= kGameFrames; ++frame) {
     std::vector<std::uint8_t> presses;
     if (next < solutionLines) {
-      for (; next < solutionLines && ref.Solution[next].Frame <= frame; ++next) presses.push_back(ref.Solution[next].Command);
+      for (; next < solutionLines && ref.Solution[next].Frame <= frame; ++next)
+        presses.push_back(ref.Solution[next].Command);
       if (next == solutionLines) randomFrom = frame + keys.Next(60);
     } else if (frame >= randomFrom && frame >= nextRandom) {
       presses.push_back(RandomCommand(keys));
@@ -276,8 +279,8 @@ int Run(const TArgs& args) {
     }
   }
   SetHost(nullptr);
-  std::cout << "soak: worker " << args.Worker << ": " << games << " games, " << frames << " frames on "
-            << levels.size() << " levels in " << static_cast<int>(elapsed()) << " s (" << completions
+  std::cout << "soak: worker " << args.Worker << ": " << games << " games, " << frames << " frames on " << levels.size()
+            << " levels in " << static_cast<int>(elapsed()) << " s (" << completions
             << " went past their level); no fault\n";
   return 0;
 }

@@ -88,8 +88,7 @@ TArgs ParseArgs(int argc, char** argv) {
     else if (line.Is("--help") || line.Is("-h")) {
       a.Help = true;
       return a;
-    }
-    else if (line.Is("--set")) a.SetFile = line.Value();
+    } else if (line.Is("--set")) a.SetFile = line.Value();
     else if (line.Is("-o")) a.Output = line.Value();
     else if (line.Is("--level")) a.Level = line.Number<int>(1, INT32_MAX);
     else if (line.Is("--beam")) a.Beam = line.Number<size_t>(1, INT32_MAX);
@@ -138,8 +137,8 @@ int main(int argc, char** argv) {
     if (p.Round != round || p.Games >= shown + 1000000) {
       round = p.Round;
       shown = p.Games;
-      std::cerr << "beam " << p.Beam << ", step " << p.Step << ": best at frame " << p.Frame << " with "
-                << p.ChestsLeft << " chests left, " << p.Games << " games, " << p.Seconds << " s\n";
+      std::cerr << "beam " << p.Beam << ", step " << p.Step << ": best at frame " << p.Frame << " with " << p.ChestsLeft
+                << " chests left, " << p.Games << " games, " << p.Seconds << " s\n";
     }
     return true;
   });
@@ -148,8 +147,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (result.Status != TSolverResult::Found) {
-    std::cerr << "cavewright-solve: no solution found for level " << args.Level << " (" << result.Message
-              << " after " << result.Games << " games)\n";
+    std::cerr << "cavewright-solve: no solution found for level " << args.Level << " (" << result.Message << " after "
+              << result.Games << " games)\n";
     if (args.Stats) std::printf("stats solved=0 nodes=%zu\n", result.Games);
     return 1;
   }

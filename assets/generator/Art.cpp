@@ -28,7 +28,8 @@ int Number(const std::string& word, int lo, int hi, const std::string& where) {
     used = 0;
   }
   if (used != word.size() || value < lo || value > hi)
-    throw EArtError(where + ": expected a number " + std::to_string(lo) + ".." + std::to_string(hi) + ", got \"" + word + "\"");
+    throw EArtError(where + ": expected a number " + std::to_string(lo) + ".." + std::to_string(hi) + ", got \"" +
+                    word + "\"");
   return value;
 }
 
@@ -53,9 +54,12 @@ void TArtBook::Define(const std::string& name, TGrid grid, const std::string& wh
   for (const std::string& row : grid) {
     if (row.size() != grid[0].size()) throw EArtError(where + ": grid \"" + name + "\" has rows of different lengths");
     for (char c : row)
-      if (!palette_.count(c)) throw EArtError(where + ": grid \"" + name + "\" uses '" + std::string(1, c) + "', which is not in the palette");
+      if (!palette_.count(c))
+        throw EArtError(where + ": grid \"" + name + "\" uses '" + std::string(1, c) +
+                        "', which is not in the palette");
   }
-  if (!grids_.emplace(name, std::move(grid)).second) throw EArtError(where + ": grid \"" + name + "\" is defined twice");
+  if (!grids_.emplace(name, std::move(grid)).second)
+    throw EArtError(where + ": grid \"" + name + "\" is defined twice");
 }
 
 void TArtBook::LoadText(const std::string& text, const std::string& origin) {
@@ -92,7 +96,8 @@ void TArtBook::LoadText(const std::string& text, const std::string& origin) {
         lineNo = no;
         if (entry.empty() || entry[0] == ';') continue;
         const std::vector<std::string> p = Words(entry);
-        if (p.size() != 4 || p[0].size() != 1) throw EArtError(where() + ": a palette line is a character and three numbers");
+        if (p.size() != 4 || p[0].size() != 1)
+          throw EArtError(where() + ": a palette line is a character and three numbers");
         const TColor c{std::uint8_t(Number(p[1], 0, 255, where())), std::uint8_t(Number(p[2], 0, 255, where())),
                        std::uint8_t(Number(p[3], 0, 255, where()))};
         auto [it, added] = palette_.emplace(p[0][0], c);
@@ -118,7 +123,8 @@ void TArtBook::LoadText(const std::string& text, const std::string& origin) {
       TGrid g = Find(w[2], where());
       std::map<char, char> swap;
       for (size_t i = 3; i < w.size(); ++i) {
-        if (w[i].size() != 3 || w[i][1] != '=') throw EArtError(where() + ": a recolour is written a=b, got \"" + w[i] + "\"");
+        if (w[i].size() != 3 || w[i][1] != '=')
+          throw EArtError(where() + ": a recolour is written a=b, got \"" + w[i] + "\"");
         swap[w[i][0]] = w[i][2];
       }
       for (std::string& row : g)
@@ -143,7 +149,8 @@ void TArtBook::LoadText(const std::string& text, const std::string& origin) {
       // rows Name Src first last: a horizontal slice, both rows included.
       need(5, 5);
       const TGrid& src = Find(w[2], where());
-      const int first = Number(w[3], 0, int(src.size()) - 1, where()), last = Number(w[4], first, int(src.size()) - 1, where());
+      const int first = Number(w[3], 0, int(src.size()) - 1, where()),
+                last = Number(w[4], first, int(src.size()) - 1, where());
       Define(w[1], TGrid(src.begin() + first, src.begin() + last + 1), where());
     } else if (op == "stack") {
       need(4, 16);

@@ -48,7 +48,8 @@ TBitmap BrowserWindow(const std::string& title, const std::string& hint, const T
   Rule(b, 12, 628, 38);
   Pane(b, {20, 44, 153, 425}, kPanelDeep);
   Pane(b, {168, 44, 616, 420}, kSilver);
-  for (size_t i = 0; i < buttons.size(); ++i) ButtonWithCaption(b, unlit, 20 + 50 * static_cast<int>(i), 430, buttons[i]);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    ButtonWithCaption(b, unlit, 20 + 50 * static_cast<int>(i), 430, buttons[i]);
   return b;
 }
 

@@ -112,9 +112,7 @@ TBitmap Scene(const TArtBook& art, int side) {
 // pixels wide drawn first, around it.
 class TIconCanvas {
  public:
-  TIconCanvas(TBitmap& b, const TArtBook& art) : b_(b), art_(art), side_(b.Width()) {
-    line_ = std::max(1, side_ / 96);
-  }
+  TIconCanvas(TBitmap& b, const TArtBook& art) : b_(b), art_(art), side_(b.Width()) { line_ = std::max(1, side_ / 96); }
   int At(double f) const { return static_cast<int>(f * side_ + 0.5); }
   int Line() const { return line_; }
   TColor Ink(char c) const { return art_.Colour(c); }
@@ -222,14 +220,14 @@ void LargeHero(TIconCanvas& c) {
   b.FillRect(c.Box(0.18, 0.60, 0.38, 0.62), c.Ink('b'));
   b.FillEllipse(c.Box(0.195, 0.475, 0.225, 0.505), c.Ink('Y'));  // buttons
   b.FillEllipse(c.Box(0.335, 0.475, 0.365, 0.505), c.Ink('Y'));
-  c.Oval(c.Box(0.16, 0.17, 0.40, 0.40), 'S');  // face
+  c.Oval(c.Box(0.16, 0.17, 0.40, 0.40), 'S');                  // face
   b.FillEllipse(c.Box(0.31, 0.255, 0.345, 0.30), c.Ink('E'));  // eyes, looking right
   b.FillEllipse(c.Box(0.225, 0.255, 0.26, 0.30), c.Ink('E'));
   b.FillRect(c.Box(0.25, 0.34, 0.33, 0.35), c.Ink('s'));  // a smile
-  c.Dome(c.Box(0.13, 0.05, 0.43, 0.37), 'Y');  // helmet
-  c.Rect(c.Box(0.10, 0.20, 0.46, 0.235), 'y');  // its brim
+  c.Dome(c.Box(0.13, 0.05, 0.43, 0.37), 'Y');             // helmet
+  c.Rect(c.Box(0.10, 0.20, 0.46, 0.235), 'y');            // its brim
   b.FillRect(c.Box(0.20, 0.09, 0.25, 0.18), c.Ink('l'));  // sheen
-  c.Oval(c.Box(0.245, 0.09, 0.315, 0.16), 'L');  // the lamp, lit
+  c.Oval(c.Box(0.245, 0.09, 0.315, 0.16), 'L');           // the lamp, lit
   b.FillEllipse(c.Box(0.265, 0.105, 0.295, 0.135), c.Ink('Z'));
 }
 
@@ -252,7 +250,6 @@ void WriteIcons(const TArtBook& art, const std::string& folder) {
     const TBitmap icon = size >= kLargeIcon ? LargeScene(art, size) : Enlarged(Scene(art, side), size / side);
     // Icons keep their alpha channel (the game's own pictures are opaque RGB).
     const std::string path = folder + "/cavewright-" + std::to_string(size) + ".png";
-    if (!icon.SavePng(path))
-      throw std::runtime_error(path + ": cannot write the picture");
+    if (!icon.SavePng(path)) throw std::runtime_error(path + ": cannot write the picture");
   }
 }

@@ -38,7 +38,8 @@ TArtBook LoadArt(const fs::path& folder) {
   art.LoadFile((folder / "palette.txt").string());
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(folder))
-    if (e.is_regular_file() && e.path().extension() == ".txt" && e.path().filename() != "palette.txt") files.push_back(e.path());
+    if (e.is_regular_file() && e.path().extension() == ".txt" && e.path().filename() != "palette.txt")
+      files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) art.LoadFile(f.string());
   return art;
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
       font.HeightPx = 12;
       font.Style = style;
       if (TBitmap::TextExtent("Cavewright", font).first <= 0)
-        throw std::runtime_error((program / "Fonts").string() + ": the Liberation Sans fonts are missing or unreadable");
+        throw std::runtime_error((program / "Fonts").string() +
+                                 ": the Liberation Sans fonts are missing or unreadable");
     }
 
     const TArtBook art = LoadArt(source / "art");

@@ -29,10 +29,10 @@ struct TTrack {
 };
 
 const std::map<std::string, int>& DrumNames() {
-  static const std::map<std::string, int> names = {
-      {"kick", 36}, {"rim", 37},   {"snare", 38}, {"clap", 39},  {"tom3", 43},   {"phat", 44},
-      {"hat", 42},  {"ohat", 46},  {"tom2", 47},  {"crash", 49}, {"tom1", 50},   {"ride", 51},
-      {"tamb", 54}, {"cowbell", 56}, {"shaker", 70}, {"wood", 76}};
+  static const std::map<std::string, int> names = {{"kick", 36}, {"rim", 37},     {"snare", 38},  {"clap", 39},
+                                                   {"tom3", 43}, {"phat", 44},    {"hat", 42},    {"ohat", 46},
+                                                   {"tom2", 47}, {"crash", 49},   {"tom1", 50},   {"ride", 51},
+                                                   {"tamb", 54}, {"cowbell", 56}, {"shaker", 70}, {"wood", 76}};
   return names;
 }
 
@@ -43,7 +43,11 @@ int ParsePitch(const std::string& s, const std::string& where) {
   if (s.size() >= 2 && s[0] == 'n') {
     size_t used = 0;
     int v = -1;
-    try { v = std::stoi(s.substr(1), &used); } catch (const std::exception&) { throw bad(); }
+    try {
+      v = std::stoi(s.substr(1), &used);
+    } catch (const std::exception&) {
+      throw bad();
+    }
     if (used != s.size() - 1 || v < 0 || v > 127) throw bad();
     return v;
   }
@@ -55,7 +59,11 @@ int ParsePitch(const std::string& s, const std::string& where) {
   if (i >= s.size()) throw bad();
   size_t used = 0;
   int octave = 0;
-  try { octave = std::stoi(s.substr(i), &used); } catch (const std::exception&) { throw bad(); }
+  try {
+    octave = std::stoi(s.substr(i), &used);
+  } catch (const std::exception&) {
+    throw bad();
+  }
   if (used != s.size() - i) throw bad();
   const int midi = pitch + (octave + 1) * 12;
   if (midi < 0 || midi > 127) throw bad();
@@ -66,9 +74,17 @@ int ParsePitch(const std::string& s, const std::string& where) {
 int ParseDuration(const std::string& s, const std::string& where) {
   std::string base = s;
   int num = 1, den = 1;
-  if (!base.empty() && base.back() == '.') { base.pop_back(); num = 3; den = 2; }
-  else if (!base.empty() && base.back() == 't') { base.pop_back(); num = 2; den = 3; }
-  static const std::map<std::string, int> ticks = {{"1", 1920}, {"2", 960}, {"4", 480}, {"8", 240}, {"16", 120}, {"32", 60}};
+  if (!base.empty() && base.back() == '.') {
+    base.pop_back();
+    num = 3;
+    den = 2;
+  } else if (!base.empty() && base.back() == 't') {
+    base.pop_back();
+    num = 2;
+    den = 3;
+  }
+  static const std::map<std::string, int> ticks = {{"1", 1920}, {"2", 960},  {"4", 480},
+                                                   {"8", 240},  {"16", 120}, {"32", 60}};
   auto it = ticks.find(base);
   if (it == ticks.end()) throw std::runtime_error(where + ": not a duration: \"" + s + "\"");
   return it->second * num / den;
@@ -78,7 +94,11 @@ int Setting(const std::vector<std::string>& w, int lo, int hi, const std::string
   if (w.size() != 2) throw std::runtime_error(where + ": \"" + w[0] + "\" takes one number");
   size_t used = 0;
   int v = lo - 1;
-  try { v = std::stoi(w[1], &used); } catch (const std::exception&) { used = 0; }
+  try {
+    v = std::stoi(w[1], &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
   if (used != w[1].size() || v < lo || v > hi)
     throw std::runtime_error(where + ": \"" + w[0] + "\" must be " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
@@ -97,8 +117,9 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* tag, const std::vector
 // The body of a track chunk: events in time order as delta times, closed
 // by End of Track at `endTick`.
 std::vector<std::uint8_t> TrackBody(std::vector<TEvent> events, std::uint32_t endTick) {
-  std::stable_sort(events.begin(), events.end(),
-                   [](const TEvent& a, const TEvent& b) { return a.Tick != b.Tick ? a.Tick < b.Tick : a.Order < b.Order; });
+  std::stable_sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) {
+    return a.Tick != b.Tick ? a.Tick < b.Tick : a.Order < b.Order;
+  });
   std::vector<std::uint8_t> body;
   std::uint32_t now = 0;
   for (const TEvent& e : events) {
@@ -140,7 +161,10 @@ std::vector<std::uint8_t> CompileTune(const std::string& text, const std::string
   int tempo = 120, beats = 4, beatUnit = 4;
   std::vector<TTrack> tracks;
   // Lines inside an open "repeat" block, replayed at "endrepeat".
-  struct TRepeat { int Count; std::vector<std::pair<int, std::string>> Lines; };
+  struct TRepeat {
+    int Count;
+    std::vector<std::pair<int, std::string>> Lines;
+  };
   std::vector<TRepeat> repeats;
 
   auto playLine = [&](const std::string& line, const std::string& where) {
@@ -158,11 +182,13 @@ std::vector<std::uint8_t> CompileTune(const std::string& text, const std::string
       }
       if (pitches != "r") {
         const bool drum = t.Channel == 9;
-        const std::uint32_t off = t.Tick + std::uint32_t(drum ? std::min(length, 120) : std::max(1, length * t.Legato / 100));
+        const std::uint32_t off =
+            t.Tick + std::uint32_t(drum ? std::min(length, 120) : std::max(1, length * t.Legato / 100));
         std::istringstream parts(pitches);
         for (std::string p; std::getline(parts, p, '+');) {
           const int pitch = ParsePitch(p, where);
-          t.Events.push_back({t.Tick, 1, {std::uint8_t(0x90 | t.Channel), std::uint8_t(pitch), std::uint8_t(t.Velocity)}});
+          t.Events.push_back(
+              {t.Tick, 1, {std::uint8_t(0x90 | t.Channel), std::uint8_t(pitch), std::uint8_t(t.Velocity)}});
           t.Events.push_back({off, 0, {std::uint8_t(0x80 | t.Channel), std::uint8_t(pitch), 0}});
         }
       }
@@ -192,7 +218,8 @@ std::vector<std::uint8_t> CompileTune(const std::string& text, const std::string
       t.Channel = int(tracks.size());
       if (t.Channel >= 9) ++t.Channel;
       tracks.push_back(t);
-    } else if (op == "channel" || op == "program" || op == "volume" || op == "pan" || op == "velocity" || op == "legato") {
+    } else if (op == "channel" || op == "program" || op == "volume" || op == "pan" || op == "velocity" ||
+               op == "legato") {
       if (tracks.empty()) throw std::runtime_error(where + ": \"" + op + "\" before the first \"track\"");
       TTrack& t = tracks.back();
       if (op == "channel") t.Channel = Setting(w, 1, 16, where) - 1;
@@ -246,8 +273,8 @@ std::vector<std::uint8_t> CompileTune(const std::string& text, const std::string
   const std::uint32_t length = tracks[0].Tick;
   for (const TTrack& t : tracks)
     if (t.Tick != length)
-      throw std::runtime_error(origin + ": track \"" + t.Name + "\" lasts " + std::to_string(t.Tick) + " ticks, the first " +
-                               std::to_string(length));
+      throw std::runtime_error(origin + ": track \"" + t.Name + "\" lasts " + std::to_string(t.Tick) +
+                               " ticks, the first " + std::to_string(length));
 
   std::vector<std::uint8_t> file;
   std::vector<std::uint8_t> header;
@@ -261,7 +288,8 @@ std::vector<std::uint8_t> CompileTune(const std::string& text, const std::string
   while ((1 << unitLog) < beatUnit) ++unitLog;
   std::vector<TEvent> conductor = {
       TextMeta(0, 0x03, title),
-      Meta(0, 0x51, {std::uint8_t(microsPerQuarter >> 16), std::uint8_t(microsPerQuarter >> 8), std::uint8_t(microsPerQuarter)}),
+      Meta(0, 0x51,
+           {std::uint8_t(microsPerQuarter >> 16), std::uint8_t(microsPerQuarter >> 8), std::uint8_t(microsPerQuarter)}),
       Meta(0, 0x58, {std::uint8_t(beats), std::uint8_t(unitLog), 24, 8})};
   PutChunk(file, "MTrk", TrackBody(conductor, length));
 
@@ -292,9 +320,11 @@ int WriteTunes(const std::string& sourceFolder, const std::string& outFolder) {
   for (const fs::path& src : sources) {
     const std::string name = src.stem().string();
     const bool safe = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_';
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+             c == '_';
     });
-    if (!safe) throw std::runtime_error(src.string() + ": a tune's file name may hold only letters, digits, spaces, - and _");
+    if (!safe)
+      throw std::runtime_error(src.string() + ": a tune's file name may hold only letters, digits, spaces, - and _");
     std::ifstream in(src, std::ios::binary);
     if (!in) throw std::runtime_error(src.string() + ": cannot open");
     std::ostringstream text;

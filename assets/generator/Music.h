@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TTuneInfo {
-  int Tracks = 0;          // instrument tracks, without the tempo track
-  double Seconds = 0;      // playing time
+  int Tracks = 0;      // instrument tracks, without the tempo track
+  double Seconds = 0;  // playing time
 };
 
 // Parses a note list and returns the MIDI file's bytes; `origin` names the

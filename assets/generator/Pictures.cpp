@@ -138,7 +138,8 @@ TBitmap Strip(const std::vector<TBitmap>& parts, int height) {
 
 // Digit n as a seven-segment display, lit segments amber, the others dim.
 TBitmap Digit(int n) {
-  static const char* segments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+  static const char* segments[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                     "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
   constexpr TColor dim{52, 30, 4};
   // Segments as bars two pixels thick with open corners, the classic
   // display look: a top, b upper right, c lower right, d bottom, e lower
@@ -167,8 +168,8 @@ TBitmap Digit(int n) {
 // "GAME OVER" as hard-edged letters (no blended fringe, so a transparent
 // fuchsia ground leaves no pink halo), each letter moved by dy(i), coloured
 // colour(i) and outlined in near-black.
-void HardText(TBitmap& b, const std::string& text, int px, int x0, int y0,
-              int (*dy)(int, int), TColor (*colour)(int, int), int frame) {
+void HardText(TBitmap& b, const std::string& text, int px, int x0, int y0, int (*dy)(int, int),
+              TColor (*colour)(int, int), int frame) {
   const TFont f = Font(px, fsBold, clr::White);
   int x = x0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -179,7 +180,9 @@ void HardText(TBitmap& b, const std::string& text, int px, int x0, int y0,
       mask.TextOut(1, 1, letter, f);
       const int oy = y0 + dy(int(i), frame);
       const TColor c = colour(int(i), frame);
-      auto inside = [&](int mx, int my) { return mx >= 0 && my >= 0 && mx < mask.Width() && my < mask.Height() && mask.GetPixel(mx, my).R > 110; };
+      auto inside = [&](int mx, int my) {
+        return mx >= 0 && my >= 0 && mx < mask.Width() && my < mask.Height() && mask.GetPixel(mx, my).R > 110;
+      };
       for (int my = 0; my < mask.Height(); ++my)
         for (int mx = 0; mx < mask.Width(); ++mx) {
           if (inside(mx, my)) {
@@ -217,7 +220,8 @@ std::vector<TBitmap> GameOverFrames() {
   };
   auto warm = [](int i, int f) {
     const double t = std::clamp((f + (i % 3)) / 14.0, 0.0, 1.0);
-    return t < 0.5 ? Mix(kAmber, TColor{255, 90, 30}, t * 2) : Mix(TColor{255, 90, 30}, TColor{255, 240, 200}, (t - 0.5) * 2);
+    return t < 0.5 ? Mix(kAmber, TColor{255, 90, 30}, t * 2)
+                   : Mix(TColor{255, 90, 30}, TColor{255, 240, 200}, (t - 0.5) * 2);
   };
   for (int f = 1; f <= 12; ++f) {
     TBitmap fr(W, H, kFuchsia);
@@ -235,7 +239,9 @@ std::vector<TBitmap> GameOverFrames() {
 
 // ---------------------------------------------------------------- frame
 
-void DrawSprite(TBitmap& target, int x, int y, const TBitmap& sprite) { target.DrawTransparent(x, y, sprite, clr::Black); }
+void DrawSprite(TBitmap& target, int x, int y, const TBitmap& sprite) {
+  target.DrawTransparent(x, y, sprite, clr::Black);
+}
 
 TBitmap Original(const TArtBook& art, const TBitmap& unlit) {
   TBitmap b(640, 480, kPanel);
@@ -410,14 +416,14 @@ void WritePictures(const TArtBook& art, const std::string& folder, const std::st
   };
 
   // Tiles.
-  for (const char* tile : {"EmptyTile", "DiggableFloor", "Floor", "Ladder", "Rope", "TrapDoor", "HiddenLadder", "Treasure",
-                           "GuardTile", "CavewrightTile"})
+  for (const char* tile : {"EmptyTile", "DiggableFloor", "Floor", "Ladder", "Rope", "TrapDoor", "HiddenLadder",
+                           "Treasure", "GuardTile", "CavewrightTile"})
     Save(art.Render(tile, 20, 22), folder, std::string(tile) + ".png");
 
   // Sprites, in image-list order.
-  const std::vector<std::string> poses = {"RunLeft1", "RunLeft2", "RunLeft3", "RunRight1", "RunRight2", "RunRight3",
-                                          "Climb1",   "Climb2",   "Climb3",   "Dropping",  "Rope1",     "RopeLeft2",
-                                          "RopeRight2", "Rope3",  "DigLeft",  "DigRight"};
+  const std::vector<std::string> poses = {"RunLeft1",   "RunLeft2", "RunLeft3", "RunRight1", "RunRight2", "RunRight3",
+                                          "Climb1",     "Climb2",   "Climb3",   "Dropping",  "Rope1",     "RopeLeft2",
+                                          "RopeRight2", "Rope3",    "DigLeft",  "DigRight"};
   Save(Strip(names(poses, 20, 22), 22), folder, "Hero.png");
   std::vector<std::string> guard;
   for (size_t i = 0; i < 14; ++i) guard.push_back("Guard" + poses[i]);

@@ -74,8 +74,8 @@ TBitmap ResumeGame(const TBitmap& unlit) {
 TBitmap DefineKeys(const TBitmap& unlit) {
   TBitmap b = DialogBase(250, 390, "Define Keys", 18);
   static constexpr const char* captions[16] = {
-      "Move LEFT",  "Move RIGHT",     "Move UP",        "Move DOWN",           "Dig LEFT",         "Dig RIGHT",
-      "Kill Cavewright", "Speed INCREASE", "Speed DECREASE", "Pause game",       "End game",         "Sound ON / OFF",
+      "Move LEFT",       "Move RIGHT",          "Move UP",          "Move DOWN",  "Dig LEFT", "Dig RIGHT",
+      "Kill Cavewright", "Speed INCREASE",      "Speed DECREASE",   "Pause game", "End game", "Sound ON / OFF",
       "Music ON / OFF",  "Display HIGH SCORES", "GO TO next level", "Extra life"};
   const TFont f = Font(11, fsBold, kAmber);
   // The key texts stand in a dark strip left of the captions.

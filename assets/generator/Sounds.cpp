@@ -115,8 +115,9 @@ std::vector<std::int16_t> GameOver() {
   TTape t(1.25);
   const int notes[] = {67, 64, 60};
   for (int i = 0; i < 3; ++i) t.Add(i * 0.2, 0.22, Triangle, Fixed(Note(notes[i])), 0.6, 0.005, 0.12);
-  t.Add(0.6, 0.65, Triangle, [](double s) { return Note(55) * (1.0 - 0.04 * s) * (1.0 + 0.015 * std::sin(2 * kPi * 6 * s)); },
-        0.7, 0.01, 0.3);
+  t.Add(
+      0.6, 0.65, Triangle,
+      [](double s) { return Note(55) * (1.0 - 0.04 * s) * (1.0 + 0.015 * std::sin(2 * kPi * 6 * s)); }, 0.7, 0.01, 0.3);
   t.Add(0.6, 0.65, SoftSquare, Fixed(Note(43)), 0.2, 0.01, 0.3);
   return t.Finish();
 }
@@ -124,7 +125,8 @@ std::vector<std::int16_t> GameOver() {
 std::vector<std::int16_t> ButtonClick() {
   // A short soft tick: a damped sine and a breath of noise.
   TTape t(0.045);
-  t.Add(0, 0.045, Sine, [](double s) { return 1400.0 - 6000.0 * s; }, 0.8, 0.001, 0.008);
+  t.Add(
+      0, 0.045, Sine, [](double s) { return 1400.0 - 6000.0 * s; }, 0.8, 0.001, 0.008);
   t.Noise(0, 0.02, 0.15, 0.3, 0.0005, 0.004);
   return t.Finish(0.45);
 }
@@ -152,9 +154,12 @@ std::vector<std::int16_t> IllegalAction() {
 std::vector<std::int16_t> LevelComplete() {
   // A little fanfare: G4 G4 G4 C5 ... E5 G5, ending on a held C-major chord.
   TTape t(1.35);
-  struct Step { double at, len; int note; };
-  const Step steps[] = {{0, 0.1, 67}, {0.12, 0.1, 67}, {0.24, 0.1, 67}, {0.36, 0.2, 72},
-                        {0.6, 0.1, 76}, {0.72, 0.1, 79}};
+  struct Step {
+    double at, len;
+    int note;
+  };
+  const Step steps[] = {{0, 0.1, 67},    {0.12, 0.1, 67}, {0.24, 0.1, 67},
+                        {0.36, 0.2, 72}, {0.6, 0.1, 76},  {0.72, 0.1, 79}};
   for (const Step& s : steps) t.Add(s.at, s.len, Brass, Fixed(Note(s.note)), 0.55, 0.01, 0.25);
   for (int n : {72, 76, 79, 84}) t.Add(0.84, 0.5, Brass, Fixed(Note(n)), 0.3, 0.015, 0.35);
   t.Add(0.84, 0.5, Sine, Fixed(Note(48)), 0.35, 0.015, 0.35);
@@ -164,10 +169,13 @@ std::vector<std::int16_t> LevelComplete() {
 std::vector<std::int16_t> KillCW() {
   // A falling wail with a shaking vibrato and a thud at the end.
   TTape t(0.95);
-  t.Add(0, 0.75, SoftSquare, [](double s) { return (880.0 * std::pow(0.12, s / 0.75)) * (1.0 + 0.06 * std::sin(2 * kPi * 14 * s)); },
-        0.55, 0.005, 0.6);
+  t.Add(
+      0, 0.75, SoftSquare,
+      [](double s) { return (880.0 * std::pow(0.12, s / 0.75)) * (1.0 + 0.06 * std::sin(2 * kPi * 14 * s)); }, 0.55,
+      0.005, 0.6);
   t.Noise(0.7, 0.25, 0.8, 0.08, 0.002, 0.06);
-  t.Add(0.7, 0.25, Sine, [](double s) { return 90.0 - 120.0 * s; }, 0.6, 0.002, 0.07);
+  t.Add(
+      0.7, 0.25, Sine, [](double s) { return 90.0 - 120.0 * s; }, 0.6, 0.002, 0.07);
   return t.Finish();
 }
 
@@ -177,7 +185,8 @@ std::vector<std::int16_t> DigHole() {
   auto grit = [](double s) { return 0.6 + 0.4 * std::sin(2 * kPi * 55 * s); };
   t.Noise(0, 0.11, 0.9, 0.35, 0.003, 0.05, grit);
   t.Noise(0.12, 0.18, 0.9, 0.2, 0.005, 0.07, grit);
-  t.Add(0.12, 0.12, Triangle, [](double s) { return 160.0 - 300.0 * s; }, 0.25, 0.002, 0.04);
+  t.Add(
+      0.12, 0.12, Triangle, [](double s) { return 160.0 - 300.0 * s; }, 0.25, 0.002, 0.04);
   return t.Finish(0.6);
 }
 
@@ -213,10 +222,14 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples) {
 }
 
 void WriteSounds(const std::string& folder) {
-  const std::pair<const char*, std::vector<std::int16_t> (*)()> sounds[] = {
-      {"StartGame", StartGame},     {"GameOver", GameOver},     {"ButtonClick", ButtonClick},
-      {"CollectTreasure", CollectTreasure}, {"IllegalAction", IllegalAction}, {"LevelComplete", LevelComplete},
-      {"KillCW", KillCW},           {"DigHole", DigHole}};
+  const std::pair<const char*, std::vector<std::int16_t> (*)()> sounds[] = {{"StartGame", StartGame},
+                                                                            {"GameOver", GameOver},
+                                                                            {"ButtonClick", ButtonClick},
+                                                                            {"CollectTreasure", CollectTreasure},
+                                                                            {"IllegalAction", IllegalAction},
+                                                                            {"LevelComplete", LevelComplete},
+                                                                            {"KillCW", KillCW},
+                                                                            {"DigHole", DigHole}};
   for (const auto& [name, make] : sounds) {
     const std::vector<std::uint8_t> bytes = EncodeWav(make());
     const std::string path = folder + "/" + name + ".wav";

@@ -22,16 +22,16 @@ TEST(BestTimesFormat, ReadsTimesAndKeepsWhatItCannotRead) {
   const std::string text =
       "# Cavewright best times: map set, level, frames, speed (tab-separated)\n"
       "Cavewright\t12\t820\t3\n"
-      "My Set\t1\t100\t5\r\n"  // CR LF, a name with a space
+      "My Set\t1\t100\t5\r\n"     // CR LF, a name with a space
       "Cavewright\t12\t700\t3\n"  // the same level again: the better stays
       "Cavewright\t12\t900\t3\n"
       "\n"
-      "Cavewright\t0\t10\t3\n"       // level 0
-      "Cavewright\t1000\t10\t3\n"    // past the largest set
-      "Cavewright\t2\t0\t3\n"        // no frames
-      "Cavewright\t2\t10\t6\n"       // no such speed
+      "Cavewright\t0\t10\t3\n"     // level 0
+      "Cavewright\t1000\t10\t3\n"  // past the largest set
+      "Cavewright\t2\t0\t3\n"      // no frames
+      "Cavewright\t2\t10\t6\n"     // no such speed
       "Cavewright\t2\t10\t3\textra\n"
-      "..\t2\t10\t3\n"              // a name that could leave the folder
+      "..\t2\t10\t3\n"  // a name that could leave the folder
       "Cavewright 2 10 3\n"
       "a line from a newer game";  // no newline at the end
   const TBestTimes t = DecodeBestTimes(text);
@@ -40,10 +40,9 @@ TEST(BestTimesFormat, ReadsTimesAndKeepsWhatItCannotRead) {
   EXPECT_EQ(*t.Find("Cavewright", 12), (TBestTime{700, 3}));
   EXPECT_EQ(*t.Find("My Set", 1), (TBestTime{100, 5}));
   EXPECT_EQ(t.Find("cavewright", 12), nullptr) << "set names are kept as they are";
-  EXPECT_EQ(t.Kept, (std::vector<std::string>{"Cavewright\t0\t10\t3", "Cavewright\t1000\t10\t3",
-                                               "Cavewright\t2\t0\t3", "Cavewright\t2\t10\t6",
-                                               "Cavewright\t2\t10\t3\textra", "..\t2\t10\t3",
-                                               "Cavewright 2 10 3", "a line from a newer game"}));
+  EXPECT_EQ(t.Kept, (std::vector<std::string>{"Cavewright\t0\t10\t3", "Cavewright\t1000\t10\t3", "Cavewright\t2\t0\t3",
+                                              "Cavewright\t2\t10\t6", "Cavewright\t2\t10\t3\textra", "..\t2\t10\t3",
+                                              "Cavewright 2 10 3", "a line from a newer game"}));
 
   // Written back: every time and every kept line, and read again the same.
   const std::string again = EncodeBestTimes(t);

@@ -45,10 +45,8 @@ namespace {
 
 class FileWriteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
-  void TearDown() override {
-  }
+  void SetUp() override {}
+  void TearDown() override {}
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,7 +161,7 @@ TEST_F(FileWriteTest, SideFilesAWriteStoppedBeforeItsRenameLeftAreRemovedOnTheNe
     Put(Path(name), "unconfirmed");
     aged(Path(name), kStaleSideFileSeconds + 60);
   }
-  const std::vector<std::string> kept = {".SavedGames.gam.Fresh1", ".SavedGames.gam.abc12", ".SavedGames.gam.abc1234",
+  const std::vector<std::string> kept = {".SavedGames.gam.Fresh1", ".SavedGames.gam.abc12",  ".SavedGames.gam.abc1234",
                                          ".SavedGames.gam.ab-123", ".Cavewright.opt.q1w2e3", "SavedGames.gam.a1B2c3"};
   for (const std::string& name : kept) {
     Put(Path(name), "x");

@@ -14,7 +14,8 @@
 void LoadTiles(const std::vector<std::string>& rows) {
   for (int r = 0; r < kRows; ++r) {
     const std::string row = r < static_cast<int>(rows.size()) ? rows[r] : std::string(kCols, '=');
-    if (row.size() != static_cast<size_t>(kCols)) throw std::invalid_argument("fixture row " + std::to_string(r) + " is not 28 wide");
+    if (row.size() != static_cast<size_t>(kCols))
+      throw std::invalid_argument("fixture row " + std::to_string(r) + " is not 28 wide");
     for (int c = 0; c < kCols; ++c) {
       const int t = TileFromChar(row[c]);
       if (t < 0) throw std::invalid_argument("fixture tile '" + std::string(1, row[c]) + "'");

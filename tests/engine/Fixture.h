@@ -12,7 +12,6 @@
 #include "engine/Host.h"
 #include "support/RecordingHost.h"
 
-
 // Puts 16 rows of 28 text-level characters into CurrentLevel.Tiles (rows
 // given may be fewer than 16: the rest are filled with solid floor '=').
 void LoadTiles(const std::vector<std::string>& rows);

@@ -227,15 +227,59 @@ TEST_F(FrameTest, StillFramesChangeNothingButTheBlinkCounter) {
     bool still;  // some frames may be left out
   };
   const std::vector<Case> cases = {
-      {"no game", [] { Game.State = gsNone; Game.PendingScore = 40; }, true},
-      {"paused", [] { StartPlay(Art({"$", "..C.....G"})); ApplyCommand(cmdMoveRight); Frames(5); ApplyCommand(cmdPause); }, true},
-      {"paused while points count up", [] { StartPlay(Art({"$", "..C"})); ApplyCommand(cmdPause); Game.PendingScore = 250; }, false},
-      {"waiting for the first move", [] { StartPlay(Art({"$", "..C.....G"})); Frames(3); }, true},
-      {"waiting, the blink due next frame", [] { StartPlay(Art({"$", "..C"})); Frames(14); }, false},
-      {"waiting for a background copy", [] { StartPlay(Art({"$", "..C"})); RedrawBackground = true; }, false},
-      {"playing", [] { StartPlay(Art({"$", "..C.....G"})); ApplyCommand(cmdMoveRight); Frames(2); }, false},
+      {"no game",
+       [] {
+         Game.State = gsNone;
+         Game.PendingScore = 40;
+       },
+       true},
+      {"paused",
+       [] {
+         StartPlay(Art({"$", "..C.....G"}));
+         ApplyCommand(cmdMoveRight);
+         Frames(5);
+         ApplyCommand(cmdPause);
+       },
+       true},
+      {"paused while points count up",
+       [] {
+         StartPlay(Art({"$", "..C"}));
+         ApplyCommand(cmdPause);
+         Game.PendingScore = 250;
+       },
+       false},
+      {"waiting for the first move",
+       [] {
+         StartPlay(Art({"$", "..C.....G"}));
+         Frames(3);
+       },
+       true},
+      {"waiting, the blink due next frame",
+       [] {
+         StartPlay(Art({"$", "..C"}));
+         Frames(14);
+       },
+       false},
+      {"waiting for a background copy",
+       [] {
+         StartPlay(Art({"$", "..C"}));
+         RedrawBackground = true;
+       },
+       false},
+      {"playing",
+       [] {
+         StartPlay(Art({"$", "..C.....G"}));
+         ApplyCommand(cmdMoveRight);
+         Frames(2);
+       },
+       false},
       {"game over, animating", [] { FinishGame(); }, false},
-      {"game over, at rest", [] { FinishGame(); Frames(300); }, true},
+      {"game over, at rest",
+       [] {
+         FinishGame();
+         Frames(300);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +296,8 @@ TEST_F(FrameTest, StillFramesChangeNothingButTheBlinkCounter) {
     Game = before;
     RedrawBackground = redraw;
     SkipStillFrames(k);
-    for (const TGameRecord* g : std::initializer_list<const TGameRecord*>{&ran, &Game}) EXPECT_EQ(g->HeroVisible, before.HeroVisible) << "a still frame showed no change";
+    for (const TGameRecord* g : std::initializer_list<const TGameRecord*>{&ran, &Game})
+      EXPECT_EQ(g->HeroVisible, before.HeroVisible) << "a still frame showed no change";
     EXPECT_EQ(Game.BlinkTime, ran.BlinkTime);
     EXPECT_EQ(Game.State, ran.State);
     EXPECT_EQ(Game.Score, ran.Score);

@@ -81,10 +81,9 @@ TEST_F(Guards, MoveOnlyWhileThePlayOrADigIsRunning) {
     std::uint8_t state;
     bool moves;
   };
-  for (const Case& c : {Case{gsNone, false}, Case{gsLoading, false}, Case{gsReady, false},
-                        Case{gsPlaying, true}, Case{gsDigLeft, true}, Case{gsDigRight, true},
-                        Case{gsEnding, false}, Case{gsPaused, false}, Case{gsGameOver, false},
-                        Case{gsDesigning, false}}) {
+  for (const Case& c : {Case{gsNone, false}, Case{gsLoading, false}, Case{gsReady, false}, Case{gsPlaying, true},
+                        Case{gsDigLeft, true}, Case{gsDigRight, true}, Case{gsEnding, false}, Case{gsPaused, false},
+                        Case{gsGameOver, false}, Case{gsDesigning, false}}) {
     TActor& g = PlaceGuard(1, 0, 2, asRunRight);
     const TActor before = g;
     Game.State = c.state;
@@ -122,12 +121,12 @@ TEST_F(Guards, TrappedForSeventyUpdatesThenLeavesTowardTheHero) {
     int dx;
   };
   const Case cases[] = {
-      {20, '.', '.', asRunRight, 6},   // hero right: step right
-      {0, '.', '.', asRunLeft, -6},    // hero left: step left
-      {20, '.', '#', asRunLeft, -6},   // preferred side is brick: the other side
-      {0, '=', '.', asRunRight, 6},    // preferred side is solid floor: the other side
-      {20, 'T', 'T', asStand, 0},      // both sides closed: stand
-      {0, 'H', '.', asRunLeft, -6},    // a ladder is open
+      {20, '.', '.', asRunRight, 6},  // hero right: step right
+      {0, '.', '.', asRunLeft, -6},   // hero left: step left
+      {20, '.', '#', asRunLeft, -6},  // preferred side is brick: the other side
+      {0, '=', '.', asRunRight, 6},   // preferred side is solid floor: the other side
+      {20, 'T', 'T', asStand, 0},     // both sides closed: stand
+      {0, 'H', '.', asRunLeft, -6},   // a ladder is open
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "hero col " << c.heroCol << " sides " << c.left << c.right);
@@ -271,11 +270,15 @@ TEST_F(Guards, ChestPickUpAndDropFollowTheDraws) {
   const Case cases[] = {
       {"picks up at 94", true, false, asRunRight, false, [](int a, int b) { return a == 94 && b >= 5; }, '.', true, 2},
       {"leaves it at 95", true, false, asRunRight, false, [](int a, int) { return a == 95; }, '$', false, 1},
-      {"picks up and puts back", true, false, asRunRight, false, [](int a, int b) { return a < 95 && b < 5; }, '$', false, 2},
-      {"standing: never puts back", true, false, asStand, false, [](int a, int b) { return a < 95 && b < 5; }, '.', true, 2},
+      {"picks up and puts back", true, false, asRunRight, false, [](int a, int b) { return a < 95 && b < 5; }, '$',
+       false, 2},
+      {"standing: never puts back", true, false, asStand, false, [](int a, int b) { return a < 95 && b < 5; }, '.',
+       true, 2},
       {"running over a gap: no draw", true, false, asRunRight, true, [](int, int) { return true; }, '$', false, 0},
-      {"falling through: picks up", true, false, asFalling, true, [](int a, int b) { return a < 95 && b < 5; }, '.', true, 2},
-      {"carrying a second one: no pick-up", true, true, asRunRight, false, [](int a, int) { return a < 5; }, '$', true, 1},
+      {"falling through: picks up", true, false, asFalling, true, [](int a, int b) { return a < 95 && b < 5; }, '.',
+       true, 2},
+      {"carrying a second one: no pick-up", true, true, asRunRight, false, [](int a, int) { return a < 5; }, '$', true,
+       1},
       {"drops at 4", false, true, asRunRight, false, [](int a, int) { return a == 4; }, '$', false, 1},
       {"keeps at 5", false, true, asRunLeft, false, [](int a, int) { return a == 5; }, '.', true, 1},
       {"drop draw made over a gap", false, true, asRunRight, true, [](int a, int) { return a < 5; }, '.', true, 1},
@@ -365,10 +368,9 @@ TEST_F(Guards, GuardBlockedByAnyOtherGuardsBox) {
     bool blocked;
   };
   const Case cases[] = {
-      {20, 0, dirRight, true},  {40, 0, dirRight, false}, {39, 0, dirRight, true},
-      {20, 22, dirRight, false}, {20, 21, dirRight, true}, {20, 0, dirLeft, false},
-      {-20, 0, dirLeft, true},  {-40, 0, dirLeft, false}, {0, 22, dirDown, true},
-      {0, 44, dirDown, false},  {0, 43, dirDown, true},   {0, -22, dirUp, true},
+      {20, 0, dirRight, true},  {40, 0, dirRight, false}, {39, 0, dirRight, true}, {20, 22, dirRight, false},
+      {20, 21, dirRight, true}, {20, 0, dirLeft, false},  {-20, 0, dirLeft, true}, {-40, 0, dirLeft, false},
+      {0, 22, dirDown, true},   {0, 44, dirDown, false},  {0, 43, dirDown, true},  {0, -22, dirUp, true},
       {0, -44, dirUp, false},   {0, 22, dirUp, false},
   };
   for (const Case& c : cases) {
@@ -542,71 +544,37 @@ TEST_F(Guards, DescentPrefersExactThenTooShallowByDepthThenTooDeep) {
   //            0123456789012345678901234567
   const Case cases[] = {
       {"exact depth beats a nearer shallow one",
-       {kOpen, kOpen, kOpen,
-        "========H====H==============",
-        "........H....H..............",
-        "........H....H..............",
-        "........=....H..............",
-        kFloor},
+       {kOpen, kOpen, kOpen, "========H====H==============", "........H....H..............",
+        "........H....H..............", "........=....H..............", kFloor},
        dirRight},
       {"too shallow beats a nearer too deep one",
-       {kOpen, kOpen, kOpen,
-        "=====H=====H================",
-        ".....H.....H................",
-        ".....H.....H................",
-        ".....=....#H#...............",
-        "...........H................",
-        kFloor},
+       {kOpen, kOpen, kOpen, "=====H=====H================", ".....H.....H................",
+        ".....H.....H................", ".....=....#H#...............", "...........H................", kFloor},
        dirLeft},
       {"the deeper of two shallow ones, though farther",
-       {kOpen, kOpen, kOpen,
-        "====H======H================",
-        "....H......=................",
-        "....H.......................",
-        "....=.......................",
-        kFloor},
+       {kOpen, kOpen, kOpen, "====H======H================", "....H......=................",
+        "....H.......................", "....=.......................", kFloor},
        dirLeft},
       {"the shallower of two deep ones",
-       {kOpen, kOpen, kOpen,
-        "=======H=====H==============",
-        ".......H.....H..............",
-        ".......H.....H..............",
-        "......#H#...#H#.............",
-        ".......H.....H..............",
-        ".......H.....=..............",
-        ".......=....................",
-        kFloor},
+       {kOpen, kOpen, kOpen, "=======H=====H==============", ".......H.....H..............",
+        ".......H.....H..............", "......#H#...#H#.............", ".......H.....H..............",
+        ".......H.....=..............", ".......=....................", kFloor},
        dirRight},
       {"exact depth at equal distances: a tie goes right",
-       {kOpen, kOpen, kOpen,
-        "========H===H===============",
-        "........H...H...............",
-        "........H...H...............",
-        "........H...H...............",
-        kFloor},
+       {kOpen, kOpen, kOpen, "========H===H===============", "........H...H...............",
+        "........H...H...............", "........H...H...............", kFloor},
        dirRight},
       {"equal depths: a tie goes right",
-       {kOpen, kOpen, kOpen,
-        "========H===H===============",
-        "........H...H...............",
-        "........=...=...............",
-        kFloor},
+       {kOpen, kOpen, kOpen, "========H===H===============", "........H...H...............",
+        "........=...=...............", kFloor},
        dirRight},
       {"only deeper on one side: that side",
-       {kOpen, kOpen, kOpen,
-        "========H===================",
-        "........H...................",
-        "........H...................",
-        ".......#H#..................",
-        "........H...................",
-        kFloor},
+       {kOpen, kOpen, kOpen, "========H===================", "........H...................",
+        "........H...................", ".......#H#..................", "........H...................", kFloor},
        dirLeft},
-      {"on the spot", 
-       {kOpen, kOpen, kOpen,
-        "==========H=================",
-        "..........H.................",
-        "..........=.................",
-        kFloor},
+      {"on the spot",
+       {kOpen, kOpen, kOpen, "==========H=================", "..........H.................",
+        "..........=.................", kFloor},
        dirDown},
   };
   for (const Case& c : cases) {
@@ -628,43 +596,23 @@ TEST_F(Guards, ClimbPrefersExactThenOvershootingByDistanceOnly) {
   //            0123456789012345678901234567
   const Case cases[] = {
       {"exact height beats a nearer short one",
-       {kOpen, kOpen, kOpen,
-        "=============H==============",
-        ".............H..............",
-        ".............H..............",
-        "........H....H..............",
-        "........H....H..............",
-        "........H....H..............",
-        kFloor},
+       {kOpen, kOpen, kOpen, "=============H==============", ".............H..............",
+        ".............H..............", "........H....H..............", "........H....H..............",
+        "........H....H..............", kFloor},
        dirRight},
       {"overshooting beats a nearer short one",
-       {".............H..............",
-        ".............H..............",
-        ".............H..............",
-        "============.H.=============",
-        ".............H..............",
-        ".............H..............",
-        "........H....H..............",
-        "........H....H..............",
-        "........H....H..............",
-        kFloor},
+       {".............H..............", ".............H..............", ".............H..............",
+        "============.H.=============", ".............H..............", ".............H..............",
+        "........H....H..............", "........H....H..............", "........H....H..............", kFloor},
        dirRight},
       {"between two short ones the nearer, not the taller",
-       {kOpen, kOpen, kOpen, kFloor, kOpen, kOpen,
-        "...H........................",
-        "...H.......H................",
-        "...H.......H................",
-        kFloor},
+       {kOpen, kOpen, kOpen, kFloor, kOpen, kOpen, "...H........................", "...H.......H................",
+        "...H.......H................", kFloor},
        dirRight},
       {"on the spot",
-       {kOpen, kOpen, kOpen,
-        "==========H=================",
-        "..........H.................",
-        "..........H.................",
-        "..........H.................",
-        "..........H.................",
-        "..........H.................",
-        kFloor},
+       {kOpen, kOpen, kOpen, "==========H=================", "..........H.................",
+        "..........H.................", "..........H.................", "..........H.................",
+        "..........H.................", kFloor},
        dirUp},
   };
   for (const Case& c : cases) {
@@ -681,14 +629,9 @@ TEST_F(Guards, ClimbSearchCrossesHolesButNotGaps) {
     SCOPED_TRACE(under);
     std::string floor = kFloor;
     floor[8] = under;
-    LoadTiles({kOpen, kOpen, kOpen,
-               "=====H======================",
-               ".....H......................",
-               ".....H......................",
-               ".....H......................",
-               ".....H......................",
-               ".....H......................",
-               floor});
+    LoadTiles({kOpen, kOpen, kOpen, "=====H======================", ".....H......................",
+               ".....H......................", ".....H......................", ".....H......................",
+               ".....H......................", floor});
     PlaceHero(2, 20);
     PlaceGuard(1, 8, 10);
     std::uint8_t dir = dirNone;
@@ -700,14 +643,8 @@ TEST_F(Guards, ClimbSearchCrossesHolesButNotGaps) {
 
 TEST_F(Guards, DepthAndHeightStopAtTheHerosRowWhereHeCouldStepOff) {
   //                   0123456789012345678901234567
-  LoadTiles({kOpen,
-             "=====H====H=================",
-             ".....H....H.................",
-             ".....H....H.................",
-             "....#H#...H.................",
-             ".....H....H.................",
-             "==========H=================",
-             kOpen,
+  LoadTiles({kOpen, "=====H====H=================", ".....H....H.................", ".....H....H.................",
+             "....#H#...H.................", ".....H....H.................", "==========H=================", kOpen,
              kFloor});
   PlaceHero(3, 20);
   EXPECT_EQ(DescentDepth(0, 10), 7) << "nothing to step onto at row 3: on down through the gap in row 6";

@@ -54,9 +54,8 @@ TEST_F(InvariantsTest, APlayedLevelIsSoundAfterEveryFrame) {
   ASSERT_EQ(GameInvariantFault(), "");
   // Run right, dig, take both chests while the guard comes, and die.
   const std::vector<std::pair<int, std::uint8_t>> keys = {
-      {1, cmdMoveRight}, {40, cmdDigLeft}, {60, cmdMoveRight}, {140, cmdMoveUp},
-      {200, cmdMoveLeft}, {260, cmdDigRight}, {300, cmdMoveLeft}, {420, cmdPause},
-      {440, cmdPause}, {500, cmdKillCavewright}};
+      {1, cmdMoveRight},  {40, cmdDigLeft},   {60, cmdMoveRight}, {140, cmdMoveUp}, {200, cmdMoveLeft},
+      {260, cmdDigRight}, {300, cmdMoveLeft}, {420, cmdPause},    {440, cmdPause},  {500, cmdKillCavewright}};
   size_t next = 0;
   for (int frame = 1; frame <= 700; ++frame) {
     for (; next < keys.size() && keys[next].first == frame; ++next) ApplyCommand(keys[next].second);
@@ -85,19 +84,47 @@ TEST_F(InvariantsTest, EachBrokenFieldIsNamed) {
   const auto flags = CellFlags;
   const std::vector<TBreakCase> cases = {
       {"state", [] { Game.State = 42; }, "the game state is 42"},
-      {"pause", [] { Game.ResumeState = gsGameOver; Game.State = gsPaused; }, "the state a pause resumes"},
+      {"pause",
+       [] {
+         Game.ResumeState = gsGameOver;
+         Game.State = gsPaused;
+       },
+       "the state a pause resumes"},
       {"lives", [] { Game.Lives = -1; }, "lives is -1"},
       {"score", [] { Game.Score = -5; }, "the score is -5"},
       {"pending", [] { Game.PendingScore = -1; }, "the points counting up"},
       {"guards", [] { Game.GuardCount = 6; }, "the guard count is 6"},
       {"level in set", [] { Game.Level = 2; }, "is not in a set of 1"},
-      {"iris", [] { Game.State = gsEnding; Game.IrisSize = 700; }, "the iris is 700"},
-      {"holes", [] { Game.Holes.assign(21, THole{5, 5}); }, "the number of holes is 21"},
-      {"hole", [] { Game.Holes.push_back(THole{16, 3}); }, "a hole lies off the grid"},
+      {"iris",
+       [] {
+         Game.State = gsEnding;
+         Game.IrisSize = 700;
+       },
+       "the iris is 700"},
+      {"holes",
+       [] {
+         Game.Holes.assign(21, THole{5, 5});
+       },
+       "the number of holes is 21"},
+      {"hole",
+       [] {
+         Game.Holes.push_back(THole{16, 3});
+       },
+       "a hole lies off the grid"},
       {"guard off", [] { Game.Guards[1].Y = kFieldY - kCellH; }, "guard 1 is off the grid"},
       {"hero off", [] { Game.Hero.X = kFieldX + kCols * kCellW; }, "the hero is off the grid"},
-      {"diagonal", [] { Game.Hero.X += 3; Game.Hero.Y += 3; }, "between rows and columns"},
-      {"between", [] { Game.Guards[1].X += 3; Game.Guards[1].Step = 0; }, "stands between cells"},
+      {"diagonal",
+       [] {
+         Game.Hero.X += 3;
+         Game.Hero.Y += 3;
+       },
+       "between rows and columns"},
+      {"between",
+       [] {
+         Game.Guards[1].X += 3;
+         Game.Guards[1].Step = 0;
+       },
+       "stands between cells"},
       {"step", [] { Game.Hero.Step = 3; }, "the hero's step is 3"},
       {"chests", [] { ++Game.TreasureLeft; }, "the chests left are 3 but 2 lie on the grid"},
       {"carried", [] { Game.Guards[1].HasTreasure = true; }, "the guards carry 1"},
@@ -108,8 +135,7 @@ TEST_F(InvariantsTest, EachBrokenFieldIsNamed) {
     CurrentLevel = level;
     CellFlags = flags;
     c.Break();
-    EXPECT_NE(GameInvariantFault().find(c.Named), std::string::npos)
-        << c.What << ": " << GameInvariantFault();
+    EXPECT_NE(GameInvariantFault().find(c.Named), std::string::npos) << c.What << ": " << GameInvariantFault();
   }
 }
 
@@ -132,9 +158,7 @@ class SavedGameNumbersTest : public ::testing::Test {
     DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     WriteBytes(dir_ / "Level Maps" / "Cavewright.lms", std::string(5 * kLevelRecordSize, '\0'));
   }
-  void TearDown() override {
-    SetHost(nullptr);
-  }
+  void TearDown() override { SetHost(nullptr); }
   // Resumes the slot; true when it started, checking that a refusal changed
   // nothing but the illegal-action sound.
   bool Resume(const TSavedGame& slot) {
@@ -201,7 +225,8 @@ TEST_F(SavedGameNumbersTest, TheFileTheFuzzerFoundListsAndRefusesItsDamagedGame)
       "cdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcd0000000000000000009f"
       "860100020000000400000001000000054361726f6c0000000000000000000000";
   std::vector<std::uint8_t> bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   std::vector<TSavedGame> list;
   EXPECT_FALSE(DecodeSavedGames(bytes.data(), bytes.size(), list));  // the torn tail
   ASSERT_EQ(list.size(), 2u);
@@ -234,14 +259,22 @@ TEST(TextLevelsFuzzFindings, AStatusOfManyDigitsIsRefusedWithoutAddingThemAllUp)
   // nineteen digits; every digit was added up though the status was already
   // refused, and the sum overflowed (the sanitizer build stopped there).
   const std::string found(
-      "\x3b\x20\x6c\x65\x76\x65\x6c\x20\x31\x0a\x6c\x65\x76\x65\x6c\x20\x31\x2e\x24\x72\x65\x73\x65\x72\x76\x65\x2e\x64\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
-      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
-      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
-      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
-      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x30\x30\x31\x31\x32\x32"
-      "\x33\x33\x34\x34\x35\x35\x36\x36\x37\x37\x38\x38\x39\x39\x61\x61\x62\x62\x63\x63\x64\x64\x65\x65\x66\x66\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
-      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x2e\x2e\x48\x2e\x2e\x2d\x48\x2e\x2e\x2e\x2e\x2e\x23\x23\x54\x23"
-      "\x23\x2e\x2e\x48\x2e\x2e\x23\x23\x2e\x2e\x2e\x23\x2e\x7c\x65\x76\x65\x6c\x2e\x2e\x2e\x23\x2e\x2e\x2e\x2e\x2e\x2e\x48\x0a\x48\x24\x3d\x47\x3d\x2e\x23\x2e\x24\x2e"
+      "\x3b\x20\x6c\x65\x76\x65\x6c\x20\x31\x0a\x6c\x65\x76\x65\x6c\x20\x31\x2e\x24\x72\x65\x73\x65\x72\x76\x65\x2e\x64"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53"
+      "\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\x53\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\x30\x30\x31\x31\x32\x32"
+      "\x33\x33\x34\x34\x35\x35\x36\x36\x37\x37\x38\x38\x39\x39\x61\x61\x62\x62\x63\x63\x64\x64\x65\x65\x66\x66\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x2e\x2e\x48\x2e"
+      "\x2e\x2d\x48\x2e\x2e\x2e\x2e\x2e\x23\x23\x54\x23"
+      "\x23\x2e\x2e\x48\x2e\x2e\x23\x23\x2e\x2e\x2e\x23\x2e\x7c\x65\x76\x65\x6c\x2e\x2e\x2e\x23\x2e\x2e\x2e\x2e\x2e\x2e"
+      "\x48\x0a\x48\x24\x3d\x47\x3d\x2e\x23\x2e\x24\x2e"
       "\x23\x2e\x2e\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x3d\x0a",
       340);
   const TTextParseResult parsed = ParseTextLevels(found);

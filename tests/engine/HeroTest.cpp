@@ -31,7 +31,7 @@ struct MoveCase {
   std::vector<std::string> art;
   char heroTile;  // tile put under the hero after set-up
   std::uint8_t command;
-  int dx, dy;     // cell direction of the move
+  int dx, dy;  // cell direction of the move
   std::uint8_t state;
 };
 
@@ -55,12 +55,9 @@ TEST_F(HeroTest, EveryMoveTakesSixFramesPerCellAndStartsOnTheNextFrame) {
     const int firstX = c.dx * 6, firstY = c.dy * 8;
     // Expected offset from the start after each of the first 16 frames.
     const std::vector<std::pair<int, TPoint>> expected = {
-        {1, {firstX, firstY}},
-        {4, {cellX, cellY}},
-        {5, {cellX, cellY}},
-        {6, {cellX + firstX, cellY + firstY}},
-        {10, {2 * cellX, 2 * cellY}},
-        {11, {2 * cellX, 2 * cellY}},
+        {1, {firstX, firstY}},        {4, {cellX, cellY}},
+        {5, {cellX, cellY}},          {6, {cellX + firstX, cellY + firstY}},
+        {10, {2 * cellX, 2 * cellY}}, {11, {2 * cellX, 2 * cellY}},
         {16, {3 * cellX, 3 * cellY}},
     };
     ApplyCommand(c.command);

@@ -96,8 +96,7 @@ TEST_F(RefillTest, AGuardInTheHoleOrFallingIntoItDiesAndIsRebornBelowRowZero) {
     std::uint8_t state;
     bool dies;
   };
-  for (const Case& c : {Case{"trapped in the hole", 4, asTrapped, true},
-                        Case{"falling into it", 3, asFalling, true},
+  for (const Case& c : {Case{"trapped in the hole", 4, asTrapped, true}, Case{"falling into it", 3, asFalling, true},
                         Case{"climbing out above it", 3, asClimbOut, false}}) {
     SCOPED_TRACE(c.name);
     SetUp();
@@ -191,7 +190,10 @@ TEST_F(HolesTest, RebirthTakesTheFirstRowBelowTheTopWithAFreeCell) {
       {"rows 1 and 2 full", {"", full, full, "=======.===================="}, {5, 5}, {{3, 7}}},
       {"a hidden ladder is free", {"", "====h======================="}, {5, 5}, {{1, 4}}},
       {"never the hero's cell", {"", "====.=======================", "=========.=================="}, {1, 4}, {{2, 9}}},
-      {"no free cell at all", {"", full, full, full, full, full, full, full, full, full, full, full, full, full, full, full}, {0, 5}, {{0, 0}}},
+      {"no free cell at all",
+       {"", full, full, full, full, full, full, full, full, full, full, full, full, full, full, full},
+       {0, 5},
+       {{0, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,7 +77,11 @@ TEST(LevelList, MovesRenumberTheLevelsBetween) {
   const TCase cases[] = {
       {67, 67, 14, down, {1, 5}},
       {67, 14, 67, up, {1, 5}},
-      {30, 5, 30, {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 5}, {0, 2}},
+      {30,
+       5,
+       30,
+       {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 5},
+       {0, 2}},
       {3, 1, 2, {2, 1, 3}, {0, 0}},
   };
   for (const TCase& c : cases) {
@@ -177,8 +181,10 @@ TEST(LevelList, NamesMoveAndGoWithTheirLevels) {
   EXPECT_TRUE(list.NamesMoved);
   for (int n = 1; n <= list.Count(); ++n) {
     const int id = Id(list, n);
-    EXPECT_EQ(list.NameLines[static_cast<size_t>(n - 1)],
-              "Level " + std::to_string(id) + (id == 5 ? "\tHint" : id == 7 ? "\x01\r" : ""))
+    EXPECT_EQ(list.NameLines[static_cast<size_t>(n - 1)], "Level " + std::to_string(id) +
+                                                              (id == 5   ? "\tHint"
+                                                               : id == 7 ? "\x01\r"
+                                                                         : ""))
         << "level " << n << ": the hint travels too";
   }
 

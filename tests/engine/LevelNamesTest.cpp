@@ -25,12 +25,13 @@ TEST(LevelNames, ReadsWhatItCanAndDropsTheRest) {
     std::vector<TLevelText> Want;
   } cases[] = {
       {"empty file", "", {}},
-      {"name and hint, name only, then a level without", "One\tFirst hint\nTwo\n\nFour\n",
+      {"name and hint, name only, then a level without",
+       "One\tFirst hint\nTwo\n\nFour\n",
        {{"One", "First hint"}, {"Two", ""}, {}, {"Four", ""}}},
       {"hint without a name, CRLF, no final newline", "\tJust a hint\r\nLast", {{"", "Just a hint"}, {"Last", ""}}},
-      {"a name too long is no name; the next line still counts", forty + "x\n" + forty + "\n",
-       {{}, {forty, ""}}},
-      {"control characters and a second tab make a line garbled", "Bad\x01name\nA\tB\tC\nGood\n",
+      {"a name too long is no name; the next line still counts", forty + "x\n" + forty + "\n", {{}, {forty, ""}}},
+      {"control characters and a second tab make a line garbled",
+       "Bad\x01name\nA\tB\tC\nGood\n",
        {{}, {}, {"Good", ""}}},
       {"not UTF-8", "\xc3\x28\nok\n", {{}, {"ok", ""}}},
       {"binary junk", std::string("\0\0\xff\n", 4), {}},

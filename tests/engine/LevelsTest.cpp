@@ -39,9 +39,7 @@ class LevelFiles : public ::testing::Test {
     DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
   }
-  void TearDown() override {
-    SetHost(nullptr);
-  }
+  void TearDown() override { SetHost(nullptr); }
   fs::path SetFile(const std::string& name) const { return dir_ / (name + ".lms"); }
   void WriteSet(const std::string& name, const std::vector<TLevelMap>& levels, const std::string& tail = "") {
     std::string bytes(levels.size() * kLevelRecordSize, '\0');
@@ -146,8 +144,8 @@ TEST_F(LevelFiles, NewSetIsEmptyAndGrowsByAppending) {
       CreateSet("Fresh");
       ADD_FAILURE() << "an existing set was emptied";
     } catch (const EInOutError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Cannot create level map set file " + SetFile("Fresh").string() + ": a set of that name exists already");
+      EXPECT_EQ(std::string(e.what()), "Cannot create level map set file " + SetFile("Fresh").string() +
+                                           ": a set of that name exists already");
     }
     EXPECT_EQ(CountLevels("Fresh"), 2);
   }

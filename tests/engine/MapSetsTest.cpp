@@ -21,9 +21,12 @@ TEST(MapSets, ProtectedNamesInAnyCaseButNotWithATrailingBlank) {
     const char* Name;
     bool Protected;
   } cases[] = {
-      {"Cavewright", true},   {"CAVEWRIGHT", true},    {"cAvEwRiGhT", true},  {"moth orbit", true},
-      {"Quiet Harbour", true}, {"Cavewright ", false}, {" Cavewright", false}, {"Cavewrigh", false},
-      {"Moth  Orbit", false},  {"", false},            {"Mine", false},
+      {"Cavewright", true},    {"CAVEWRIGHT", true},
+      {"cAvEwRiGhT", true},    {"moth orbit", true},
+      {"Quiet Harbour", true}, {"Cavewright ", false},
+      {" Cavewright", false},  {"Cavewrigh", false},
+      {"Moth  Orbit", false},  {"", false},
+      {"Mine", false},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(IsProtectedMapSet(c.Name), c.Protected) << '"' << c.Name << '"';
@@ -73,11 +76,8 @@ TEST(MapSets, PlayableNames) {
 
 class MapSetFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-  }
+  void SetUp() override {}
+  void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
   std::string Folder() const { return dir_.string() + "/"; }
   TDataFolderScope folders_;
   TTempFolder folder_{"cw-mapsets"};

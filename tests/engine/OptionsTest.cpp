@@ -183,22 +183,69 @@ TEST(KeyNames, WholeTable) {
     int key;
     const char* name;
   } cases[] = {
-      {0, ""},           {8, "Backspace"},      {9, "Tab"},           {13, "Enter"},
-      {16, ""},          {17, ""},              {18, ""},             {19, "Pause"},
-      {20, "Caps Lock"}, {27, "Esc"},           {32, "Space"},        {33, "Page Up"},
-      {34, "Page Down"}, {35, "End"},           {36, "Home"},         {37, "Left arrow"},
-      {38, "Up arrow"},  {39, "Right arrow"},   {40, "Down arrow"},   {41, ""},
-      {44, "Print Screen"}, {45, "Insert"},     {46, "Delete"},       {47, ""},
-      {48, "0"},         {57, "9"},             {58, ""},             {64, ""},
-      {65, "A"},         {77, "M"},             {90, "Z"},            {91, ""},
-      {95, ""},          {96, "Numpad 0"},      {105, "Numpad 9"},    {106, "Multiply"},
-      {107, "Add"},      {108, ""},             {109, "Subtract"},    {110, "Decimal point"},
-      {111, "Divide"},   {112, "F1"},           {120, "F9"},          {121, "F10"},
-      {135, "F24"},      {136, ""},             {144, "Num Lock"},    {145, "Scroll Lock"},
-      {186, "Semicolon"}, {187, "Equals"},      {188, "Comma"},       {189, "Hyphen"},
-      {190, "Period"},   {191, "Slash"},        {192, "Grave"},       {219, "Open bracket"},
-      {220, "Backslash"}, {221, "Close bracket"}, {222, "Apostrophe"}, {223, ""},
-      {255, ""},         {0x141, ""},           {65535, ""},
+      {0, ""},
+      {8, "Backspace"},
+      {9, "Tab"},
+      {13, "Enter"},
+      {16, ""},
+      {17, ""},
+      {18, ""},
+      {19, "Pause"},
+      {20, "Caps Lock"},
+      {27, "Esc"},
+      {32, "Space"},
+      {33, "Page Up"},
+      {34, "Page Down"},
+      {35, "End"},
+      {36, "Home"},
+      {37, "Left arrow"},
+      {38, "Up arrow"},
+      {39, "Right arrow"},
+      {40, "Down arrow"},
+      {41, ""},
+      {44, "Print Screen"},
+      {45, "Insert"},
+      {46, "Delete"},
+      {47, ""},
+      {48, "0"},
+      {57, "9"},
+      {58, ""},
+      {64, ""},
+      {65, "A"},
+      {77, "M"},
+      {90, "Z"},
+      {91, ""},
+      {95, ""},
+      {96, "Numpad 0"},
+      {105, "Numpad 9"},
+      {106, "Multiply"},
+      {107, "Add"},
+      {108, ""},
+      {109, "Subtract"},
+      {110, "Decimal point"},
+      {111, "Divide"},
+      {112, "F1"},
+      {120, "F9"},
+      {121, "F10"},
+      {135, "F24"},
+      {136, ""},
+      {144, "Num Lock"},
+      {145, "Scroll Lock"},
+      {186, "Semicolon"},
+      {187, "Equals"},
+      {188, "Comma"},
+      {189, "Hyphen"},
+      {190, "Period"},
+      {191, "Slash"},
+      {192, "Grave"},
+      {219, "Open bracket"},
+      {220, "Backslash"},
+      {221, "Close bracket"},
+      {222, "Apostrophe"},
+      {223, ""},
+      {255, ""},
+      {0x141, ""},
+      {65535, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyName(static_cast<std::uint16_t>(c.key)), c.name) << c.key;
 }
@@ -210,10 +257,9 @@ TEST(KeyNames, ComboTextOrderAndDefaultBindings) {
   EXPECT_EQ(KeyComboText({0, 100}), "Numpad 4");
   EXPECT_EQ(KeyComboText({kCtrlBit | kAltBit, 108}), "Ctrl+Alt+");
 
-  const char* shown[kBindingCount + 1] = {
-      "",      "Left arrow", "Right arrow", "Up arrow", "Down arrow", "Z",     "X",      "Ctrl+A",
-      "Add",   "Subtract",   "Esc",         "Ctrl+R",   "Ctrl+S",     "Ctrl+M", "Enter", "Ctrl+6",
-      "Ctrl+2"};
+  const char* shown[kBindingCount + 1] = {"",       "Left arrow", "Right arrow", "Up arrow", "Down arrow", "Z",
+                                          "X",      "Ctrl+A",     "Add",         "Subtract", "Esc",        "Ctrl+R",
+                                          "Ctrl+S", "Ctrl+M",     "Enter",       "Ctrl+6",   "Ctrl+2"};
   TOptions o;
   o.Speed = 4;
   o.MusicOn = 1;
@@ -226,9 +272,9 @@ TEST(KeyNames, ComboTextOrderAndDefaultBindings) {
 // A level's hint names the keys the player has bound, not the defaults.
 TEST(KeyNames, HintPlaceholdersNameTheBoundKeys) {
   TOptions o = Defaults();
-  o.KeyBindings[5] = {0, 81};                    // dig left: Q
+  o.KeyBindings[5] = {0, 81};                     // dig left: Q
   o.KeyBindings[6] = {kCtrlBit | kShiftBit, 69};  // dig right: Ctrl+Shift+E
-  o.KeyBindings[16] = {0, 0};                    // a binding without a name
+  o.KeyBindings[16] = {0, 0};                     // a binding without a name
   const struct {
     const char* hint;
     const char* shown;
@@ -251,12 +297,12 @@ TEST(KeyNames, HintPlaceholdersNameTheBoundKeys) {
 TEST(KeyBindings, DuplicateIsAnotherSlotWithTheSameCombination) {
   Game = TGameRecord{};
   DefaultKeyBindings(Game.Options);
-  EXPECT_TRUE(IsDuplicateBinding({0, 37}, 2));              // Left arrow is slot 1's
-  EXPECT_FALSE(IsDuplicateBinding({0, 37}, 1));             // its own slot again
-  EXPECT_FALSE(IsDuplicateBinding({kShiftBit, 37}, 2));     // other modifiers
-  EXPECT_TRUE(IsDuplicateBinding({kCtrlBit, 50}, 1));       // the last slot counts too
+  EXPECT_TRUE(IsDuplicateBinding({0, 37}, 2));           // Left arrow is slot 1's
+  EXPECT_FALSE(IsDuplicateBinding({0, 37}, 1));          // its own slot again
+  EXPECT_FALSE(IsDuplicateBinding({kShiftBit, 37}, 2));  // other modifiers
+  EXPECT_TRUE(IsDuplicateBinding({kCtrlBit, 50}, 1));    // the last slot counts too
   EXPECT_FALSE(IsDuplicateBinding({kCtrlBit, 50}, 16));
-  EXPECT_FALSE(IsDuplicateBinding({0, 112}, 5));            // F1 is free
+  EXPECT_FALSE(IsDuplicateBinding({0, 112}, 5));  // F1 is free
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ class ProgressTest : public ::testing::Test {
     ResetGame(host_);
     PlayRng().Seed(1);
   }
-  void TearDown() override {
-    SetHost(nullptr);
-  }
+  void TearDown() override { SetHost(nullptr); }
   void MakeSet(const std::string& name, int levels) {
     std::vector<TLevelMap> l;
     for (int i = 1; i <= levels; ++i) l.push_back(QuickLevel(i));
@@ -47,7 +45,9 @@ class ProgressTest : public ::testing::Test {
     EXPECT_TRUE(ReadLevel(set, n, l));
     return l;
   }
-  static void UntilReady() { ASSERT_NE(FramesUntil([] { return Game.State == gsReady; }), -1); }
+  static void UntilReady() {
+    ASSERT_NE(FramesUntil([] { return Game.State == gsReady; }), -1);
+  }
   // Takes the chest beside the hero and steps on: the level is complete.
   static void Complete() {
     ApplyCommand(cmdMoveRight);
@@ -155,8 +155,8 @@ TEST_F(ProgressTest, CheatsAndDesignerPlayAreNeverOfferedToTheHighScores) {
     const char* name;
     std::uint8_t command;  // applied in gsReady; cmdNone for designer play
   };
-  for (const Case& c : {Case{"designer play", cmdNone}, Case{"skip level", cmdNextLevel},
-                        Case{"extra life", cmdExtraLife}}) {
+  for (const Case& c :
+       {Case{"designer play", cmdNone}, Case{"skip level", cmdNextLevel}, Case{"extra life", cmdExtraLife}}) {
     SCOPED_TRACE(c.name);
     ResetGame(host_);
     MakeSet("Trio", 3);

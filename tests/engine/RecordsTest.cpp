@@ -36,9 +36,7 @@ class RecordsTest : public ::testing::Test {
     Game.MapSetName = "Cavewright";
     HighScores = THighScoreTable{};
   }
-  void TearDown() override {
-    SetHost(nullptr);
-  }
+  void TearDown() override { SetHost(nullptr); }
   fs::path TableFile() const { return dir_ / "High Scores" / "Cavewright.ten"; }
   fs::path SavedFile() const { return dir_ / "SavedGames.gam"; }
 
@@ -72,7 +70,7 @@ struct TEntryCase {
   const char* What;
   std::vector<std::pair<int, int>> Table;  // (level, score), best first
   int Level, Score;
-  int Place;                                // 0: not entered
+  int Place;  // 0: not entered
 };
 
 class HighScoreOrder : public RecordsTest, public ::testing::WithParamInterface<TEntryCase> {};
@@ -97,7 +95,8 @@ TEST_P(HighScoreOrder, EntersTheGameAtItsPlace) {
   for (size_t k = static_cast<size_t>(c.Place); k < 10; ++k) {
     const size_t old = k - 1;
     if (old < c.Table.size()) {
-      EXPECT_EQ(HighScores[k].Name(), std::string("P").append(std::to_string(old + 1))) << c.What << ", place " << k + 1;
+      EXPECT_EQ(HighScores[k].Name(), std::string("P").append(std::to_string(old + 1)))
+          << c.What << ", place " << k + 1;
       EXPECT_EQ(HighScores[k].Level, c.Table[old].first);
     } else {
       EXPECT_EQ(HighScores[k].Level, 0);
@@ -106,18 +105,18 @@ TEST_P(HighScoreOrder, EntersTheGameAtItsPlace) {
 }
 
 const std::vector<std::pair<int, int>> kFullAtFive = {{5, 1000}, {5, 900}, {5, 800}, {5, 700}, {5, 600},
-                                                        {5, 500},  {5, 400}, {5, 300}, {5, 200}, {5, 100}};
+                                                      {5, 500},  {5, 400}, {5, 300}, {5, 200}, {5, 100}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HighScoreOrder,
-    ::testing::Values(
-        TEntryCase{"first game on an empty table", {}, 1, 0, 1},
-        TEntryCase{"between the fourth and fifth of a full table", kFullAtFive, 5, 650, 5},
-        TEntryCase{"a higher level beats any score", kFullAtFive, 6, 0, 1},
-        TEntryCase{"equal in level and score goes below", {{5, 1000}, {5, 900}, {5, 800}, {5, 700}}, 5, 800, 4},
-        TEntryCase{"level beats score", {{3, 9000}, {2, 9000}}, 3, 100, 2},
-        TEntryCase{"no better than the tenth", kFullAtFive, 5, 100, 0},
-        TEntryCase{"a lower level with a huge score", kFullAtFive, 4, 999999, 0}));
+    ::testing::Values(TEntryCase{"first game on an empty table", {}, 1, 0, 1},
+                      TEntryCase{"between the fourth and fifth of a full table", kFullAtFive, 5, 650, 5},
+                      TEntryCase{"a higher level beats any score", kFullAtFive, 6, 0, 1},
+                      TEntryCase{
+                          "equal in level and score goes below", {{5, 1000}, {5, 900}, {5, 800}, {5, 700}}, 5, 800, 4},
+                      TEntryCase{"level beats score", {{3, 9000}, {2, 9000}}, 3, 100, 2},
+                      TEntryCase{"no better than the tenth", kFullAtFive, 5, 100, 0},
+                      TEntryCase{"a lower level with a huge score", kFullAtFive, 4, 999999, 0}));
 
 TEST_F(RecordsTest, PendingPointsCountInTheEnteredScore) {
   Game.Level = 2;
@@ -170,7 +169,7 @@ TEST_F(RecordsTest, NamesOfTwentyAreKeptAndLongerLengthBytesReadAsTwenty) {
   auto bytes = EncodeHighScores(t);
   EXPECT_EQ(bytes[0], 20);
   EXPECT_EQ(DecodeHighScores(bytes.data())[0].Name(), "ABCDEFGHIJKLMNOPQRST");
-  bytes[0] = 200;       // a length byte that would run into the next fields
+  bytes[0] = 200;  // a length byte that would run into the next fields
   bytes[40] = 255;
   const THighScoreTable read = DecodeHighScores(bytes.data());
   EXPECT_EQ(read[0].Name(), "ABCDEFGHIJKLMNOPQRST");
@@ -227,8 +226,8 @@ TEST(HighScoreDates, DatesThatAreNoDateShowEmpty) {
   EXPECT_EQ(FormatHighScoreDate(37584.5625), "24-Nov-2002");
   EXPECT_EQ(FormatHighScoreDate(EncodeDateTime(2026, 1, 5, 0, 0, 0)), "5-Jan-2026");
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity(), 1e300, -1e300,
-                     EncodeDateTime(10000, 1, 1, 0, 0, 0), EncodeDateTime(0, 12, 31, 0, 0, 0)})
+                     -std::numeric_limits<double>::infinity(), 1e300, -1e300, EncodeDateTime(10000, 1, 1, 0, 0, 0),
+                     EncodeDateTime(0, 12, 31, 0, 0, 0)})
     EXPECT_EQ(FormatHighScoreDate(bad), "") << bad;
 }
 

@@ -32,7 +32,7 @@ TEST(Settings, ReadingIsLenient) {
            {"SCALE=AUTO\n", 0},
            {"scale = 8", 8},
            {"scale=08", 8},
-           {"scale=0", 0},            // out of range: the default
+           {"scale=0", 0},  // out of range: the default
            {"scale=9", 0},
            {"scale=-1", 0},
            {"scale=2x", 0},
@@ -41,16 +41,16 @@ TEST(Settings, ReadingIsLenient) {
            {"scale", 0},
            {"=2", 0},
            {"scale=99999999999999999999", 0},
-           {"scales=2", 0},           // another key
+           {"scales=2", 0},  // another key
            {"[display]\nscale=2\n", 2},
            {"; scale=3\n# scale=3\n", 0},
            {"scale=2 ; as I like it", 2},
            {"scale=2\nscale=garbage\n", 2},  // a bad line changes nothing
-           {"scale=2\nscale=3\n", 3},         // the later good line wins
+           {"scale=2\nscale=3\n", 3},        // the later good line wins
            {"volume=7\nname=x=y\nscale=2\n", 2},
-           {"\xEF\xBB\xBFscale=2\n", 2},      // a byte-order mark
+           {"\xEF\xBB\xBFscale=2\n", 2},  // a byte-order mark
            {"\xff\xfe\x01\x02\n"s + "\0\0scale=3\0"s + "\nscale=2\n", 2},
-           {"scale=3", 3},            // no newline at the end
+           {"scale=3", 3},  // no newline at the end
        }) {
     EXPECT_EQ(ParseSettings(c.Text).Scale, c.Scale) << "text: " << c.Text;
   }
@@ -61,9 +61,10 @@ TEST(Settings, VolumesAreReadFrom0To100AndABadValueKeepsTheDefault) {
     const char* text;
     int music, sound;
   };
-  for (const Case c : {Case{"", 100, 100}, Case{"music_volume = 0\nsound_volume=35", 0, 35},
-                       Case{"MUSIC_VOLUME = 100 ; full", 100, 100}, Case{"music_volume = 101", 100, 100},
-                       Case{"music_volume = -5\nsound_volume = 50%", 100, 100}, Case{"sound_volume = 7\nsound_volume = x", 100, 7}}) {
+  for (const Case c :
+       {Case{"", 100, 100}, Case{"music_volume = 0\nsound_volume=35", 0, 35},
+        Case{"MUSIC_VOLUME = 100 ; full", 100, 100}, Case{"music_volume = 101", 100, 100},
+        Case{"music_volume = -5\nsound_volume = 50%", 100, 100}, Case{"sound_volume = 7\nsound_volume = x", 100, 7}}) {
     const TSettings s = ParseSettings(c.text);
     EXPECT_EQ(s.MusicVolume, c.music) << c.text;
     EXPECT_EQ(s.SoundVolume, c.sound) << c.text;
@@ -92,11 +93,8 @@ TEST(Settings, RewritingKeepsTheLinesItDoesNotChange) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DataFolders.Options = dir_.string() + "/";
-  }
-  void TearDown() override {
-  }
+  void SetUp() override { DataFolders.Options = dir_.string() + "/"; }
+  void TearDown() override {}
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

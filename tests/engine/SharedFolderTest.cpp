@@ -341,11 +341,13 @@ TEST_F(SharedFolder, ALockHeldTooLongGivesUpWithAMessageAndWritesNothing) {
     fs::path File;
     std::function<void()> Change;
   } cases[] = {
-      {"saving a game", SavedFile(), [] { EXPECT_NE(AddSavedGame(Saved("Bravo")).Error.find("another copy"), std::string::npos); }},
+      {"saving a game", SavedFile(),
+       [] { EXPECT_NE(AddSavedGame(Saved("Bravo")).Error.find("another copy"), std::string::npos); }},
       {"resuming a game", SavedFile(), [] { EXPECT_FALSE(RemoveSavedGame(Saved("Alpha")).Ok); }},
       {"entering a high score", TableFile(), [] { EXPECT_THROW(EnterHighScore(), EInOutError); }},
       {"writing a level", SetFile("Mine"), [] { EXPECT_FALSE(WriteLevel("Mine", 1, Numbered(7))); }},
-      {"naming a level", SetFile("Mine"), [this] {
+      {"naming a level", SetFile("Mine"),
+       [this] {
          TLoadedLevel loaded;
          ASSERT_TRUE(ReadLevelToEdit("Mine", 1, loaded));
          const std::string name = "Named";
@@ -511,8 +513,9 @@ TEST_F(SharedFolder, ALockFileThatIsNoPlainFileOfOursRefusesTheChangeAtOnce) {
     const bool written = WriteLevel("Mine", 1, Numbered(7));
     const std::string level = host_.Messages.empty() ? std::string() : host_.Messages[0];
     const std::string setLock = TFileLock::LockFileFor(SetFile("Mine").string());
-    if (added.Ok || added.Error.find(lock.string() + " cannot be used (" + std::strerror(EACCES)) == std::string::npos ||
-        written || level.find(setLock + " cannot be made (" + std::strerror(EACCES)) == std::string::npos) {
+    if (added.Ok ||
+        added.Error.find(lock.string() + " cannot be used (" + std::strerror(EACCES)) == std::string::npos || written ||
+        level.find(setLock + " cannot be made (" + std::strerror(EACCES)) == std::string::npos) {
       std::fprintf(stderr, "saving: \"%s\"\nwriting a level: \"%s\"\n", added.Error.c_str(), level.c_str());
       return false;
     }

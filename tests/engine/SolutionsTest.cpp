@@ -18,9 +18,8 @@ namespace {
 class SolutionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("cw-solutions-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("cw-solutions-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Level Maps");
     DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
@@ -44,8 +43,8 @@ TEST_F(SolutionsTest, TheOwnSolutionServesOnlyTheTilesItWasFoundFor) {
   EXPECT_EQ(FindSolution(program_, "Mine", 1, Tiles(1)), shipped);
 
   std::string error;
-  ASSERT_TRUE(StoreSolution("Mine", 1, Tiles(1), "# Level 001: completes at frame 80 with seeds 1.\n70 cmdMoveRight\n",
-                            error))
+  ASSERT_TRUE(
+      StoreSolution("Mine", 1, Tiles(1), "# Level 001: completes at frame 80 with seeds 1.\n70 cmdMoveRight\n", error))
       << error;
   EXPECT_EQ(FindSolution(program_, "Mine", 1, Tiles(1)), PlayerSolutionPath("Mine", 1));
   const std::string kept = ReadBytes(PlayerSolutionPath("Mine", 1));

@@ -43,10 +43,11 @@ TEST(TextLevels, ParsesStatusReservedCommentsAndRoundTrips) {
 }
 
 TEST(TextLevels, NameAndHintFollowTheLevelLine) {
-  const std::string text = "level 1\nreserved 00000000000000000000000000000001\nname The Long Drop\n"
-                           "hint Dig where the floor is brown; the grey will not give.\n" +
-                           Rows(16) + "level\nhint Only a hint, no name\n" + Rows(16) + "level\n" + Rows(16) +
-                           "level\nname Caf\xc3\xa9 \xe2\x80\x94 forty characters long, exactly!!!\n" + Rows(16);
+  const std::string text =
+      "level 1\nreserved 00000000000000000000000000000001\nname The Long Drop\n"
+      "hint Dig where the floor is brown; the grey will not give.\n" +
+      Rows(16) + "level\nhint Only a hint, no name\n" + Rows(16) + "level\n" + Rows(16) +
+      "level\nname Caf\xc3\xa9 \xe2\x80\x94 forty characters long, exactly!!!\n" + Rows(16);
   const TTextParseResult r = ParseTextLevels(text);
   ASSERT_TRUE(r.Ok) << r.Error;
   ASSERT_EQ(r.Texts.size(), 4u);
@@ -80,7 +81,8 @@ TEST(TextLevels, ErrorsNameTheLine) {
       {"level\nreserved 0011\n" + good, "line 2: reserved needs exactly 32 hex digits"},
       {"level\nreserved 0011223344556677889900112233445g\n" + good, "line 2: reserved has a character"},
       {"level\n" + Rows(3) + "C.......\n" + Rows(12), "line 5: row 4 has 8 tiles, expected 28"},
-      {"level\n" + Rows(2) + "C.........................$o\n" + Rows(13), "line 4: tile 'o' in column 28 exists only during play"},
+      {"level\n" + Rows(2) + "C.........................$o\n" + Rows(13),
+       "line 4: tile 'o' in column 28 exists only during play"},
       {"level\n" + Rows(1) + "C.....X...................$=\n" + Rows(14), "line 3: unknown tile 'X' in column 7"},
       {"level\n" + Rows(7) + "\n" + Rows(9), "line 9: row 8 has 0 tiles"},
       {"level\n" + good + "stray\n", "line 18: unexpected text"},

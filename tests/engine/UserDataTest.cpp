@@ -146,8 +146,8 @@ TEST_F(UserFolderTest, FirstStartMakesThePlayersFolderPrivateAndLeavesFoldersTha
   const fs::path data = dir_ / "xdg" / "deeper";
   std::string error;
   ASSERT_TRUE(CreateUserFolder((data / "cavewright").string() + "/", error)) << error;
-  for (const fs::path& p : {data, data / "cavewright", data / "cavewright" / "High Scores",
-                            data / "cavewright" / "Level Maps"}) {
+  for (const fs::path& p :
+       {data, data / "cavewright", data / "cavewright" / "High Scores", data / "cavewright" / "Level Maps"}) {
     struct stat st {};
     ASSERT_EQ(stat(p.c_str(), &st), 0) << p;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
@@ -222,7 +222,7 @@ TEST_F(UserFolderTest, ListingShowsBothFoldersOnceEachWithThePlayersCopyOpened) 
   WriteBytes(Own("Cavewright"), SetBytes({QuickLevel(9, 1)}));
   WriteBytes(Own("Mine"), SetBytes({QuickLevel(4, 1)}));
   WriteBytes(Own("CAVEWRIGHT"), SetBytes({QuickLevel(5, 1)}));  // another file name, another set
-  WriteBytes(Own("../evil"), "");                            // beside the folder: not listed
+  WriteBytes(Own("../evil"), "");                               // beside the folder: not listed
   EXPECT_EQ(Listed(), (std::vector<std::string>{"a shipped", "CAVEWRIGHT", "Cavewright", "Hollow Keep", "Mine"}));
 
   // The player's copy is the one read; the shipped one where there is none.

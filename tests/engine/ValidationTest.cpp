@@ -32,7 +32,8 @@ constexpr const char* kLadder = "ERROR: There must be at least ONE ladder leadin
 constexpr const char* kPrevent = "ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!";
 
 TEST(Validation, CountTilesLooksOnlyAtTheRowsAskedFor) {
-  const TTileGrid g = Grid({"H..........................H", "..H.........................", "...H........................"});
+  const TTileGrid g =
+      Grid({"H..........................H", "..H.........................", "...H........................"});
   EXPECT_EQ(CountTiles(g, tlLadder, 0), 0);
   EXPECT_EQ(CountTiles(g, tlLadder, 1), 2);
   EXPECT_EQ(CountTiles(g, tlLadder, 2), 3);
@@ -54,23 +55,41 @@ TEST(Validation, LevelsAndTheirReports) {
   const std::string floor = "############################";
   const std::vector<TCase> cases = {
       {"one hero, three guards, ladder in row 1, a chest: saved silently",
-       {kBlank, ladderRow1, "C...G.G.G..$................", floor}, true, false, {}},
+       {kBlank, ladderRow1, "C...G.G.G..$................", floor},
+       true,
+       false,
+       {}},
       {"the same without guards: still saved silently",
-       {kBlank, ladderRow1, "C..........$................", floor}, true, false, {}},
+       {kBlank, ladderRow1, "C..........$................", floor},
+       true,
+       false,
+       {}},
       {"no guards, hidden ladder in row 0, no chest: two warnings, saved after Done",
-       {hiddenRow0, kBlank, "C...........................", floor}, true, true, {kNoGuards, kNoTreasure}},
+       {hiddenRow0, kBlank, "C...........................", floor},
+       true,
+       true,
+       {kNoGuards, kNoTreasure}},
       {"no hero, six guards, ladders from row 2 down: three errors",
        {kBlank, kBlank, "GGGGGGH.....................", "......H.....................", floor},
-       false, true, {kOneCavewright, kFiveGuards, kLadder, kNoTreasure, " ", kPrevent}},
+       false,
+       true,
+       {kOneCavewright, kFiveGuards, kLadder, kNoTreasure, " ", kPrevent}},
       {"two Cavewrights give the same first line as none",
-       {ladderRow1, kBlank, "C.C.G......$................", floor}, false, true, {kOneCavewright, " ", kPrevent}},
+       {ladderRow1, kBlank, "C.C.G......$................", floor},
+       false,
+       true,
+       {kOneCavewright, " ", kPrevent}},
       {"a ladder in row 2 under an empty row 1 is no way out",
        {kBlank, kBlank, "....H.......................", "C...H..G...$................", floor},
-       false, true, {kLadder, " ", kPrevent}},
-      {"five guards are allowed",
-       {ladderRow1, kBlank, "C.GGGGG....$................", floor}, true, false, {}},
+       false,
+       true,
+       {kLadder, " ", kPrevent}},
+      {"five guards are allowed", {ladderRow1, kBlank, "C.GGGGG....$................", floor}, true, false, {}},
       {"an empty grid: one error for the hero, one for the ladder, both warnings",
-       {}, false, true, {kOneCavewright, kLadder, kNoGuards, kNoTreasure, " ", kPrevent}},
+       {},
+       false,
+       true,
+       {kOneCavewright, kLadder, kNoGuards, kNoTreasure, " ", kPrevent}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -84,8 +103,8 @@ TEST(Validation, LevelsAndTheirReports) {
 }
 
 TEST(Validation, CountsFeedTheReportInTheirOrder) {
-  const TTileGrid g = Grid({"H.h.........................", "h...........................", "C..GG..$$$",
-                            "H..........................."});
+  const TTileGrid g = Grid(
+      {"H.h.........................", "h...........................", "C..GG..$$$", "H..........................."});
   const TValidationCounts counts = CountForValidation(g);
   EXPECT_EQ(counts, (TValidationCounts{1, 2, 3, 3}));
 }
@@ -145,11 +164,11 @@ TEST(DesignHistory, KeepsTheNewestStepsAndIgnoresNoChange) {
 TEST(Validation, FindingsAreWarningsBeforeTheClosingLinesAndFewAreNamed) {
   const std::vector<std::string> five = {"the chest at row 1 column 1 cannot be reached", "b", "c", "d", "e"};
   TValidationCounts counts{2, 1, 1, 5};
-  EXPECT_EQ(BuildReport(counts, five),
-            (std::vector<std::string>{"ERROR: There must be ONE and ONLY ONE Cavewright.",
-                                      "Warning: The chest at row 1 column 1 cannot be reached.", "Warning: B.",
-                                      "Warning: C.", "Warning: ... and 2 more.", " ",
-                                      "ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!"}));
+  EXPECT_EQ(
+      BuildReport(counts, five),
+      (std::vector<std::string>{"ERROR: There must be ONE and ONLY ONE Cavewright.",
+                                "Warning: The chest at row 1 column 1 cannot be reached.", "Warning: B.", "Warning: C.",
+                                "Warning: ... and 2 more.", " ", "ERRORS PREVENT THE LEVEL MAP FROM BEING SAVED!"}));
   counts.CavewrightTiles = 1;
   EXPECT_TRUE(LevelIsValid(counts));
   EXPECT_EQ(BuildReport(counts, {"no way to the top row"}),

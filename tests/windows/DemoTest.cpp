@@ -184,13 +184,20 @@ TEST_F(DemoTest, AKeyOrAClickEndsTheDemoAndTheStartScreenComesBack) {
   const TCase cases[] = {
       {"a key", [](TfrmMain& w) { Push(KeyEvent(w.Id(), SDLK_SPACE, SDL_SCANCODE_SPACE)); }},
       {"a game key", [](TfrmMain& w) { Push(KeyEvent(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT)); }},
-      {"a click on Play", [](TfrmMain& w) {
+      {"a click on Play",
+       [](TfrmMain& w) {
          Push(MouseEvent(w.Id(), SDL_MOUSEBUTTONDOWN, 30, 70));
          Push(MouseEvent(w.Id(), SDL_MOUSEBUTTONUP, 30, 70));
        }},
       // As the game controllers deliver their buttons.
-      {"a gamepad's A", [](TfrmMain& w) { w.PadButton(TPadEvent{TPadButton::A, true, false}); }},
-      {"a gamepad's direction", [](TfrmMain& w) { w.PadButton(TPadEvent{TPadButton::Left, true, false}); }},
+      {"a gamepad's A",
+       [](TfrmMain& w) {
+         w.PadButton(TPadEvent{TPadButton::A, true, false});
+       }},
+      {"a gamepad's direction",
+       [](TfrmMain& w) {
+         w.PadButton(TPadEvent{TPadButton::Left, true, false});
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,8 +242,12 @@ TEST_F(DemoTest, ThirtySecondsWithoutInputStartTheDemoAndInputCountsAgain) {
   const TCase inputs[] = {
       {"pointer move", [id] { Push(MouseEvent(id, SDL_MOUSEMOTION, 200, 20)); }},
       {"key", [id] { Push(KeyEvent(id, SDLK_a, SDL_SCANCODE_A)); }},
-      {"gamepad", [&intro] { intro.PadButton(TPadEvent{TPadButton::Down, true, false}); }},
-      {"click", [id] {
+      {"gamepad",
+       [&intro] {
+         intro.PadButton(TPadEvent{TPadButton::Down, true, false});
+       }},
+      {"click",
+       [id] {
          Push(MouseEvent(id, SDL_MOUSEBUTTONDOWN, 200, 20));
          Push(MouseEvent(id, SDL_MOUSEBUTTONUP, 200, 20));
        }},
@@ -289,12 +300,13 @@ TEST_F(DemoTest, WithoutARecordingThatCanBePlayedTheStartScreenStays) {
   const TCase cases[] = {
       {"no Demos folder", [] {}},
       {"Demos is a file", [this] { WriteText(folder_ / "Demos", "x"); }},
-      {"nothing usable", [this] {
-         WriteText(folder_ / "Demos/Test/001.txt", "65 cmdFly\n");          // garbled
-         WriteText(folder_ / "Demos/Test/009.txt", "65 cmdMoveRight\n");    // no level 9
-         WriteText(folder_ / "Demos/Gone/001.txt", "65 cmdMoveRight\n");    // no such set
-         WriteText(folder_ / "Demos/.Test/001.txt", "65 cmdMoveRight\n");   // no set name
-         fs::create_directories(folder_ / "Demos/Test/002.txt");            // a folder
+      {"nothing usable",
+       [this] {
+         WriteText(folder_ / "Demos/Test/001.txt", "65 cmdFly\n");         // garbled
+         WriteText(folder_ / "Demos/Test/009.txt", "65 cmdMoveRight\n");   // no level 9
+         WriteText(folder_ / "Demos/Gone/001.txt", "65 cmdMoveRight\n");   // no such set
+         WriteText(folder_ / "Demos/.Test/001.txt", "65 cmdMoveRight\n");  // no set name
+         fs::create_directories(folder_ / "Demos/Test/002.txt");           // a folder
          WriteText(folder_ / "Demos/Test/003.txt", "# Level 003 of Test: with seeds 7 1.\n65 cmdMoveLeft\n");
          fs::resize_file(folder_ / "Demos/Test/003.txt", std::uintmax_t{32} << 20);  // past any recording
        }},

@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // Level n of a fixture set: its number in the reserved bytes, a floor, a
 // ladder in column n mod 28 and the hero, so every level looks different.
 TLevelMap FixtureLevel(int n, int status = 1) {
@@ -352,7 +351,7 @@ TEST_F(DesignTest, LevelMapSetButtonMakesTheChosenSetTheGames) {
 }
 
 TEST_F(DesignTest, SetWhoseNameTheGameCannotKeepIsRefusedWithTheReason) {
-  WriteSet("A name of twenty-one", 2);  // 20 characters: fine
+  WriteSet("A name of twenty-one", 2);   // 20 characters: fine
   WriteSet("A name of twenty-one!", 2);  // 21: the game keeps only 20
   UseFastClock();
   for (const std::string name : {"A name of twenty-one!", "A name of twenty-one"}) {
@@ -399,9 +398,9 @@ const char* const kTileRows[10][5] = {
     {".....", "#####", ".....", ".....", "....."}, {".....", ".###.", "..#..", "..#..", "....."},
     {".#...", ".#...", ".####", "....#", "....#"}, {".....", ".....", ".###.", ".###.", ".###."},
     {".###.", ".###.", ".###.", ".###.", ".###."}, {".###.", ".###.", ".###.", ".###.", ".###."}};
-const TColor kTileColours[10] = {clr::Black,           {0x24, 0xC9, 0xF8}, {0x24, 0xC9, 0xF8}, {0xFF, 0xFF, 0x80},
-                                 {0xF7, 0xB3, 0x26},   {0xFE, 0xFE, 0xFE}, {0xFF, 0xFF, 0x80}, {0xFF, 0xFF, 0x00},
-                                 {0xF7, 0xB3, 0x26},   {0xFE, 0xFE, 0xFE}};
+const TColor kTileColours[10] = {clr::Black,         {0x24, 0xC9, 0xF8}, {0x24, 0xC9, 0xF8}, {0xFF, 0xFF, 0x80},
+                                 {0xF7, 0xB3, 0x26}, {0xFE, 0xFE, 0xFE}, {0xFF, 0xFF, 0x80}, {0xFF, 0xFF, 0x00},
+                                 {0xF7, 0xB3, 0x26}, {0xFE, 0xFE, 0xFE}};
 
 TEST_F(DesignTest, ThumbnailsArePaintedFromTheFivePixelTiles) {
   // Every code 0..11 somewhere, in a pattern that is not the identity.
@@ -584,8 +583,8 @@ TEST_F(DesignTest, OrganizerRightClickMovesAndDoneWritesTheNewOrder) {
   TfrmOrganize organizer(*host_);
   auto act = Soon([&] {
     TLevelBrowser& b = organizer.Browser;
-    PushClick(ThumbX(5), ThumbY(5));  // select level 5
-    PushClick(PageX(), PageY(2));     // the third page
+    PushClick(ThumbX(5), ThumbY(5));                    // select level 5
+    PushClick(PageX(), PageY(2));                       // the third page
     PushClick(ThumbX(6), ThumbY(6), SDL_BUTTON_RIGHT);  // onto level 30
     Pump();
     EXPECT_EQ(b.Selection, 30);
@@ -721,7 +720,8 @@ TEST_F(DesignTest, OrganizerResetWritesOnlyWhenSomethingWasSolved) {
   const std::string bytes = Bytes("Cavewright");
   ASSERT_EQ(bytes.size(), 3u * kLevelRecordSize);
   std::vector<int> statuses;
-  for (int i = 0; i < 3; ++i) statuses.push_back(static_cast<std::uint8_t>(bytes[static_cast<size_t>(i) * kLevelRecordSize]));
+  for (int i = 0; i < 3; ++i)
+    statuses.push_back(static_cast<std::uint8_t>(bytes[static_cast<size_t>(i) * kLevelRecordSize]));
   EXPECT_EQ(statuses, (std::vector<int>{1, 1, 0}));
   EXPECT_TRUE(game_.Sounds.empty()) << "Reset plays no click";
 }
@@ -734,8 +734,8 @@ TEST_F(DesignTest, OrganizerRefusesMovesAndDeletesOnAProtectedSet) {
   auto act = Soon([&] {
     PushClick(ThumbX(3), ThumbY(3), SDL_BUTTON_RIGHT);  // no selection
     PushClick(ThumbX(1), ThumbY(1));
-    PushClick(ThumbX(3), ThumbY(3), SDL_BUTTON_RIGHT);  // protected
-    PushClick(120 + 17, 430 + 17);                      // Delete: no question
+    PushClick(ThumbX(3), ThumbY(3), SDL_BUTTON_RIGHT);   // protected
+    PushClick(120 + 17, 430 + 17);                       // Delete: no question
     PushClick(ThumbX(2), ThumbY(2), SDL_BUTTON_MIDDLE);  // nothing
     Pump();
     EXPECT_EQ(organizer.Browser.Selection, 1);
@@ -882,8 +882,7 @@ TEST_F(DesignTest, InstalledGameListsBothFoldersAndWritesOnlyThePlayers) {
     PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     Pump();
     EXPECT_TRUE(fs::exists(SetFile("Fresh")));
-    EXPECT_EQ(Entries(dialog.lstMapSetNames),
-              (std::vector<std::string>{"Cavewright", "Fresh", "Hollow Keep", "Mine"}));
+    EXPECT_EQ(Entries(dialog.lstMapSetNames), (std::vector<std::string>{"Cavewright", "Fresh", "Hollow Keep", "Mine"}));
     PushDoubleClick(ListX(), ListY(2));
   });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
@@ -959,9 +958,9 @@ TEST_F(DesignTest, PickerArrowsHomeAndEndChooseALevelAcrossPages) {
   // Nothing selected: the first arrow picks the first level shown. Left and
   // Right step one level, Up and Down a row of three; stepping off a page
   // turns it; the ends hold.
-  const TStep steps[] = {{39, 1, 0},  {37, 1, 0},  {40, 4, 0},  {40, 7, 0},  {40, 10, 0}, {40, 13, 1},
-                         {38, 10, 0}, {39, 11, 0}, {39, 12, 0}, {39, 13, 1}, {35, 25, 2}, {40, 25, 2},
-                         {39, 25, 2}, {36, 1, 0},  {38, 1, 0}};
+  const TStep steps[] = {{39, 1, 0},  {37, 1, 0},  {40, 4, 0},  {40, 7, 0},  {40, 10, 0},
+                         {40, 13, 1}, {38, 10, 0}, {39, 11, 0}, {39, 12, 0}, {39, 13, 1},
+                         {35, 25, 2}, {40, 25, 2}, {39, 25, 2}, {36, 1, 0},  {38, 1, 0}};
   auto act = Soon([&] {
     for (const TStep& s : steps) {
       Press(picker, s.Key);

@@ -40,11 +40,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // A playable level: hero, guard, chest, a ladder to the top.
-const std::vector<std::string> kGoodRows = {
-    "....H.......................", "....H.......................", "....H.......................",
-    "....H..C....$..G............", "############################"};
+const std::vector<std::string> kGoodRows = {"....H.......................", "....H.......................",
+                                            "....H.......................", "....H..C....$..G............",
+                                            "############################"};
 
 std::string TextLevel(const std::vector<std::string>& given, int status = 0) {
   std::vector<std::string> rows = given;
@@ -139,7 +138,7 @@ class DesignerTest : public TWindowFixture {
   TRecordingHost rec_;
   fs::path dir_;
   int answer_ = mrYes;
-  int pickLevel_ = 0;     // the level the picker chooses (0: Cancel)
+  int pickLevel_ = 0;    // the level the picker chooses (0: Cancel)
   std::string pickSet_;  // the set the map set dialog chooses
   std::vector<std::string> questions_, notices_, appMessages_;
   std::vector<std::vector<std::string>> reports_;
@@ -150,16 +149,16 @@ class DesignerTest : public TWindowFixture {
 TEST_F(DesignerTest, PaintCellTruncatesTowardZeroAtTheGridsEdges) {
   WriteSet("Mine", {});
   struct TCase {
-    int X, Y;  // window coordinates
+    int X, Y;      // window coordinates
     int Row, Col;  // -1: nothing painted
   };
   constexpr int L = TfrmDesigner::kGridLeft, T = TfrmDesigner::kGridTop;
   const TCase cases[] = {
       {L, T, 0, 0},
-      {L - 19, T, 0, 0},        // 19 px left of the grid: -19 / 20 is 0
-      {L, T - 21, 0, 0},        // 21 px above: -21 / 22 is 0
+      {L - 19, T, 0, 0},  // 19 px left of the grid: -19 / 20 is 0
+      {L, T - 21, 0, 0},  // 21 px above: -21 / 22 is 0
       {L - 19, T - 21, 0, 0},
-      {L - 20, T, -1, -1},      // one more and it is column -1
+      {L - 20, T, -1, -1},  // one more and it is column -1
       {L, T - 22, -1, -1},
       {L + 559, T + 351, 15, 27},
       {L + 560, T + 100, -1, -1},  // past the right edge
@@ -324,14 +323,14 @@ TEST_F(DesignerTest, GridStatesByButton) {
     TStart Start;
     TPress Press;
     bool Blank, Changed;
-    int Level;        // after
-    int FileLevels;   // after
+    int Level;       // after
+    int FileLevels;  // after
     std::vector<int> Sounds;
     std::vector<std::string> Notices;
   };
   // The set holds two levels; the blank new level is number 3.
   const std::vector<TCase> cases = {
-      {stBlank, prCopy, true, true, 3, 2, {2}, {}},           // pastes the (empty) clipboard
+      {stBlank, prCopy, true, true, 3, 2, {2}, {}},  // pastes the (empty) clipboard
       {stBlank, prNew, true, false, 3, 2, {2}, {}},
       {stBlank, prSave, true, false, 3, 2, {2}, {"Changes have been saved"}},  // nothing to write
       {stLoaded, prCopy, false, false, 2, 2, {2}, {"Level copied"}},
@@ -459,7 +458,11 @@ TEST_F(DesignerTest, ProtectedSetRefusesChangesAndAllowsLookingCopyingAndPlaying
   };
   const std::vector<TCase> refused = {
       {"a tile tool", [&] { d.ChooseTool(tlLadder); }, {4}},
-      {"the digit key of a tool", [&] { d.OverlayKeyDown({'3', 0, false}); }, {4}},
+      {"the digit key of a tool",
+       [&] {
+         d.OverlayKeyDown({'3', 0, false});
+       },
+       {4}},
       {"New", [&] { d.ButtonClick(TfrmDesigner::btnNew); }, {4}},
       {"Clear answered Yes", [&] { d.ButtonClick(TfrmDesigner::btnClear); }, {4}},
   };
@@ -631,11 +634,13 @@ TEST_F(DesignerTest, KeysChooseToolsAndCtrlSSaves) {
     std::uint8_t Tool;
   };
   const TCase cases[] = {
-      {{'0', 0, false}, tlEmpty},     {{'1', 0, false}, tlDiggableFloor}, {{'2', 0, false}, tlFloor},
-      {{'3', 0, false}, tlLadder},    {{'4', 0, false}, tlRope},          {{'5', 0, false}, tlTrapDoor},
-      {{'6', 0, false}, tlHiddenLadder}, {{'7', 0, false}, tlTreasure},   {{'8', 0, false}, tlGuard},
-      {{'9', 0, false}, tlCavewright}, {{27, 0, false}, ToolArrow},       {{105, 0, false}, tlCavewright},
-      {{'A', 0, false}, ToolArrow},   {{96 + 3, 0, false}, tlLadder},
+      {{'0', 0, false}, tlEmpty},        {{'1', 0, false}, tlDiggableFloor},
+      {{'2', 0, false}, tlFloor},        {{'3', 0, false}, tlLadder},
+      {{'4', 0, false}, tlRope},         {{'5', 0, false}, tlTrapDoor},
+      {{'6', 0, false}, tlHiddenLadder}, {{'7', 0, false}, tlTreasure},
+      {{'8', 0, false}, tlGuard},        {{'9', 0, false}, tlCavewright},
+      {{27, 0, false}, ToolArrow},       {{105, 0, false}, tlCavewright},
+      {{'A', 0, false}, ToolArrow},      {{96 + 3, 0, false}, tlLadder},
       {{'5', 4, false}, tlLadder},  // Ctrl+5 is no tool key
   };
   for (const TCase& c : cases) {
@@ -992,10 +997,9 @@ TEST_F(DesignerTest, LevelWithoutChestIsSavedAfterTheWarnings) {
   PaintAt(d, 0, 0, tlHiddenLadder);
   PaintAt(d, 3, 3, tlCavewright);
   d.ButtonClick(TfrmDesigner::btnSave);
-  EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{
-                          {"Warning: You haven't placed any guards.",
-                           "Warning: There should be at least one treasure chest.",
-                           "Warning: No way to the top row."}}));
+  EXPECT_EQ(reports_, (std::vector<std::vector<std::string>>{{"Warning: You haven't placed any guards.",
+                                                              "Warning: There should be at least one treasure chest.",
+                                                              "Warning: No way to the top row."}}));
   EXPECT_EQ(CountLevels("Mine"), 1);
   EXPECT_FALSE(d.Parms.Changed);
 }
@@ -1014,8 +1018,9 @@ TEST_F(DesignerTest, ASealedChestIsAWarningThatDoesNotBlockTheSaveNorOpensTheRep
   // says the level was saved, and no window waits for Done.
   d.ButtonClick(TfrmDesigner::btnSave);
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(notices_, (std::vector<std::string>{
-                          "Changes have been saved. Warning: The chest at row 4 column 22 cannot be reached."}));
+  EXPECT_EQ(
+      notices_,
+      (std::vector<std::string>{"Changes have been saved. Warning: The chest at row 4 column 22 cannot be reached."}));
   EXPECT_FALSE(d.Parms.Changed);
   TLevelMap stored;
   ASSERT_TRUE(ReadLevel("Mine", 1, stored));

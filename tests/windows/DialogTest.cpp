@@ -41,7 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // A shown 640 x 480 window standing in for the play window, with the
 // dialogs' folder pointed at the built program folder.
 class DialogTest : public TWindowFixture {
@@ -78,12 +77,11 @@ TEST_F(DialogTest, CutCornersLetThePlayWindowShowThrough) {
     int X, Y;
     bool Cut;
   };
-  const TCase cases[] = {
-      {0, 0, true},          {7, 0, true},          {8, 0, false},        {0, 7, true},
-      {0, 8, false},         {2, 2, true},          {3, 3, false},        {W - 1, 0, true},
-      {W - 8, 0, true},      {W - 9, 0, false},     {0, H - 1, true},     {0, H - 9, false},
-      {W - 1, H - 1, true},  {W - 1, H - 9, false}, {W / 2, 0, false},    {W / 2, H - 1, false},
-      {0, H / 2, false},     {W - 1, H / 2, false}, {W / 2, H / 2, false}};
+  const TCase cases[] = {{0, 0, true},         {7, 0, true},          {8, 0, false},        {0, 7, true},
+                         {0, 8, false},        {2, 2, true},          {3, 3, false},        {W - 1, 0, true},
+                         {W - 8, 0, true},     {W - 9, 0, false},     {0, H - 1, true},     {0, H - 9, false},
+                         {W - 1, H - 1, true}, {W - 1, H - 9, false}, {W / 2, 0, false},    {W / 2, H - 1, false},
+                         {0, H / 2, false},    {W - 1, H / 2, false}, {W / 2, H / 2, false}};
   for (const TCase& c : cases) {
     const TColor seen = surface.GetPixel(form.Left + c.X, form.Top + c.Y);
     EXPECT_EQ(seen, c.Cut ? clr::Fuchsia : clr::Lime) << "pixel (" << c.X << ", " << c.Y << ")";
@@ -114,8 +112,7 @@ TEST_F(DialogTest, CentringHalvesTowardZero) {
       {0, 0, 641, 481, {0, 0}},         // -1 / 2 is 0, not -1
       {0, 0, 643, 483, {-1, -1}},
   };
-  for (const TCase& c : cases)
-    EXPECT_EQ(CentredPosition(c.OuterLeft, c.OuterTop, 640, 480, c.W, c.H), c.Expected);
+  for (const TCase& c : cases) EXPECT_EQ(CentredPosition(c.OuterLeft, c.OuterTop, 640, 480, c.W, c.H), c.Expected);
 
   TPlainForm form(*host_, 197, 138);
   CentreOnPlayWindow(form);
@@ -288,11 +285,10 @@ TEST_F(DialogTest, InjectedEventsLightButtonsAndAnswerTheQuestion) {
     bool YesLit, NoLit, Hand;
   };
   const TStep steps[] = {
-      {yesX, buttonY, true, false, true},     // over Yes
-      {noX, buttonY, false, true, true},      // straight to No: Yes goes out
+      {yesX, buttonY, true, false, true},           // over Yes
+      {noX, buttonY, false, true, true},            // straight to No: Yes goes out
       {left + 100, top + 50, false, false, false},  // over the question label
-      {yesX, buttonY, true, false, true},
-      {left + 20, top + 120, false, false, false},  // the background
+      {yesX, buttonY, true, false, true},          {left + 20, top + 120, false, false, false},  // the background
   };
   bool checked = false;
   auto probe = Soon([&] {
@@ -334,8 +330,8 @@ TEST_F(DialogTest, QuestionsOpenWithTheirDefaultLitAndEnterTakesIt) {
     int Result;
   };
   const TCase cases[] = {
-      {false, {13}, mrNo},     {true, {13}, mrYes},      {false, {32}, mrNo},      {false, {37, 13}, mrYes},
-      {true, {39, 13}, mrNo},  {false, {9, 13}, mrYes},  {false, {9, 9, 13}, mrNo}, {true, {27}, mrCancel},
+      {false, {13}, mrNo},    {true, {13}, mrYes},     {false, {32}, mrNo},       {false, {37, 13}, mrYes},
+      {true, {39, 13}, mrNo}, {false, {9, 13}, mrYes}, {false, {9, 9, 13}, mrNo}, {true, {27}, mrCancel},
   };
   for (const TCase& c : cases) {
     TfrmYesNo question(*host_);
@@ -493,8 +489,9 @@ TEST(RichText, ParsesBlocksAndEmphasis) {
 TEST_F(DialogTest, RichViewWrapsToItsWidthAndScrolls) {
   std::string text = "# Long page\n";
   for (int i = 0; i < 40; ++i)
-    text += "A paragraph of ordinary words that must wrap inside the view, "
-            "Supercalifragilisticexpialidociousandthensomemoretoolongforanyline.\n\n";
+    text +=
+        "A paragraph of ordinary words that must wrap inside the view, "
+        "Supercalifragilisticexpialidociousandthensomemoretoolongforanyline.\n\n";
   TBitmap surface(640, 480);
   TPlainForm form(*host_, 300, 200);
   auto& view = form.Add<TRichView>(0, 0, 300, 200);
@@ -531,8 +528,9 @@ TEST_F(DialogTest, AHelpPageOfMegabytesIsShownInPiecesTheSizeOfTheView) {
   // one word longer than many lines, costs pictures the size of the view.
   std::string text = "# A very long page\n\n";
   while (text.size() < 3'000'000)
-    text += "- An item of the list with **strong** and *slanted* words that wrap inside the view.\n"
-            "A paragraph line joined to it, long enough to take two lines of the narrow view here.\n\n";
+    text +=
+        "- An item of the list with **strong** and *slanted* words that wrap inside the view.\n"
+        "A paragraph line joined to it, long enough to take two lines of the narrow view here.\n\n";
   text += std::string(200'000, 'W') + " the end\n";
   TPlainForm form(*host_, 300, 200);
   auto& view = form.Add<TRichView>(0, 0, 300, 200);
@@ -610,8 +608,9 @@ TEST_F(DialogTest, RunningOutOfMemoryIsSaidInWordsWithWhatTheGameWasDoing) {
 
 TEST_F(DialogTest, MessageBoxBreaksAWordTooLongForALineAndShowsItWhole) {
   // A path without spaces, wider than the widest box the window allows.
-  const std::string path = "/home/player/games/cavewright-build-with-a-long-folder-name/Cavewright/"
-                           "Assets/Graphics/Sprites/Characters/Hero.png";
+  const std::string path =
+      "/home/player/games/cavewright-build-with-a-long-folder-name/Cavewright/"
+      "Assets/Graphics/Sprites/Characters/Hero.png";
   const std::string text = "Missing asset file: " + path + " (reinstall the game)";
   TMessageBox box(*host_, text);
   const TLabel& label = box.Text();

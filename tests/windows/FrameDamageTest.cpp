@@ -54,7 +54,8 @@ class FrameDamageTest : public TWindowFixture {
       // Cells the rules redrew after the frame laid BackBuffer down (a chest
       // taken) show from the next frame on, as with a full copy.
       const std::vector<TRect> later = w.BackBuffer.Damage();
-      ASSERT_EQ(Differences(w.Surface, whole, later), 0) << "frame " << i << ": Surface is not what a full redraw gives";
+      ASSERT_EQ(Differences(w.Surface, whole, later), 0)
+          << "frame " << i << ": Surface is not what a full redraw gives";
       ASSERT_EQ(Differences(shown, w.Surface), 0) << "frame " << i << ": the damage missed a changed pixel";
       ASSERT_TRUE(w.Present());
     }

@@ -18,24 +18,17 @@ struct TTicks {
 TEST(FramePacing, EachFrameIsDueAnIntervalAfterThePreviousWasDue) {
   // Interval 40 ms; the first frame at 1000.
   const std::vector<TTicks> ticks = {
-      {1000, true},
-      {1043, true},   // 3 ms late: still due at 1040 ...
-      {1079, false},  // ... so the next is due at 1080, not 1083
-      {1080, true},
-      {1125, true},   // 5 late
-      {1159, false},
-      {1160, true},   // back on the grid
-      {1239, true},   // 39 late, less than an interval: the grid holds
-      {1240, true},   // so the next, due at 1240, comes at once
-      {1240, false},  // once
-      {1320, true},   // exactly an interval late (due 1280): start again from 1320
-      {1320, false},  // the missed frame is not made up
-      {1359, false},
-      {1360, true},
-      {1800, true},   // a long stall: one frame, counted from now
-      {1800, false},
-      {1839, false},
-      {1840, true},
+      {1000, true},  {1043, true},                 // 3 ms late: still due at 1040 ...
+      {1079, false},                               // ... so the next is due at 1080, not 1083
+      {1080, true},  {1125, true},                 // 5 late
+      {1159, false}, {1160, true},                 // back on the grid
+      {1239, true},                                // 39 late, less than an interval: the grid holds
+      {1240, true},                                // so the next, due at 1240, comes at once
+      {1240, false},                               // once
+      {1320, true},                                // exactly an interval late (due 1280): start again from 1320
+      {1320, false},                               // the missed frame is not made up
+      {1359, false}, {1360, true},  {1800, true},  // a long stall: one frame, counted from now
+      {1800, false}, {1839, false}, {1840, true},
   };
   int frames = 0;
   TFrameTimer timer(40, [&] { ++frames; });

@@ -297,7 +297,7 @@ TEST_F(GamepadTest, BackOpensExtrasWhichTheDpadAndADriveAndBCloses) {
   add({look});
   add(tap(SDL_CONTROLLER_BUTTON_B));  // closes the table
   add({look});
-  add(tap(SDL_CONTROLLER_BUTTON_B));  // closes the menu
+  add(tap(SDL_CONTROLLER_BUTTON_B));                   // closes the menu
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);  // running when Back is pressed
   Pump();
   RunInDialogs(std::move(steps));
@@ -364,8 +364,7 @@ TEST_F(GamepadTest, DialogsTakeTheDpadAsArrowsAndAAsEnter) {
   Pump();
   // A message box closes with A; the question's arrows choose No, A answers.
   bool answered = false, answer = true;
-  RunInDialogs({[&] { EXPECT_EQ(TopDialog(), "Cavewright"); },
-                [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, true); }});
+  RunInDialogs({[&] { EXPECT_EQ(TopDialog(), "Cavewright"); }, [&] { pad.Button(SDL_CONTROLLER_BUTTON_A, true); }});
   ShowMessageBox("A message");
   EXPECT_EQ(win_->TopOverlay(), nullptr);
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
@@ -388,8 +387,7 @@ TEST_F(GamepadTest, DialogsTakeTheDpadAsArrowsAndAAsEnter) {
   TfrmDefineKeys keys(*win_);
   int row = 0;
   RunInDialogs({[&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); },
-                [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); },
-                [&] { row = keys.SelectedRow(); },
+                [&] { pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }, [&] { row = keys.SelectedRow(); },
                 [&] { pad.Button(SDL_CONTROLLER_BUTTON_B, true); }});
   EXPECT_EQ(keys.ShowModal(), mrOk);
   pad.Button(SDL_CONTROLLER_BUTTON_B, false);

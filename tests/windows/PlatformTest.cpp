@@ -60,7 +60,7 @@ TEST(Bitmap, CopyRectAndCombinesBitsAndClips) {
   EXPECT_EQ(dst.GetPixel(0, 0), (TColor{0x30, 0x00, 0x0F}));
   EXPECT_EQ(dst.GetPixel(1, 1), (TColor{0xF0, 0xFF, 0x0F}));  // AND with white keeps it
   EXPECT_EQ(dst.GetPixel(2, 2), (TColor{0xF0, 0xFF, 0x0F}));  // untouched
-  EXPECT_EQ(dst.Pixels()[0] >> 24, 0xFFu);                      // stays opaque
+  EXPECT_EQ(dst.Pixels()[0] >> 24, 0xFFu);                    // stays opaque
 }
 
 TEST(Bitmap, CopyRectClipsSourceAndTargetAndCopiesOntoItself) {
@@ -133,8 +133,22 @@ TEST(Bitmap, FillPolygonUsesTheEvenOddRule) {
   // The cut-corner window outline: the corner pixels stay out.
   const int W = 40, H = 30;
   TBitmap w(W, H, clr::Black);
-  w.FillPolygon({{0, 9}, {2, 5}, {5, 2}, {9, 0}, {W - 9, 0}, {W - 5, 2}, {W - 2, 5}, {W, 9}, {W, H - 9},
-                 {W - 2, H - 5}, {W - 5, H - 2}, {W - 9, H}, {9, H}, {5, H - 2}, {2, H - 5}, {0, H - 9}},
+  w.FillPolygon({{0, 9},
+                 {2, 5},
+                 {5, 2},
+                 {9, 0},
+                 {W - 9, 0},
+                 {W - 5, 2},
+                 {W - 2, 5},
+                 {W, 9},
+                 {W, H - 9},
+                 {W - 2, H - 5},
+                 {W - 5, H - 2},
+                 {W - 9, H},
+                 {9, H},
+                 {5, H - 2},
+                 {2, H - 5},
+                 {0, H - 9}},
                 clr::White);
   for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {1, 3}})
     EXPECT_EQ(w.GetPixel(x, y), clr::Black) << x << "," << y;
@@ -205,8 +219,8 @@ TEST(Bitmap, PngRoundTripAndUnreadableFiles) {
 
 TEST(ImageList, CutsAStripAndDrawsOpaqueOrTransparent) {
   TBitmap strip(10, 4, clr::Fuchsia);
-  strip.FillRect({0, 0, 3, 4}, clr::Red);   // image 0: 3 wide, all red
-  strip.SetPixel(4, 1, clr::Lime);          // image 1: 7 wide, one lime pixel
+  strip.FillRect({0, 0, 3, 4}, clr::Red);  // image 0: 3 wide, all red
+  strip.SetPixel(4, 1, clr::Lime);         // image 1: 7 wide, one lime pixel
   TImageList list;
   list.Assign(strip, {3, 7}, {4, 2});
   ASSERT_EQ(list.Count(), 2);
@@ -222,7 +236,7 @@ TEST(ImageList, CutsAStripAndDrawsOpaqueOrTransparent) {
   EXPECT_EQ(target.GetPixel(1, 1), clr::Lime);
   list.Draw(target, 7, 0, 0);  // opaque override; clipped at the right edge
   EXPECT_EQ(CountColour(target, clr::Red), 12);
-  list.Draw(target, 0, 0, 2);   // out of range: nothing
+  list.Draw(target, 0, 0, 2);  // out of range: nothing
   list.Draw(target, 0, 0, -1);
   EXPECT_EQ(CountColour(target, clr::Red), 12);
   EXPECT_EQ(target.GetPixel(1, 1), clr::Lime);
@@ -239,8 +253,8 @@ TEST(Keys, SdlKeysBecomeVirtualKeyCodes) {
   const TCase cases[] = {
       {SDLK_a, SDL_SCANCODE_A, 65},
       {SDLK_z, SDL_SCANCODE_Z, 90},
-      {SDLK_q, SDL_SCANCODE_A, 81},          // a French layout: the letter, as Windows does
-      {0x444, SDL_SCANCODE_F, 70},           // a Cyrillic letter: its US position
+      {SDLK_q, SDL_SCANCODE_A, 81},  // a French layout: the letter, as Windows does
+      {0x444, SDL_SCANCODE_F, 70},   // a Cyrillic letter: its US position
       {SDLK_0, SDL_SCANCODE_0, 48},
       {SDLK_AMPERSAND, SDL_SCANCODE_1, 49},  // digit row by position
       {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
@@ -264,7 +278,7 @@ TEST(Keys, SdlKeysBecomeVirtualKeyCodes) {
       {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 44},
       {SDLK_KP_0, SDL_SCANCODE_KP_0, 96},
       {SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
-      {SDLK_UP, SDL_SCANCODE_KP_8, 104},     // Num Lock off: still the keypad code
+      {SDLK_UP, SDL_SCANCODE_KP_8, 104},  // Num Lock off: still the keypad code
       {SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, 106},
       {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
       {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 109},
@@ -295,8 +309,7 @@ TEST(Keys, SdlKeysBecomeVirtualKeyCodes) {
       {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 173},
       {SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, 0},  // no code of its own
   };
-  for (const TCase& c : cases)
-    EXPECT_EQ(VirtualKeyFromSdl(c.Code, c.Scan), c.Key) << SDL_GetScancodeName(c.Scan);
+  for (const TCase& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.Code, c.Scan), c.Key) << SDL_GetScancodeName(c.Scan);
 }
 
 TEST(Keys, ModifiersBecomeShiftBits) {
@@ -336,7 +349,10 @@ TEST_F(Loop, TimersFireWhenDueAndOneShotsStopThemselves) {
   int periodic = 0, once = 0;
   TTimer tick(100, [&] { ++periodic; });
   TTimer shot(500);
-  shot.OnTimer = [&] { shot.Stop(); ++once; };
+  shot.OnTimer = [&] {
+    shot.Stop();
+    ++once;
+  };
   tick.Start();
   shot.Start();
   At(1099);
@@ -446,14 +462,20 @@ TEST_F(Loop, UnderADialogOpenedInsideAFrameTicksOnlyAnimateAndFramesNeverNest) {
       // A dialog opened while animating (a failure's message) gets no ticks.
       innerOpen = true;
       const std::uint64_t until = now_ + 200;
-      app_->RunModal([&] { now_ += 40; return now_ >= until; });
+      app_->RunModal([&] {
+        now_ += 40;
+        return now_ >= until;
+      });
       innerOpen = false;
     }
   };
   frame.OnFrame = [&] {
     ++frames;
     if (frames == 1) {
-      app_->RunModal([&] { now_ += 40; return animations >= 5; });
+      app_->RunModal([&] {
+        now_ += 40;
+        return animations >= 5;
+      });
       outerFinished = true;
     }
   };
@@ -474,7 +496,10 @@ TEST_F(Loop, UnderADialogOpenedInsideAFrameTicksOnlyAnimateAndFramesNeverNest) {
     messages_.push_back(text);
     inMessage = true;
     const std::uint64_t until = now_ + 400;
-    app_->RunModal([&] { now_ += 40; return now_ >= until; });
+    app_->RunModal([&] {
+      now_ += 40;
+      return now_ >= until;
+    });
     inMessage = false;
   });
   frame.OnFrame = [&] {
@@ -491,7 +516,10 @@ TEST_F(Loop, AFailingHandlerIsReportedAndTheLoopGoesOn) {
   int fired = 0, frames = 0;
   TTimer failing(10, [] { throw std::runtime_error("Cannot find file: Lost.lms"); });
   TTimer other(10, [&] { ++fired; });
-  TFrameTimer frame(40, [&] { ++frames; throw std::runtime_error("frame failed"); });
+  TFrameTimer frame(40, [&] {
+    ++frames;
+    throw std::runtime_error("frame failed");
+  });
   failing.Start();
   other.Start();
   At(1010);
@@ -531,9 +559,15 @@ TEST_F(Loop, TimersDestroyedInsideAHandlerAreForgotten) {
 class TRecordingWindow : public TWindow {
  public:
   using TWindow::TWindow;
-  void MouseDown(const TMouseEvent& e) override { Log.push_back("down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " b" + std::to_string(e.Button)); }
-  void MouseUp(const TMouseEvent& e) override { Log.push_back("up " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
-  void MouseMove(const TMouseEvent& e) override { Log.push_back("move " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
+  void MouseDown(const TMouseEvent& e) override {
+    Log.push_back("down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " b" + std::to_string(e.Button));
+  }
+  void MouseUp(const TMouseEvent& e) override {
+    Log.push_back("up " + std::to_string(e.X) + "," + std::to_string(e.Y));
+  }
+  void MouseMove(const TMouseEvent& e) override {
+    Log.push_back("move " + std::to_string(e.X) + "," + std::to_string(e.Y));
+  }
   void KeyDown(const TKeyEvent& e) override {
     Log.push_back("key " + std::to_string(e.Key) + " " + std::to_string(e.Shift) + (e.Repeat ? " repeat" : ""));
   }
@@ -595,7 +629,7 @@ TEST_F(Loop, AWindowPresentsPaintsAndRoutesInputToTheTopDialog) {
   PushKey(w.Id(), SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
   PushKey(w.Id(), SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
   PushKey(w.Id(), SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, KMOD_NONE);  // no code: still a key press
-  PushKey(0, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);  // no focus window: the shown window
+  PushKey(0, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);                // no focus window: the shown window
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   text.text.windowID = w.Id();
@@ -719,8 +753,8 @@ fs::path WriteMidi(const fs::path& path) {
                                  0x30, 0x89, 42,   0,      // 48 ticks later: off
                                  0x00, 0xFF, 0x2F, 0x00};  // end of track
   std::ofstream f(path, std::ios::binary);
-  const unsigned char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k',
-                                  0, 0, 0, static_cast<unsigned char>(sizeof track)};
+  const unsigned char header[] = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                  1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(sizeof track)};
   f.write(reinterpret_cast<const char*>(header), sizeof header);
   f.write(reinterpret_cast<const char*>(track), sizeof track);
   return path;
@@ -868,7 +902,8 @@ size_t LoudSamples(const fs::path& path) {
   std::vector<char> raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   size_t loud = 0;
   for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-    const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
+    const auto v =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
     if (std::abs(v) > 1000) ++loud;
   }
   return loud;

@@ -80,11 +80,10 @@ level
 
 // A Standard MIDI File of one short note (about 50 ms at 120 beats a minute).
 std::vector<unsigned char> TinyMidi(unsigned char note) {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  // format 0, one track, 96 ticks a beat
-          'M', 'T', 'r', 'k', 0, 0, 0, 12,
-          0x00, 0x90, note, 0x60,   // note on
-          0x0A, 0x80, note, 0x00,   // note off 10 ticks later
-          0x00, 0xFF, 0x2F, 0x00};  // end of track
+  return {'M',  'T',  'h',  'd',  0, 0, 0, 6,  0,    0,    0,    1,    0, 96,  // format 0, one track, 96 ticks a beat
+          'M',  'T',  'r',  'k',  0, 0, 0, 12, 0x00, 0x90, note, 0x60,         // note on
+          0x0A, 0x80, note, 0x00,                                              // note off 10 ticks later
+          0x00, 0xFF, 0x2F, 0x00};                                             // end of track
 }
 
 TBitmap LoadAsset(const std::string& name) {
@@ -94,8 +93,7 @@ TBitmap LoadAsset(const std::string& name) {
 }
 
 // The w x h block of `a` at (ax, ay) equals that of `b` at (bx, by).
-::testing::AssertionResult SameBlock(const TBitmap& a, int ax, int ay, const TBitmap& b, int bx, int by, int w,
-                                     int h) {
+::testing::AssertionResult SameBlock(const TBitmap& a, int ax, int ay, const TBitmap& b, int bx, int by, int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (!(a.GetPixel(ax + x, ay + y) == b.GetPixel(bx + x, by + y)))
@@ -239,7 +237,8 @@ TEST_F(PlayWindowTest, LevelNameGivesWayToTheCaveAndTabBringsItBack) {
   EXPECT_TRUE(SameBlock(w.Surface, 0, 0, w.DrawWhole(), 0, 0, kPlayWidth, kPlayHeight));
   int differ = 0;
   for (int y = kFieldY; y < kFieldY + kIrisHeight; ++y)
-    for (int x = kFieldX; x < kFieldX + kIrisWidth; ++x) differ += !(w.Surface.GetPixel(x, y) == withBand.GetPixel(x, y));
+    for (int x = kFieldX; x < kFieldX + kIrisWidth; ++x)
+      differ += !(w.Surface.GetPixel(x, y) == withBand.GetPixel(x, y));
   EXPECT_GT(differ, 1000) << "the cave under the band is shown";
   w.HandleKeyDown(TfrmMain::kLevelNameKey, 0);
   Frames(1);
@@ -348,7 +347,8 @@ TEST_F(PlayWindowTest, TheLongestNameAndAHintWithoutSpacesStayInsideTheBand) {
       const TColor c = shown.GetPixel(x, y);
       if (x < left || x > right) {
         outside += c != plain.GetPixel(x, y);  // past the band, as without it
-      } else if (y > top + 1 && y < bottom - 1 && (x == left + 2 || x == right - 2 || x == left + 1 || x == right - 1)) {
+      } else if (y > top + 1 && y < bottom - 1 &&
+                 (x == left + 2 || x == right - 2 || x == left + 1 || x == right - 1)) {
         // The frame's inner line and the black beside it are whole.
         outside += c != (x == left + 1 || x == right - 1 ? clr::PanelAmber : clr::Black);
       } else if (x > left + 2 && x < right - 2) {
@@ -737,9 +737,9 @@ TEST_F(PlayWindowTest, SpeedKeysSetTheFrameIntervalAndWriteOnlyAChange) {
     bool written;
   };
   TfrmMain& w = Open();
-  for (const Case c : {Case{gsPlaying, 3, 107, 4, 28, true}, Case{gsNone, 3, 109, 2, 66, true},
-                       Case{gsPaused, 5, 107, 5, 20, false}, Case{gsGameOver, 1, 109, 1, 100, false},
-                       Case{gsLoading, 2, 109, 1, 100, true}}) {
+  for (const Case c :
+       {Case{gsPlaying, 3, 107, 4, 28, true}, Case{gsNone, 3, 109, 2, 66, true}, Case{gsPaused, 5, 107, 5, 20, false},
+        Case{gsGameOver, 1, 109, 1, 100, false}, Case{gsLoading, 2, 109, 1, 100, true}}) {
     SCOPED_TRACE(std::to_string(c.speed) + " key " + std::to_string(c.key));
     fs::remove(OptionsFilePath());
     Game.State = c.state;
@@ -808,7 +808,8 @@ TEST_F(PlayWindowTest, RefusalsSayWhy) {
       {"End with no game", gsNone, false, [](TfrmMain& w) { w.ButtonClick(btnEnd); }, "There is no game to end"},
       {"Pause with no game", gsGameOver, false, [](TfrmMain& w) { w.ButtonClick(btnPause); },
        "There is no game to pause"},
-      {"Save after a cheat key", gsPaused, true, [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnSaveGame); },
+      {"Save after a cheat key", gsPaused, true,
+       [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnSaveGame); },
        "A game changed by a cheat key cannot be saved"},
       {"a map set during a game", gsPaused, false,
        [](TfrmMain& w) { TfrmExtras(w).ButtonClick(TfrmExtras::btnLevelMapSet); },
@@ -1155,8 +1156,8 @@ TEST_F(PlayWindowTest, ToggleSoundIsHeardExactlyOnceEachWay) {
   TfrmMain& w = Open();
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  const bool ok = w.AudioOk() && Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16LSB &&
-                  channels == 2;
+  const bool ok =
+      w.AudioOk() && Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16LSB && channels == 2;
   // Waits until the voice has played out and a further 150 ms of silence
   // has reached the file, however slowly the driver writes it (the bound
   // only ends a hang).

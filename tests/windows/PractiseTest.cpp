@@ -51,7 +51,8 @@ class PractiseTest : public TWindowFixture {
   }
   // A shipped solution of level `level` of Test: `script` after its header.
   void ShipSolution(int level, const std::string& script) {
-    const fs::path p = folder_ / "Demos" / "Test" / (std::string(level < 10 ? "00" : "0") + std::to_string(level) + ".txt");
+    const fs::path p =
+        folder_ / "Demos" / "Test" / (std::string(level < 10 ? "00" : "0") + std::to_string(level) + ".txt");
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "# Level of Test: with seeds 7.\n" << script;
   }

@@ -37,10 +37,8 @@ const std::string kSolvable = Level({"C$..........................", "==========
 // Two chests, each at the foot of a pit of solid floor that the hero falls
 // into down a hidden ladder, one to either side of him; only the last chest
 // taken shows the ladders, so whichever pit he falls into first holds him.
-const std::string kTrapped = Level({"....C.......................",
-                                    "==h===h====================H",
-                                    "==h===h=====================",
-                                    "==h$==h$===================="});
+const std::string kTrapped = Level({"....C.......................", "==h===h====================H",
+                                    "==h===h=====================", "==h$==h$===================="});
 
 class ProveTest : public TWindowFixture {
  protected:

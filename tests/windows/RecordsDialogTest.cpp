@@ -80,7 +80,6 @@ std::string Encoded(const TSavedGame& g) {
   return b;
 }
 
-
 // A program folder of its own with the built pictures, a two-level set
 // "Test" and an empty "High Scores"; a real play window, shown, as the
 // dialogs' host; messages and (for the dialog tests) sounds recorded.
@@ -289,8 +288,7 @@ TEST_F(RecordsDialogTest, DefineKeysTabMovesTheLightToTheButtonsAndTabIsNoBindin
     return true;
   });
   EXPECT_EQ(keys.ShowModal(), mrOk);
-  EXPECT_EQ(lit, (std::vector<std::string>{"rows", "pbDone", "pbHelp", "pbReset", "rows", "pbHelp", "rows",
-                                           "pbDone"}));
+  EXPECT_EQ(lit, (std::vector<std::string>{"rows", "pbDone", "pbHelp", "pbReset", "rows", "pbHelp", "rows", "pbDone"}));
   EXPECT_EQ(helpShown, 1);
   // Only the Q pressed on the rows was taken, by row 1; Tab never.
   EXPECT_EQ(Game.Options.KeyBindings[1], (TKeyBinding{0, 'Q'}));
@@ -330,7 +328,7 @@ TEST_F(RecordsDialogTest, NewScoreNameIsEditedAndTakenOnlyByAnEnterPressedHere) 
   Drive([&] {
     EXPECT_TRUE(dialog.edtName.HasFocus());
     dialog.OverlayKeyUp(TKeyEvent{13, 0, false});  // the release of the key that ended the game
-    Press(dialog, 27);                               // no cancel
+    Press(dialog, 27);                             // no cancel
     EXPECT_FALSE(dialog.Closing());
     dialog.OverlayTextInput("Ann");
     Press(dialog, 36);  // Home
@@ -477,10 +475,12 @@ TEST_F(RecordsDialogTest, FinishedEligibleGameAsksTheNameAndShowsTheTable) {
       seen.push_back("table:" + table->lblName[0]->Caption() + "/" + table->lblScore[0]->Caption());
       // The entry just made stands out: its row on the mark's colour.
       EXPECT_EQ(table->MarkedRank, 1);
-      EXPECT_EQ(table->Picture().GetPixel(table->lblName[0]->Left + table->lblName[0]->Width - 2, table->lblName[0]->Top + 1),
-                TfrmHighScores::kMarkColor);
-      EXPECT_NE(table->Picture().GetPixel(table->lblName[1]->Left + table->lblName[1]->Width - 2, table->lblName[1]->Top + 1),
-                TfrmHighScores::kMarkColor);
+      EXPECT_EQ(
+          table->Picture().GetPixel(table->lblName[0]->Left + table->lblName[0]->Width - 2, table->lblName[0]->Top + 1),
+          TfrmHighScores::kMarkColor);
+      EXPECT_NE(
+          table->Picture().GetPixel(table->lblName[1]->Left + table->lblName[1]->Width - 2, table->lblName[1]->Top + 1),
+          TfrmHighScores::kMarkColor);
       Press(*table, 13);
       return false;
     }
@@ -499,11 +499,11 @@ TEST_F(RecordsDialogTest, GameEndedInsideAFrameIsOfferedToTheTableExactlyOnce) {
   // name dialog opens from there and frames keep ticking beneath it.
   win_->HandleMouseUp(30, 70);  // Play
   ASSERT_TRUE(RunUntil([] { return Game.State == gsReady; }));
-  win_->HandleKeyDown(39, 0);   // the first move starts the level
+  win_->HandleKeyDown(39, 0);  // the first move starts the level
   ASSERT_EQ(Game.State, gsPlaying);
   Game.Lives = 1;
   Game.GuardCount = 1;
-  Game.Guards[1] = Game.Hero;   // standing right on him
+  Game.Guards[1] = Game.Hero;  // standing right on him
   Game.Guards[1].State = asStand;
   int namesAsked = 0, ticksUnderName = 0, tables = 0;
   TfrmNewHS* asking = nullptr;
@@ -584,7 +584,9 @@ TEST_F(RecordsDialogTest, SaveRefusesEmptyAndDuplicateNamesThenStoresInOrder) {
   EXPECT_EQ(list[0].MapSetName, "Test");
   EXPECT_EQ(list[0].Score, 500);
   EXPECT_EQ(list[0].Lives, 5);
-  EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam").substr(60, 4), std::string("\x03" "Bob", 4));
+  EXPECT_EQ(ReadAll(folder_ / "SavedGames.gam").substr(60, 4), std::string("\x03"
+                                                                           "Bob",
+                                                                           4));
 }
 
 TEST_F(RecordsDialogTest, SaveThatCannotBeWrittenIsReportedAndKeepsTheGame) {

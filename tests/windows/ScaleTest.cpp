@@ -41,7 +41,7 @@ TEST(Scale, AutoScaleIsTheLargestThatKeepsTheWindowInsideAndUnder85PercentOfTheD
            {1024, 768, 1},
            {1280, 1024, 1},  // 1280 x 960 would fit, but cover 94 % of it
            {1366, 768, 1},
-           {1440, 900, 1},   // 960 rows do not fit in 900
+           {1440, 900, 1},  // 960 rows do not fit in 900
            {1680, 1050, 2},
            {1920, 1080, 2},
            {1920, 1200, 2},
@@ -51,8 +51,8 @@ TEST(Scale, AutoScaleIsTheLargestThatKeepsTheWindowInsideAndUnder85PercentOfTheD
            {7680, 4320, 8},  // never beyond the largest scale
            {800, 600, 1},
            {640, 480, 1},
-           {320, 200, 1},    // smaller than the picture: still 1
-           {0, 0, 1},        // no desktop known
+           {320, 200, 1},  // smaller than the picture: still 1
+           {0, 0, 1},      // no desktop known
        })
     EXPECT_EQ(AutoScale(c.W, c.H), c.Scale) << c.W << " x " << c.H;
 }
@@ -69,8 +69,8 @@ TEST(Scale, AScaleTooLargeForTheDesktopFallsBackToTheLargestThatFits) {
            {1, 1920, 1080, 1},  // a smaller scale than would fit is kept
            {4, 2560, 1920, 4},  // exactly the desktop
            {8, 640, 480, 1},
-           {3, 320, 200, 1},    // smaller than the picture: still 1
-           {5, 0, 0, 5},        // no desktop known: as asked
+           {3, 320, 200, 1},  // smaller than the picture: still 1
+           {5, 0, 0, 5},      // no desktop known: as asked
        })
     EXPECT_EQ(FittingScale(c.Asked, c.W, c.H), c.Scale) << c.Asked << " on " << c.W << " x " << c.H;
 }
@@ -87,8 +87,8 @@ TEST(Scale, FitPictureCentresTheLargestWholeScaleAndShrinksOnlyWhenItMust) {
            {1280, 960, {0, 0, 1280, 960}, 2},
            {1920, 1080, {320, 60, 1600, 1020}, 2},
            {2560, 1440, {320, 0, 2240, 1440}, 3},
-           {1279, 960, {319, 240, 959, 720}, 1},       // not yet 2: 1, centred
-           {600, 400, {33, 0, 566, 400}, 0},           // smaller: shrunk, proportions kept
+           {1279, 960, {319, 240, 959, 720}, 1},  // not yet 2: 1, centred
+           {600, 400, {33, 0, 566, 400}, 0},      // smaller: shrunk, proportions kept
            {0, 0, {0, 0, 0, 0}, 0},
        }) {
     const TRect p = FitPicture(c.W, c.H, 640, 480);
@@ -158,20 +158,24 @@ TEST(Scale, MergeRectsJoinsNeighboursClipsAndBoundsTheCount) {
 
   // Many scattered ones: one rectangle around them all.
   rects.clear();
-  for (int i = 0; i < 60; ++i) rects.push_back({(i * 37) % 600, (i * 53) % 440, (i * 37) % 600 + 4, (i * 53) % 440 + 4});
+  for (int i = 0; i < 60; ++i)
+    rects.push_back({(i * 37) % 600, (i * 53) % 440, (i * 37) % 600 + 4, (i * 53) % 440 + 4});
   const std::vector<TRect> given = rects;
   MergeRects(rects, 640, 480);
   ASSERT_LE(rects.size(), 24u);
   for (const TRect& g : given) {
     bool inside = false;
-    for (const TRect& r : rects) inside = inside || (r.Left <= g.Left && r.Top <= g.Top && r.Right >= g.Right && r.Bottom >= g.Bottom);
+    for (const TRect& r : rects)
+      inside = inside || (r.Left <= g.Left && r.Top <= g.Top && r.Right >= g.Right && r.Bottom >= g.Bottom);
     EXPECT_TRUE(inside) << Text(g);
   }
 }
 
 TEST(Scale, PolygonRectsCoverExactlyThePolygonsPixelsAtEveryScale) {
-  const std::vector<std::vector<std::pair<int, int>>> shapes = {
-      WindowOutline(640, 480), WindowOutline(350, 300), {{0, 0}, {30, 5}, {10, 40}}, {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {11, 11}}};
+  const std::vector<std::vector<std::pair<int, int>>> shapes = {WindowOutline(640, 480),
+                                                                WindowOutline(350, 300),
+                                                                {{0, 0}, {30, 5}, {10, 40}},
+                                                                {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {11, 11}}};
   for (const auto& points : shapes) {
     TBitmap filled(64 * 10, 48 * 10, clr::Black), fromRects(64 * 10, 48 * 10, clr::Black);
     filled.FillPolygon(points, clr::White);
@@ -209,7 +213,8 @@ void PutWindowPixel(const TWindow& w, int x, int y, TColor c) {
   SDL_Surface* s = SDL_GetWindowSurface(w.Handle());
   ASSERT_NE(s, nullptr);
   const std::uint32_t p = SDL_MapRGB(s->format, c.R, c.G, c.B);
-  std::memcpy(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + std::ptrdiff_t(x) * s->format->BytesPerPixel,
+  std::memcpy(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(y) * s->pitch +
+                  std::ptrdiff_t(x) * s->format->BytesPerPixel,
               &p, s->format->BytesPerPixel);
 }
 
@@ -242,9 +247,15 @@ std::string FirstWrongPixel(const TWindow& w, const TRect& place) {
 class TMouseWindow : public TWindow {
  public:
   using TWindow::TWindow;
-  void MouseDown(const TMouseEvent& e) override { Log.push_back("down " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
-  void MouseUp(const TMouseEvent& e) override { Log.push_back("up " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
-  void MouseMove(const TMouseEvent& e) override { Log.push_back("move " + std::to_string(e.X) + "," + std::to_string(e.Y)); }
+  void MouseDown(const TMouseEvent& e) override {
+    Log.push_back("down " + std::to_string(e.X) + "," + std::to_string(e.Y));
+  }
+  void MouseUp(const TMouseEvent& e) override {
+    Log.push_back("up " + std::to_string(e.X) + "," + std::to_string(e.Y));
+  }
+  void MouseMove(const TMouseEvent& e) override {
+    Log.push_back("move " + std::to_string(e.X) + "," + std::to_string(e.Y));
+  }
   std::vector<std::string> Log;
 };
 
