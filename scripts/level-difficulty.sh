@@ -23,7 +23,8 @@
 #   search   35 x the mean over the 8 seeds of the search's cost: 1 for a
 #            seed the budget fails, else log(games / 20000) / log(budget /
 #            20000), from 0 (20000 games or fewer, the easiest levels) to 1
-# Writes docs/levels.md and one plot per set, docs/levels/SET.png
+# Writes docs/levels.md (each set's section opens with its idea, its line
+# "- SET: idea" in levels/README.md when it has one) and one plot per set, docs/levels/SET.png
 # (difficulty against level number, made with gnuplot).
 #
 # Usage: scripts/level-difficulty.sh BUILD_DIR [SET...]
