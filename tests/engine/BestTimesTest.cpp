@@ -13,6 +13,7 @@
 #include "engine/FileLock.h"
 #include "engine/Levels.h"
 #include "engine/Options.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -69,18 +70,12 @@ TEST(BestTimesFormat, TimeIsPlayAtTheSpeedPlayed) {
 class BestTimesFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("cw-best-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     DataFolders.Options = DataFolders.LevelMaps = dir_.string() + "/";
     ResetGame(host_);
   }
   void TearDown() override {
     SetHost(nullptr);
     FileLockWaitMs = 3000;
-    DataFolders.Options.clear();
-    fs::remove_all(dir_);
   }
   static TBestTimes Stored() {
     TBestTimes t;
@@ -88,7 +83,9 @@ class BestTimesFile : public ::testing::Test {
     EXPECT_TRUE(LoadBestTimes(t, error)) << error;
     return t;
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-best"};
+  const fs::path& dir_ = folder_.Path();
   TRecordingHost host_;
 };
 

@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "engine/Levels.h"
 #include "engine/Solutions.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,20 +19,18 @@ namespace {
 class SolutionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cw-solutions-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "Level Maps");
     DataFolders.LevelMaps = (dir_ / "Level Maps").string() + "/";
     program_ = dir_.string() + "/";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   static TTileGrid Tiles(int marker) {
     TTileGrid t{};
     t[5][static_cast<size_t>(marker)] = tlLadder;
     return t;
   }
-  fs::path dir_;
+  TDataFolderScope folders_;
+  TTempFolder folder_{"cw-solutions"};
+  const fs::path& dir_ = folder_.Path();
   std::string program_;
 };
 

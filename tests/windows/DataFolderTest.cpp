@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/DataFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ namespace fs = std::filesystem;
 
 class DataFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("cavewright-datafolder-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "games");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "games"); }
 
   // Puts the start screen's picture into root/relative/Assets.
   void GameFilesIn(const std::string& relative) {
@@ -30,7 +26,8 @@ class DataFolderTest : public ::testing::Test {
   }
   std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
 
-  fs::path root_;
+  TTempFolder temp_{"cw-datafolder"};
+  const fs::path& root_ = temp_.Path();
 };
 
 TEST_F(DataFolderTest, ChoosesThePortableFolderThenTheInstalledOneThenItsOwn) {

@@ -328,8 +328,8 @@ TEST_F(DemoTest, WithoutARecordingThatCanBePlayedTheStartScreenStays) {
 }
 
 TEST(DemoReel, ShowsTheFirstLevelsOfEachSetInTurnAndReadsTheSeedOfTheFirstLine) {
-  const fs::path dir = fs::temp_directory_path() / ("cw-demo-reel-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const TTempFolder temp("cw-demo-reel");
+  const fs::path& dir = temp.Path();
   for (int n : {1, 2, 3, 4, 5, 6, 7}) WriteText(dir / "b" / (std::string("00") + char('0' + n) + ".txt"), "");
   for (const char* name : {"002.txt", "010.txt", "1.txt", "0001.txt", "000.txt", "abc.txt", "002.TXT"})
     WriteText(dir / "A" / name, "");
@@ -342,7 +342,6 @@ TEST(DemoReel, ShowsTheFirstLevelsOfEachSetInTurnAndReadsTheSeedOfTheFirstLine) 
   EXPECT_EQ(shown, (std::vector<std::string>{"A 2 002.txt", "b 1 001.txt", "c 3 003.txt", "A 10 010.txt", "b 2 002.txt",
                                              "b 3 003.txt", "b 4 004.txt", "b 5 005.txt"}));
   EXPECT_TRUE(ListDemos((dir / "none").string() + "/").empty());
-  fs::remove_all(dir);
 
   const std::pair<const char*, std::uint64_t> seeds[] = {
       {"# Level 001 of X: found by cavewright-solve; completes at frame 772 with seeds 3 1 2.\n65 cmdMoveRight\n", 3},

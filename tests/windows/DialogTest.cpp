@@ -440,7 +440,8 @@ TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
 
   // A named pipe or a page of gigabytes in a page's place is no page either,
   // and says why; neither is waited on nor read.
-  const fs::path folder = fs::temp_directory_path() / ("cw-help-" + std::to_string(getpid()));
+  const TTempFolder temp("cw-help");
+  const fs::path& folder = temp.Path();
   fs::create_directories(folder / "Help");
   ASSERT_EQ(mkfifo((folder / "Help" / "Pipe.txt").c_str(), 0644), 0);
   std::ofstream(folder / "Help" / "Huge.txt") << "# Huge\n";
@@ -449,7 +450,6 @@ TEST_F(DialogTest, MissingHelpDocumentIsShownAsANamedPage) {
   EXPECT_NE(LoadHelpDocument("Pipe.txt").find("Help/Pipe.txt** (it is not a plain file)"), std::string::npos)
       << LoadHelpDocument("Pipe.txt");
   EXPECT_NE(LoadHelpDocument("Huge.txt").find("(it is larger than any help page can be (16 MB))"), std::string::npos);
-  fs::remove_all(folder);
 }
 
 // ---- rich text ------------------------------------------------------------------------

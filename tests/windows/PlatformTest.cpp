@@ -42,10 +42,10 @@ int CountColour(const TBitmap& b, TColor c, const TRect& r) {
 
 int CountColour(const TBitmap& b, TColor c) { return CountColour(b, c, {0, 0, b.Width(), b.Height()}); }
 
+// The platform tests' own folder, removed when the tests end.
 fs::path TempDir() {
-  fs::path dir = fs::temp_directory_path() / ("cw_platform_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
+  static const TTempFolder folder("cw-platform");
+  return folder.Path();
 }
 
 // ---- bitmaps ----------------------------------------------------------------------

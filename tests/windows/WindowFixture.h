@@ -32,6 +32,7 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 #include "playwindow/Main.h"
+#include "support/TempFolder.h"
 #include "windows/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -86,11 +87,8 @@ class TWindowFixture : public ::testing::Test {
     Application().SetPointerHidden(false);
     Application().SetActive(true);
     SetFormsFolder(kProgramDir);
-    if (!folder_.empty()) {
-      std::error_code ec;
-      fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-      fs::remove_all(folder_, ec);
-    }
+    temp_.reset();
+    folder_.clear();
   }
 
   // ---- folders ----------------------------------------------------------------------
@@ -98,10 +96,8 @@ class TWindowFixture : public ::testing::Test {
   // An empty folder of this test's own under the temporary folder, named
   // after `prefix`, the process and the test; removed by TearDown.
   const std::filesystem::path& MakeFolder(const std::string& prefix) {
-    folder_ = fs::temp_directory_path() / (prefix + "-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    temp_ = std::make_unique<TTempFolder>(prefix);
+    folder_ = temp_->Path();
     return folder_;
   }
   // A program folder of this test's own: empty "Music", "Level Maps" and
@@ -253,6 +249,7 @@ class TWindowFixture : public ::testing::Test {
   std::unique_ptr<TWindow> host_;
   std::unique_ptr<TfrmMain> win_;
   std::filesystem::path folder_;
+  std::unique_ptr<TTempFolder> temp_;
   std::uint64_t now_ = 1000000;
 
  private:
