@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
     Put("high_scores", "five-and-a-game.ten", HighScoreTable() + std::string("\x12\0\0\0\x40\x9c\0\0", 8));
     Put("saved_games", "five.gam", SavedGames());
     Put("saved_games", "damaged.gam", SavedGames().substr(0, 2 * kSavedGameSize + 17));
+    // Best times: set, level, frames, speed, a tab between; a line that
+    // cannot be read is kept as it stands.
+    Put("best_times", "three.txt", "Cavewright\t1\t772\t5\nHollow Keep\t12\t4100\t3\nNight Market\t3\t900\t1\n");
+    Put("best_times", "garbled.txt", "Cavewright\t2\tx\t5\n\tno set\nPebble Path\t1\t300\t4\r\nTin Whistle\t0\t1\t9");
   } catch (const std::exception& e) {
     std::cerr << "fuzz_seeds: " << e.what() << "\n";
     return 1;
