@@ -70,31 +70,16 @@ expect_order() {
   [ "$(order)" = "$1" ] || fail "$what: the set's order is \"$(order)\", not \"$1\""
 }
 
-# The window of a process by caption. (`--all`: without it xdotool finds any
-# window that has either the pid or the caption.)
-window_of_pid() {
-  xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1 || true
-}
-wait_window_of_pid() {  # pid caption
-  local win=""
-  for _ in $(seq 1 200); do
-    win="$(window_of_pid "$1" "$2")"
-    [ -n "$win" ] && { echo "$win"; return 0; }
-    kill -0 "$1" 2>/dev/null || fail "copy $1 ended while waiting for \"$2\""
-    sleep 0.1
-  done
-  fail "copy $1 shows no window \"$2\""
-}
 # Starts a copy, chooses Windowed and Play and moves its play window to x.
 # Sets the variable named $1 to the play window and $1_pid to the process.
 start_copy() {
   local var="$1" x="$2" intro win
   start_program "$E2E_PROGRAM" "$E2E_TMP/$var.log"
   eval "${var}_pid=$PROGRAM_PID"
-  intro="$(wait_window_of_pid "$PROGRAM_PID" '^Intro Screen$')"
+  intro="$(e2e_wait_window "Intro Screen" "$PROGRAM_PID")"
   e2e_click "$intro" 92 117     # Windowed
   e2e_click "$intro" 37 197     # Play
-  win="$(wait_window_of_pid "$PROGRAM_PID" '^Cavewright$')"
+  win="$(e2e_wait_window "Cavewright" "$PROGRAM_PID")"
   xdotool windowmove "$win" "$x" 0
   moved() { e2e_geometry "$win"; [ "$WX" = "$x" ]; }
   e2e_wait_until "copy $var's play window at x $x" moved
