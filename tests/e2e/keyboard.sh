@@ -23,15 +23,6 @@ xdotool mousemove 1020 760     # a corner, away from every window; never moved a
 
 # Pixels that differ between a w x h region of the play window (at x, y in
 # it) and the same region of an asset picture at (ax, ay).
-region_diff() {
-  local x="$1" y="$2" w="$3" h="$4" asset="$5" ax="$6" ay="$7"
-  e2e_shot "$E2E_TMP/shot.png"
-  convert "$E2E_TMP/shot.png" -crop "${w}x${h}+$((WX + x))+$((WY + y))" +repage "$E2E_TMP/a.png"
-  convert "$assets/$asset" -alpha off -crop "${w}x${h}+${ax}+${ay}" +repage "$E2E_TMP/b.png"
-  compare -metric AE -fuzz 5% "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 | awk '{ printf "%d", $1 }'
-}
-region_like() { [ "$(region_diff "$@")" -le "$8" ]; }
-region_unlike() { [ "$(region_diff "$@")" -gt "$8" ]; }
 key() {
   xdotool key --window "$1" "$2"
   sleep 0.25

@@ -132,6 +132,19 @@ e2e_colour_box() {
 
 e2e_box_empty() { case "$1" in 0x0*) return 0 ;; *) return 1 ;; esac; }
 
+# Pixels (more than 5 % off) by which the rect W x H at X, Y of the window
+# at WX, WY differs from the rect at AX, AY of a picture of the program's
+# Assets; region_like / region_unlike: at most / more than LIMIT.
+region_diff() {  # X Y W H ASSET AX AY
+  local x="$1" y="$2" w="$3" h="$4" asset="$5" ax="$6" ay="$7"
+  e2e_shot "$E2E_TMP/shot.png"
+  convert "$E2E_TMP/shot.png" -crop "${w}x${h}+$((WX + x))+$((WY + y))" +repage "$E2E_TMP/a.png"
+  convert "$E2E_PROGRAM/Assets/$asset" -alpha off -crop "${w}x${h}+${ax}+${ay}" +repage "$E2E_TMP/b.png"
+  compare -metric AE -fuzz 5% "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+region_like() { [ "$(region_diff "$@")" -le "$8" ]; }    # X Y W H ASSET AX AY LIMIT
+region_unlike() { [ "$(region_diff "$@")" -gt "$8" ]; }  # X Y W H ASSET AX AY LIMIT
+
 # True when the rect is identical in two pictures.
 e2e_same_rect() {
   convert "$1" -crop "$3" +repage "$E2E_TMP/a.png"
